@@ -1,0 +1,67 @@
+#pragma once
+// Handles and weak references: a reference to a destroyed object reads as null, never dangles.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace engine {
+
+// A slot in the handle table plus the generation it had when the handle was made.
+// {0, 0} is the null handle; a handle to a destroyed object reads as null forever.
+struct Handle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    friend bool operator==(Handle, Handle) = default;
+};
+
+// Everything that can be destroyed and referenced weakly: scene objects, components.
+class Object {
+public:
+    Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object();
+
+    Handle handle() const { return handle_; }
+
+    // Looks a handle up; null when the object was destroyed.
+    static Object* resolve(Handle h);
+
+private:
+    Handle handle_;
+};
+
+// Weak reference to a scene object or a component: reads null once the target is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) : handle_(target ? static_cast<const Object*>(target)->handle() : Handle{}) {}
+    Ref(T& target) : Ref(&target) {}
+    template <class U>
+        requires std::is_base_of_v<T, U>
+    Ref(const Ref<U>& other) : handle_(other.handle()) {}
+
+    T* get() const { return static_cast<T*>(Object::resolve(handle_)); }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    Handle handle() const { return handle_; }
+
+    // Builds a reference from a raw handle; used by the loader after checking the type.
+    static Ref from_handle(Handle h) {
+        Ref r;
+        r.handle_ = h;
+        return r;
+    }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    Handle handle_;
+};
+
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+// Rendering resources as data: renderers with material lists, meshes, sprites, cameras.
+#include <memory>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    std::vector<std::shared_ptr<Material>> materials;
+    // The first material, or null.
+    std::shared_ptr<Material> material() const { return materials.empty() ? nullptr : materials[0]; }
+    void set_material(std::shared_ptr<Material> m);
+    static void reflect(TypeBuilder<Renderer>& t);
+};
+
+class MeshRenderer : public Renderer {
+public:
+    static void reflect(TypeBuilder<MeshRenderer>& t) { t.base<Renderer>(); }
+};
+
+class SkinnedMeshRenderer : public Renderer {
+public:
+    std::shared_ptr<Mesh> mesh;
+    static void reflect(TypeBuilder<SkinnedMeshRenderer>& t);
+};
+
+class SpriteRenderer : public Renderer {
+public:
+    std::shared_ptr<Sprite> sprite;
+    Color color;
+    static void reflect(TypeBuilder<SpriteRenderer>& t);
+};
+
+class MeshFilter : public Component {
+public:
+    std::shared_ptr<Mesh> mesh;
+    static void reflect(TypeBuilder<MeshFilter>& t);
+};
+
+class Camera : public Component {
+public:
+    float field_of_view = 60.0f;
+    float near_clip = 0.3f;
+    float far_clip = 1000.0f;
+    static void reflect(TypeBuilder<Camera>& t);
+};
+
+// An effect that plays on its object (sparks, smoke, fire): data only, headless.
+class ParticleSystem : public Component {
+public:
+    bool play_on_awake = true;
+    bool looping = true;
+    float duration = 1.0f;
+    void play();
+    void stop();
+    bool is_playing() const { return playing_; }
+    void on_enable() override;
+    static void reflect(TypeBuilder<ParticleSystem>& t);
+
+private:
+    bool playing_ = false;
+};
+
+}  // namespace engine
