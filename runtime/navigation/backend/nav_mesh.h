@@ -1,0 +1,80 @@
+#pragma once
+// Navigation meshes built with Recast from a scene's static triangles.
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class dtNavMesh;
+
+namespace brawl::nav {
+
+// Static geometry as an indexed triangle list, three indices per triangle. Front faces wind
+// counter-clockwise (outward normals), so the top of a floor faces up. Walkable ground and
+// obstacles come from the same soup: a wall is simply triangles that stand in the way.
+struct TriangleSoup {
+    std::span<const glm::vec3> vertices;
+    std::span<const std::uint32_t> indices;
+};
+
+// The agent the mesh is cut for: the mesh keeps `radius` away from walls and ledges, leaves
+// out places with less than `height` of headroom or steeper than `max_slope_degrees`, and joins
+// ledges no higher than `max_climb`.
+struct AgentShape {
+    float radius = 0.5f;
+    float height = 2.0f;
+    float max_climb = 0.4f;
+    float max_slope_degrees = 45.0f;
+};
+
+struct BuildSettings {
+    AgentShape agent;
+    float cell_size = 0.25f;          // horizontal size of a voxel, world units
+    float cell_height = 0.1f;         // vertical size of a voxel
+    float min_region_area = 4.0f;     // square units; smaller islands (tops of crates) are dropped
+    float merge_region_area = 20.0f;  // square units; smaller regions merge into a neighbour
+    std::int64_t max_cells = 4096 * 4096;  // refuses scenes whose voxel grid would be larger
+};
+
+enum class BuildStatus { built, no_geometry, no_walkable_surface, invalid_input, failed };
+
+const char* to_string(BuildStatus status);
+
+// A built navigation mesh, or why there is none. Move-only; an empty mesh is a normal outcome
+// (a scene with nothing to walk on), not an error to crash on.
+class NavMesh {
+public:
+    NavMesh();  // empty: no_geometry
+    NavMesh(NavMesh&&) noexcept;
+    NavMesh& operator=(NavMesh&&) noexcept;
+    ~NavMesh();
+
+    bool empty() const { return mesh_ == nullptr; }
+    BuildStatus status() const { return status_; }
+    // Why there is no mesh, naming the triangle, vertex or setting at fault; empty when built.
+    const std::string& message() const { return message_; }
+    int polygon_count() const { return polygon_count_; }
+    const AgentShape& agent() const { return agent_; }
+    // The Detour mesh, for tools and benchmarks that drive Detour directly; null when empty.
+    dtNavMesh* detour() const { return mesh_.get(); }
+
+private:
+    friend NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings);
+    NavMesh(BuildStatus status, std::string message);
+
+    struct DetourDeleter {
+        void operator()(dtNavMesh* mesh) const;
+    };
+    std::unique_ptr<dtNavMesh, DetourDeleter> mesh_;
+    BuildStatus status_;
+    std::string message_;
+    int polygon_count_ = 0;
+    AgentShape agent_;
+};
+
+// Voxelises the soup and builds one solo Detour mesh from it.
+NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings = {});
+
+}  // namespace brawl::nav

@@ -1,0 +1,153 @@
+// Stepping the crowd, arriving within the stopping distance, moving destinations, and what an
+// agent's path tells the game.
+#include "runtime/navigation/backend/nav_world.h"
+
+#include "runtime/navigation/backend/detour_vec.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brawl::nav {
+namespace {
+
+// DetourCrowd slows an agent near the end of its path without ever quite reaching it; with a
+// stopping distance of zero the agent rests this close instead.
+constexpr float kArrivalTolerance = 0.05f;
+// A resting agent walks again only once its path is this much longer than its stopping
+// distance, so a destination that wobbles around that distance does not make it stutter.
+constexpr float kRestHysteresis = 0.1f;
+// A destination may slide this far in total along the surface before its path is planned anew.
+constexpr float kSlideLimit = 2.0f;
+constexpr int kMaxStraightPath = 256;
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+
+}  // namespace
+
+void NavWorld::halt(dtCrowdAgent& ag) {
+    for (int i = 0; i < 3; ++i) ag.vel[i] = ag.nvel[i] = ag.dvel[i] = 0.0f;
+}
+
+void NavWorld::update(float dt) {
+    if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
+    crowd_->update(dt, nullptr);
+    for (Agent& a : agents_)
+        if (a.live && a.crowd_index >= 0) settle(a);
+}
+
+// DetourCrowd knows nothing of stopping distances: an agent whose path has become short enough
+// keeps its path but has its speed taken away, and gets it back when the path grows again.
+void NavWorld::settle(Agent& a) {
+    dtCrowdAgent& ag = *crowd_agent(a);
+    if (a.motion == Motion::to_destination && ag.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        const float stop = std::max(a.params.stopping_distance, kArrivalTolerance);
+        bool exact = false;
+        const float at_least = path_distance(ag, exact);
+        if (!a.resting && at_least <= stop && (exact || exact_path_distance(ag) <= stop)) {
+            a.resting = true;
+            push_params(a);
+        } else if (a.resting && at_least > stop + kRestHysteresis) {
+            a.resting = false;
+            push_params(a);
+        }
+    }
+    // The crowd eases velocity down at the agent's acceleration; an agent told to halt halts now.
+    if (a.stopped || a.resting) halt(ag);
+}
+
+// Moves the end of the current path to the new destination when that is a short slide over the
+// surface (a chased target moving a little each frame); plans anew otherwise.
+void NavWorld::retarget(Agent& a) {
+    dtCrowdAgent& ag = *crowd_agent(a);
+    const auto ref = static_cast<dtPolyRef>(a.destination_poly);
+    switch (ag.targetState) {
+        case DT_CROWDAGENT_TARGET_VALID: {
+            const float slide = dtVdist(ag.targetPos, xyz(a.destination));
+            if (a.slid + slide <= kSlideLimit && ag.corridor.getPathCount() > 0 &&
+                ag.corridor.moveTargetPosition(xyz(a.destination), query_.get(), crowd_->getFilter(0)) &&
+                ag.corridor.getLastPoly() == ref) {
+                a.slid += slide;
+                ag.targetRef = ref;
+                dtVcopy(ag.targetPos, xyz(a.destination));
+                return;
+            }
+            // Plan anew but keep walking the old path meanwhile, as the crowd's own replanning does.
+            crowd_->requestMoveTarget(a.crowd_index, ref, xyz(a.destination));
+            ag.targetReplan = true;
+            a.slid = 0.0f;
+            return;
+        }
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+            // The search under way reads the target when it is queued and clips its result to it.
+            ag.targetRef = ref;
+            dtVcopy(ag.targetPos, xyz(a.destination));
+            return;
+        default: request_motion(a); return;
+    }
+}
+
+// Length of the path through the corners the crowd steers by: exact when they reach the path's
+// end, otherwise a lower bound (straight on from the last corner).
+float NavWorld::path_distance(const dtCrowdAgent& ag, bool& exact) const {
+    const float* end = ag.corridor.getTarget();
+    if (ag.ncorners == 0) {
+        exact = true;
+        return dtVdist(ag.npos, end);
+    }
+    float d = 0.0f;
+    const float* from = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        d += dtVdist(from, &ag.cornerVerts[i * 3]);
+        from = &ag.cornerVerts[i * 3];
+    }
+    exact = (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    return exact ? d : d + dtVdist(from, end);
+}
+
+float NavWorld::exact_path_distance(const dtCrowdAgent& ag) const {
+    float points[kMaxStraightPath * 3];
+    int count = 0;
+    const dtPathCorridor& c = ag.corridor;
+    if (dtStatusFailed(query_->findStraightPath(ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr,
+                                                nullptr, &count, kMaxStraightPath)))
+        return kInfinity;
+    float d = 0.0f;
+    const float* from = ag.npos;
+    for (int i = 0; i < count; ++i) {
+        d += dtVdist(from, &points[i * 3]);
+        from = &points[i * 3];
+    }
+    // Zero when the straight path reached the end; straight on when it filled the buffer first.
+    return d + dtVdist(from, c.getTarget());
+}
+
+float NavWorld::remaining_distance(AgentHandle h) const {
+    const Agent* a = find(h);
+    const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return kInfinity;
+    bool exact = false;
+    const float d = path_distance(*ag, exact);
+    return exact ? d : exact_path_distance(*ag);
+}
+
+bool NavWorld::has_path(AgentHandle h) const {
+    const Agent* a = find(h);
+    const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
+    return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+glm::vec3 NavWorld::steering_target(AgentHandle h) const {
+    const Agent* a = find(h);
+    const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
+    if (ag && ag->ncorners > 0) return vec(ag->cornerVerts);
+    return position(h);
+}
+
+}  // namespace brawl::nav
