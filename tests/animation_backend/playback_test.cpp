@@ -81,6 +81,13 @@ TEST(Event, LongStepFiresEveryPassItCrosses) {
     EXPECT_EQ(operations(c.evaluate(3.0f)).size(), 3u);
 }
 
+TEST(Event, ExactlyAtTheEndOfAStepFiresOnlyOnce) {
+    ControllerInstance c(one_state(R"({"name": "S", "length": 1, "events": [{"time": 0.5, "operation": "Step"}]})"));
+    size_t fired = 0;
+    for (int i = 0; i < 4; ++i) fired += operations(c.evaluate(0.25f)).size();
+    EXPECT_EQ(fired, 1u);
+}
+
 TEST(Event, AtTheEndOfAStateThatDoesNotLoopFiresOnce) {
     ControllerInstance c(one_state(R"({"name": "S", "length": 1, "events": [{"time": 1, "operation": "End"}]})"));
     EXPECT_EQ(operations(run(c, 0.98f)).size(), 0u);
