@@ -19,6 +19,7 @@ constexpr unsigned short kWalkFlag = 1;     // every polygon is walkable; the de
 constexpr float kMaxEdgeLength = 12.0f;     // world units; long edges are split for better paths
 constexpr float kMaxEdgeError = 1.3f;       // voxels a simplified contour may stray
 constexpr float kDetailSampleCells = 6.0f;  // detail height samples, in cells apart
+constexpr float kGridLift = 1e-3f;          // of a cell height
 
 template <class T, void (*Free)(T*)>
 struct RecastDeleter {
@@ -96,6 +97,10 @@ rcConfig make_config(const BuildSettings& s, const float* vertices, int vertex_c
     cfg.detailSampleDist = cfg.cs * kDetailSampleCells;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(vertices, vertex_count, cfg.bmin, cfg.bmax);
+    // Recast rounds a surface up to the next voxel boundary, and float error rounds a surface
+    // lying on one up a whole voxel. Voxel boundaries a hair above world multiples of the cell
+    // height keep floors at round heights exactly where they are.
+    cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1.0f + kGridLift) * cfg.ch;
     return cfg;
 }
 

@@ -91,8 +91,12 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     p.collisionQueryRange = a.params.radius * kCollisionRangeRadii;
     p.pathOptimizationRange = a.params.radius * kPathOptimisationRadii;
     p.separationWeight = kSeparationWeight;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Avoidance keeps a radius off the mesh's border, which is itself a radius in from the walls,
+    // so an agent avoiding could never reach a destination on the border (where every
+    // destination off the mesh lands). The last stretch is walked straight; collisions and
+    // separation still keep agents apart.
+    if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     return p;
 }
 
@@ -106,6 +110,7 @@ void NavWorld::push_params(Agent& a) {
 void NavWorld::request_motion(Agent& a) {
     if (a.crowd_index < 0) return;
     a.resting = false;
+    a.approaching = false;
     push_params(a);
     dtCrowdAgent& ag = *crowd_agent(a);
     switch (a.motion) {
@@ -140,7 +145,6 @@ void NavWorld::leave_crowd(Agent& a) {
     a.position = vec(crowd_agent(a)->npos);
     crowd_->removeAgent(a.crowd_index);
     a.crowd_index = -1;
-    a.resting = false;
 }
 
 AgentHandle NavWorld::add_agent(std::uint64_t user_id, const glm::vec3& position, const AgentParams& params) {

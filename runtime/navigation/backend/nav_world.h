@@ -118,7 +118,8 @@ private:
         bool live = false;
         bool enabled = true;
         bool stopped = false;
-        bool resting = false;  // within its stopping distance of the destination
+        bool resting = false;     // within its stopping distance of the destination
+        bool approaching = false; // on the last straight of its path, close to the stopping point
         bool has_destination = false;
         Motion motion = Motion::idle;
         std::uint64_t user_id = 0;

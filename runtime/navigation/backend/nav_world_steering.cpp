@@ -22,6 +22,8 @@ constexpr float kArrivalTolerance = 0.05f;
 constexpr float kRestHysteresis = 0.1f;
 // A destination may slide this far in total along the surface before its path is planned anew.
 constexpr float kSlideLimit = 2.0f;
+// The last stretch, in agent radii short of the stopping point, is walked without avoidance.
+constexpr float kApproachRadii = 2.0f;
 constexpr int kMaxStraightPath = 256;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -48,11 +50,15 @@ void NavWorld::settle(Agent& a) {
         const float stop = std::max(a.params.stopping_distance, kArrivalTolerance);
         bool exact = false;
         const float at_least = path_distance(ag, exact);
-        if (!a.resting && at_least <= stop && (exact || exact_path_distance(ag) <= stop)) {
-            a.resting = true;
-            push_params(a);
-        } else if (a.resting && at_least > stop + kRestHysteresis) {
-            a.resting = false;
+        bool resting = a.resting;
+        if (!resting && at_least <= stop && (exact || exact_path_distance(ag) <= stop))
+            resting = true;
+        else if (resting && at_least > stop + kRestHysteresis)
+            resting = false;
+        const bool approaching = exact && at_least <= stop + kApproachRadii * a.params.radius;
+        if (resting != a.resting || approaching != a.approaching) {
+            a.resting = resting;
+            a.approaching = approaching;
             push_params(a);
         }
     }
