@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"NotJson", R"({"states": [)", "invalid JSON", "parse error at line 1, column 13"},
         BadFile{"NumberTooLarge", R"({"states": [{"length": 1e999}]})", "invalid JSON", "number overflow"},
+        BadFile{"FloatOutOfRange", R"({"parameters": [{"name": "P", "type": "float", "default": 1e300}]})",
+                "/parameters/0/default", "expected a number that fits a float"},
         BadFile{"RootNotObject", "[]", "/", "expected an object, got []"},
         BadFile{"UnknownTopKey", R"({"stats": []})", "/stats", R"(unknown key "stats")"},
         BadFile{"NoStates", R"({"default_state": "A"})", "/", R"(missing "states")"},

@@ -88,6 +88,15 @@ TEST(Event, ExactlyAtTheEndOfAStepFiresOnlyOnce) {
     EXPECT_EQ(fired, 1u);
 }
 
+TEST(Event, AbsurdlyLongStepFiresABoundedNumberOfPasses) {
+    ControllerInstance c(one_state(
+        R"({"name": "S", "length": 0.01, "speed": 100, "loop": true, "events": [{"time": 0.5, "operation": "Step"}]})"));
+    size_t fired = operations(c.evaluate(1e9f)).size();
+    EXPECT_GT(fired, 0u);
+    EXPECT_LE(fired, 65u);
+    EXPECT_GT(c.normalized_time(), 1e12f);
+}
+
 TEST(Event, AtTheEndOfAStateThatDoesNotLoopFiresOnce) {
     ControllerInstance c(one_state(R"({"name": "S", "length": 1, "events": [{"time": 1, "operation": "End"}]})"));
     EXPECT_EQ(operations(run(c, 0.98f)).size(), 0u);

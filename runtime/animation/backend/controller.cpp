@@ -109,6 +109,7 @@ int read_int(const json& j, const std::string& path) {
 float read_number(const json& j, const std::string& path, double min = -HUGE_VAL, double max = HUGE_VAL) {
     if (!j.is_number() || !std::isfinite(j.get<double>())) fail(path, "expected a number, got " + shown(j));
     double v = j.get<double>();
+    if (!std::isfinite(static_cast<float>(v))) fail(path, "expected a number that fits a float, got " + shown(j));
     if (v < min || v > max) {
         std::string range = std::isinf(max) ? "at least " + json(min).dump()
                                             : "from " + json(min).dump() + " to " + json(max).dump();

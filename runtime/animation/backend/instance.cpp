@@ -1,5 +1,6 @@
 #include "runtime/animation/backend/instance.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brawl::anim {
@@ -119,8 +120,10 @@ void ControllerInstance::advance(Playing& p, double dt, std::vector<Notice>& out
     double to = from + dt * s.speed / s.length;
     if (!s.loop) to = std::min(to, 1.0);
     // An event at time e fires in pass k when k + e lies in (from, to], or at from itself
-    // when the state has only just been entered.
-    for (double pass = std::floor(from); pass <= std::floor(to); ++pass) {
+    // when the state has only just been entered. A step so long that it crosses more passes
+    // than max_event_passes (a huge speed) fires the events of the last ones only.
+    constexpr double max_event_passes = 64.0;
+    for (double pass = std::max(std::floor(from), std::floor(to) - max_event_passes); pass <= std::floor(to); ++pass) {
         for (const StateEvent& e : s.events) {
             double at = pass + e.time;
             if ((at > from || (p.fresh && at == from)) && at <= to)
