@@ -145,15 +145,62 @@ TEST(AgentWalk, ChasesADestinationMovedEveryFrameRoundTheWall) {
     const AgentHandle agent = world->add_agent(1, {-2, 0, -5}, params);
     // The quarry walks along the far side of the wall, from its -x end to its +x end.
     glm::vec3 quarry{-8, 0, 4};
+    bool found = false;
     for (int i = 0; i < 16 * 60; ++i) {
         quarry.x += 1.0f * kStep;
         world->set_destination(agent, quarry);
+        // Once found, the path is kept and its end moved along: no frame goes without one.
+        if (found) {
+            EXPECT_TRUE(world->has_path(agent)) << "step " << i;
+        }
         world->update(kStep);
+        found = found || world->has_path(agent);
         EXPECT_FALSE(touches_wall(world->position(agent), 0.25f));
     }
     ASSERT_TRUE(run_until(*world, 5, [&] { return world->velocity(agent) == glm::vec3(0); }));
     EXPECT_LE(world->remaining_distance(agent), 1.0f + 1e-3f);
     EXPECT_LT(glm::distance(world->position(agent), quarry), 1.0f + 1e-3f);
+}
+
+TEST(AgentWalk, DestinationJumpingAcrossTheWallIsFollowedRoundIt) {
+    auto world = wall_world();
+    const AgentHandle agent = world->add_agent(1, {2, 0, -3});
+    world->set_destination(agent, {2, 0, -0.8f});
+    ASSERT_TRUE(run_until(*world, 5, [&] { return world->has_path(agent) && world->velocity(agent) == glm::vec3(0); }));
+    // A short hop for the target, but the far side of the wall for the agent.
+    const glm::vec3 beyond{2, 0, 1.1f};
+    ASSERT_TRUE(world->set_destination(agent, beyond));
+    ASSERT_TRUE(run_until(*world, 0.25f, [&] { return glm::length(world->velocity(agent)) > 0.5f; }));
+    EXPECT_GT(world->steering_target(agent).x, kWallHalfLength);
+    ASSERT_TRUE(run_until(*world, 10, [&] { return world->position(agent).z > 0 && world->velocity(agent) == glm::vec3(0); }));
+    EXPECT_LT(glm::distance(world->position(agent), world->destination(agent)), 0.06f);
+}
+
+TEST(AgentWalk, RemainingDistanceCountsEveryCornerOfALongPath) {
+    // Three walls across the floor, open at alternate ends: the way from south to north winds.
+    Soup soup;
+    soup.add_box({-10, -0.5f, -10}, {10, 0, 10});
+    soup.add_box({-10, 0, -5.25f}, {6, 3, -4.75f});
+    soup.add_box({-6, 0, -0.25f}, {10, 3, 0.25f});
+    soup.add_box({-10, 0, 4.75f}, {6, 3, 5.25f});
+    NavWorld world(build_nav_mesh(soup.view()));
+    const glm::vec3 from{0, 0, -8}, to{0, 0, 8};
+    const AgentHandle agent = world.add_agent(1, from);
+    world.set_destination(agent, to);
+    ASSERT_TRUE(run_until(world, 2, [&] { return world.has_path(agent); }));
+
+    // Round each wall end a radius off its two corners.
+    const float x = 6.5f, off = 0.75f;
+    const glm::vec3 corners[] = {{x, 0, -5 - off}, {x, 0, -5 + off}, {-x, 0, -off}, {-x, 0, off},
+                                 {x, 0, 5 - off},  {x, 0, 5 + off}};
+    float expected = 0;
+    glm::vec3 at = world.position(agent);
+    for (const glm::vec3& c : corners) {
+        expected += glm::distance(at, c);
+        at = c;
+    }
+    expected += glm::distance(at, to);
+    EXPECT_NEAR(world.remaining_distance(agent), expected, 0.6f);
 }
 
 TEST(AgentWalk, TheSameCallsGiveTheSameRun) {

@@ -99,7 +99,7 @@ public:
     bool set_velocity(AgentHandle agent, const glm::vec3& velocity);
 
     // Distance left along the path; infinity while no path has been found yet or the agent is
-    // not heading to a destination.
+    // not heading to a destination. While a new path is planned the old one still counts.
     float remaining_distance(AgentHandle agent) const;
     bool has_path(AgentHandle agent) const;
     // The next corner of the path, where the agent is steering now; its position without a path.

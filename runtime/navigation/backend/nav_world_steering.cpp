@@ -28,6 +28,17 @@ constexpr int kMaxStraightPath = 256;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// A path found, or being planned anew while the old one is still walked.
+bool follows_path(const dtCrowdAgent& ag) {
+    switch (ag.targetState) {
+        case DT_CROWDAGENT_TARGET_VALID: return true;
+        case DT_CROWDAGENT_TARGET_REQUESTING:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: return ag.targetReplan && ag.corridor.getPathCount() > 0;
+        default: return false;
+    }
+}
+
 
 }  // namespace
 
@@ -137,7 +148,7 @@ float NavWorld::exact_path_distance(const dtCrowdAgent& ag) const {
 float NavWorld::remaining_distance(AgentHandle h) const {
     const Agent* a = find(h);
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
-    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return kInfinity;
+    if (!ag || !follows_path(*ag)) return kInfinity;
     bool exact = false;
     const float d = path_distance(*ag, exact);
     return exact ? d : exact_path_distance(*ag);
@@ -146,7 +157,7 @@ float NavWorld::remaining_distance(AgentHandle h) const {
 bool NavWorld::has_path(AgentHandle h) const {
     const Agent* a = find(h);
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
-    return ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
+    return ag && follows_path(*ag);
 }
 
 glm::vec3 NavWorld::steering_target(AgentHandle h) const {
