@@ -162,6 +162,22 @@ TEST(AgentWalk, ChasesADestinationMovedEveryFrameRoundTheWall) {
     EXPECT_LT(glm::distance(world->position(agent), quarry), 1.0f + 1e-3f);
 }
 
+TEST(AgentWalk, ChasesADestinationMovedEveryFrameAlongALongWindingPath) {
+    const Soup soup = winding_walls();
+    NavWorld world(build_nav_mesh(soup.view()));
+    AgentParams params;
+    params.stopping_distance = 1.0f;
+    const AgentHandle agent = world.add_agent(1, {0, 0, -8}, params);
+    glm::vec3 quarry{-3, 0, 8};
+    for (int i = 0; i < 20 * 60; ++i) {
+        if (i < 15 * 60) quarry.x += 0.2f * kStep;
+        world.set_destination(agent, quarry);
+        world.update(kStep);
+    }
+    EXPECT_LE(world.remaining_distance(agent), 1.0f + 1e-3f);
+    EXPECT_LT(glm::distance(world.position(agent), quarry), 1.0f + 1e-3f);
+}
+
 TEST(AgentWalk, DestinationJumpingAcrossTheWallIsFollowedRoundIt) {
     auto world = wall_world();
     const AgentHandle agent = world->add_agent(1, {2, 0, -3});
@@ -177,12 +193,7 @@ TEST(AgentWalk, DestinationJumpingAcrossTheWallIsFollowedRoundIt) {
 }
 
 TEST(AgentWalk, RemainingDistanceCountsEveryCornerOfALongPath) {
-    // Three walls across the floor, open at alternate ends: the way from south to north winds.
-    Soup soup;
-    soup.add_box({-10, -0.5f, -10}, {10, 0, 10});
-    soup.add_box({-10, 0, -5.25f}, {6, 3, -4.75f});
-    soup.add_box({-6, 0, -0.25f}, {10, 3, 0.25f});
-    soup.add_box({-10, 0, 4.75f}, {6, 3, 5.25f});
+    const Soup soup = winding_walls();
     NavWorld world(build_nav_mesh(soup.view()));
     const glm::vec3 from{0, 0, -8}, to{0, 0, 8};
     const AgentHandle agent = world.add_agent(1, from);

@@ -50,6 +50,17 @@ inline Soup floor_with_wall() {
     return s;
 }
 
+// Three walls across the floor, open at alternate ends: the way from south to north winds
+// round x = 6, then x = -6, then x = 6 again.
+inline Soup winding_walls() {
+    Soup s;
+    s.add_box({-10, -0.5f, -10}, {10, 0, 10});
+    s.add_box({-10, 0, -5.25f}, {6, 3, -4.75f});
+    s.add_box({-6, 0, -0.25f}, {10, 3, 0.25f});
+    s.add_box({-10, 0, 4.75f}, {6, 3, 5.25f});
+    return s;
+}
+
 // A square plane rising along z at the given angle.
 inline Soup ramp(float degrees) {
     const float h = 5.0f * std::tan(glm::radians(degrees));
