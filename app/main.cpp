@@ -1,1 +1,55 @@
-int main() { return 0; }
+// The `brawl` command: play the game, run scenarios, list component types, content tools.
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{"brawl: a super-strong hero in a city and a jail, headless"};
+    cli.require_subcommand(1);
+    brawl::CommonOptions common;
+    auto add_common = [&](CLI::App* sub) {
+        sub->add_option("--assets", common.assets, "content folder")->check(CLI::ExistingDirectory);
+        sub->add_option("--data-dir", common.data_dir, "persistent-data folder (default: a fresh temporary one)");
+    };
+
+    brawl::PlayOptions play;
+    auto* play_cmd = cli.add_subcommand("play", "play the default game with the autopilot and tell the story");
+    add_common(play_cmd);
+    play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)");
+    play_cmd->add_option("--mission", play.mission, "mission index for --scene");
+    play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
+    play_cmd->add_option("--trace", play.trace, "write the trace to this file");
+
+    brawl::RunOptions run;
+    auto* run_cmd = cli.add_subcommand("run", "run a scenario file and write its trace");
+    add_common(run_cmd);
+    run_cmd->add_option("scenario", run.scenario, "scenario file (JSON)")->required();
+    run_cmd->add_option("--trace", run.trace, "trace file (default: stdout)");
+    run_cmd->add_option("--seed", run.seed, "override the scenario's seed");
+    run_cmd->add_option("--fps", run.fps, "override the scenario's frames per second")->check(CLI::Range(1, 1000));
+
+    bool types_json = false;
+    auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");
+    types_cmd->add_flag("--json", types_json, "as JSON");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    try {
+        if (*play_cmd) return brawl::play(common, play);
+        if (*run_cmd) return brawl::run(common, run);
+        if (*types_cmd) return brawl::types(types_json);
+    } catch (const std::exception& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return 1;
+    }
+    return 2;
+}

@@ -24,7 +24,7 @@ public:
     std::shared_ptr<Texture> texture() const;
 
 protected:
-    friend class Runtime;
+    friend class HttpClient;
     std::string url_;
     bool done_ = false;
     std::string error_;

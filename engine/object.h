@@ -121,6 +121,9 @@ public:
 
     // The scene this object was loaded with or copied into; -1 for survivors.
     int scene_index() const { return scene_index_; }
+    // Marked static in the scene: its solid colliders make the navigation mesh.
+    bool is_static() const { return static_; }
+    void set_static(bool on) { static_ = on; }
 
     template <class T> T* get_component() const;
     template <class T> T* get_component_in_children(bool include_inactive = false) const;
@@ -142,12 +145,16 @@ private:
     friend class Runtime;
     friend class Transform;
     friend class Component;
+    void on_parent_changed();
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;
     bool survives_load_ = false;
     bool destroy_pending_ = false;
+    bool static_ = false;
+    bool was_active_ = false;  // active in hierarchy as of the last lifecycle pass
+    bool in_world_ = false;    // part of the running scenes (not yet, while being built)
     int scene_index_ = -1;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

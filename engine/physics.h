@@ -37,7 +37,7 @@ public:
     float angular_drag() const { return angular_drag_; }
     void set_angular_drag(float drag);
     // Rotation about world X, Y, Z is locked where the flag is set.
-    glm::bvec3 freeze_rotation() const { return freeze_rotation_; }
+    glm::bvec3 freeze_rotation() const { return {freeze_x_, freeze_y_, freeze_z_}; }
     void set_freeze_rotation(glm::bvec3 axes);
 
     glm::vec3 velocity() const;
@@ -73,7 +73,7 @@ private:
     bool gravity_ = true;
     float drag_ = 0.0f;
     float angular_drag_ = 0.05f;
-    glm::bvec3 freeze_rotation_{false};
+    bool freeze_x_ = false, freeze_y_ = false, freeze_z_ = false;
 };
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, Plane };

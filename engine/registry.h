@@ -80,18 +80,29 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    std::vector<const std::type_info*> bases;  // registered base types (TypeBuilder::base)
     uint32_t hooks = 0;
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;
     // Any operation with this name, whatever its argument.
     bool has_op(std::string_view n) const { return find_op(n) != nullptr; }
+    // This type, or one of its registered bases, is `cpp`.
+    bool is_a(const std::type_info& cpp) const;
 };
 
-// The process-wide table of types.
+// The process-wide table of types, and the game's process-wide state hooks.
 class Registry {
 public:
     static Registry& get();
+    // Puts process-wide game state back to its start values; every new run calls them, so a
+    // run in a long-lived process (a test) starts as a new process would.
+    void add_static_reset(std::function<void()> reset) { resets_.push_back(std::move(reset)); }
+    void reset_statics() const {
+        for (auto& r : resets_) r();
+    }
+    // Sets the game's mission index before the first scene loads (scenario "mission").
+    std::function<void(int)> set_mission;
     TypeInfo& add(std::string name, const std::type_info& cpp);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const std::type_info& cpp) const;
@@ -99,6 +110,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::vector<std::function<void()>> resets_;
 };
 
 namespace detail {
@@ -198,8 +210,9 @@ public:
     template <class B>
     TypeBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
+        info_.bases.push_back(&typeid(B));
         TypeBuilder<B> b(info_);
-        B::reflect(b);
+        if constexpr (requires { B::reflect(b); }) B::reflect(b);
         return *this;
     }
 

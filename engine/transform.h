@@ -15,6 +15,10 @@ class GameObject;
 
 enum class Space { World, Self };
 
+// Euler angles in degrees: Z, then X, then Y (yaw last).
+glm::quat quat_from_euler(const glm::vec3& degrees);
+glm::vec3 euler_from_quat(const glm::quat& q);
+
 class Transform : public Object {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -78,6 +82,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Runtime;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace brawl {
+
+struct CommonOptions {
+    std::string assets;    // default: the content folder of the source tree
+    std::string data_dir;  // default: a fresh temporary folder, removed afterwards
+};
+
+struct PlayOptions {
+    std::string scene;
+    std::optional<int> mission;
+    uint64_t seed = 1;
+    int fps = 60;
+    std::string trace;
+};
+
+struct RunOptions {
+    std::string scenario;
+    std::string trace;
+    std::optional<uint64_t> seed;
+    std::optional<int> fps;
+};
+
+int play(const CommonOptions& common, const PlayOptions& options);
+int run(const CommonOptions& common, const RunOptions& options);
+int types(bool as_json);
+
+// The content folder to use and the data folder (made on demand, removed when temporary).
+std::string assets_dir(const CommonOptions& common);
+
+class DataDir {
+public:
+    explicit DataDir(const std::string& requested);
+    ~DataDir();
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+}  // namespace brawl

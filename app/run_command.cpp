@@ -1,0 +1,67 @@
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/commands.h"
+#include "runtime/session.h"
+
+namespace fs = std::filesystem;
+
+namespace brawl {
+
+std::string assets_dir(const CommonOptions& common) {
+    if (!common.assets.empty()) return common.assets;
+    if (const char* env = std::getenv("BRAWL_ASSETS")) return env;
+    return BRAWL_CONTENT_DIR;
+}
+
+DataDir::DataDir(const std::string& requested) {
+    if (!requested.empty()) {
+        path_ = requested;
+        return;
+    }
+    std::random_device rd;
+    path_ = (fs::temp_directory_path() / ("brawl-" + std::to_string(rd()) + std::to_string(rd()))).string();
+    temporary_ = true;
+}
+
+DataDir::~DataDir() {
+    std::error_code ec;
+    if (temporary_) fs::remove_all(path_, ec);
+}
+
+int run(const CommonOptions& common, const RunOptions& options) {
+    std::shared_ptr<engine::Content> content;
+    engine::Scenario scenario;
+    try {
+        scenario = engine::Scenario::load(options.scenario);
+        if (options.seed) scenario.seed = *options.seed;
+        if (options.fps) scenario.fps = *options.fps;
+        content = engine::Content::load(assets_dir(common));
+        if (engine::Session::scene_index(*content, scenario.scene) < 0)
+            throw engine::ContentError(options.scenario, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return 2;
+    }
+    std::ofstream file;
+    std::ostream* out = &std::cout;
+    if (!options.trace.empty()) {
+        file.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
+            return 2;
+        }
+        out = &file;
+    }
+    DataDir data(common.data_dir);
+    engine::Session session(content, scenario, data.path(), out);
+    session.start();
+    session.run();
+    session.finish();
+    out->flush();
+    return 0;
+}
+
+}  // namespace brawl

@@ -1,0 +1,179 @@
+// Animator components on the controller state machines; the animation system evaluates every
+// enabled animator once a frame, after the frame's updates, calls and tasks.
+#include <algorithm>
+
+#include "engine/animation.h"
+#include "engine/log.h"
+#include "runtime/animation/animator_controller.h"
+#include "runtime/animation/backend/instance.h"
+#include "runtime/content/content.h"
+#include "runtime/runtime.h"
+#include "runtime/trace.h"
+
+namespace engine {
+
+std::shared_ptr<AnimatorController> parse_animator_controller(const std::string& text, const std::string& file,
+                                                              const std::string& name) {
+    auto result = brawl::anim::parse_controller(text, file);
+    if (!result.controller) throw ContentError(result.error);
+    return std::make_shared<AnimatorController>(AnimatorController{name, result.controller});
+}
+
+struct Animator::State {
+    std::shared_ptr<AnimatorController> controller;  // the one the instance runs
+    std::unique_ptr<brawl::anim::ControllerInstance> instance;
+};
+
+namespace {
+
+class AnimationSystem : public System {
+public:
+    std::vector<Animator*> animators;
+
+    void advance(float dt) override {
+        // Animators enabled or destroyed by an event of this pass are handled from the next one.
+        const std::vector<Animator*> now = animators;
+        for (Animator* a : now) {
+            if (std::find(animators.begin(), animators.end(), a) == animators.end()) continue;
+            evaluate(*a, dt);
+        }
+    }
+
+    static void evaluate(Animator& a, float dt) {
+        if (!a.state || !a.state->instance) return;
+        const Ref<Animator> self(a);
+        auto notices = a.state->instance->evaluate(dt * a.speed);
+        Runtime& rt = Runtime::current();
+        for (auto& n : notices) {
+            if (!self) return;
+            if (n.kind == brawl::anim::Notice::Kind::StateEntered) {
+                if (rt.trace()) rt.trace()->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
+                continue;
+            }
+            call_event(a, n);
+        }
+    }
+
+    // An event calls the named operation on the first component of the object that has it.
+    static void call_event(Animator& a, const brawl::anim::Notice& n) {
+        for (auto& c : a.game_object().components()) {
+            const OpInfo* op = c->type().find_op(n.operation);
+            if (!op) continue;
+            OpArg arg;
+            arg.kind = op->arg;
+            arg.i = n.arg.type == brawl::anim::ArgType::Int ? n.arg.i : static_cast<int>(n.arg.f);
+            arg.f = n.arg.type == brawl::anim::ArgType::Float ? n.arg.f : static_cast<float>(n.arg.i);
+            arg.s = n.arg.s;
+            try {
+                op->call(*c, arg);
+            } catch (const std::exception& e) {
+                Runtime::current().report_exception(*c, e);
+            }
+            return;
+        }
+        log::warning_once("anim-event:" + a.game_object().path() + ":" + n.operation,
+                          "animation event '" + n.operation + "' on " + a.game_object().path() +
+                              " finds no component with that operation");
+    }
+};
+
+AnimationSystem* system_of() { return Runtime::current().system<AnimationSystem>(); }
+
+[[maybe_unused]] const bool registered = [] {
+    Runtime::system_factories().push_back([](Runtime&) -> std::unique_ptr<System> { return std::make_unique<AnimationSystem>(); });
+    return true;
+}();
+
+void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool trigger) {
+    Runtime* rt = Runtime::current_or_null();
+    if (!rt || !rt->trace()) return;
+    Trace::Fields f{{"path", a.game_object().path()}, {"param", std::string(name)}};
+    if (trigger) f["trigger"] = true;
+    else f["value"] = std::move(value);
+    rt->trace()->emit("anim", std::move(f));
+}
+
+}  // namespace
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::set_controller(std::shared_ptr<AnimatorController> c) {
+    controller = std::move(c);
+    if (!state) state = std::make_unique<State>();
+    state->controller = controller;
+    state->instance.reset();
+    if (!controller || !controller->data) return;
+    const std::string path = game_object().path();
+    state->instance = std::make_unique<brawl::anim::ControllerInstance>(
+        controller->data, [path](const std::string& message) { log::warning(path + ": " + message); });
+}
+
+void Animator::awake() { set_controller(controller); }
+
+void Animator::on_enable() {
+    if (state && state->controller != controller) set_controller(controller);
+    if (auto* s = system_of()) s->animators.push_back(this);
+}
+
+void Animator::on_disable() {
+    if (auto* s = system_of()) std::erase(s->animators, this);
+}
+
+#define BRAWL_WITH_INSTANCE(body)                                                                     \
+    do {                                                                                              \
+        if (!state || !state->instance) {                                                             \
+            log::warning_once("anim-none:" + game_object().path(),                                   \
+                              "animator on " + game_object().path() + " has no controller");          \
+            return;                                                                                   \
+        }                                                                                             \
+        body;                                                                                         \
+    } while (0)
+
+void Animator::set_integer(std::string_view name, int value) {
+    trace_param(*this, name, value, false);
+    BRAWL_WITH_INSTANCE(state->instance->set_int(name, value));
+}
+void Animator::set_float(std::string_view name, float value) {
+    trace_param(*this, name, value, false);
+    BRAWL_WITH_INSTANCE(state->instance->set_float(name, value));
+}
+void Animator::set_bool(std::string_view name, bool value) {
+    trace_param(*this, name, value, false);
+    BRAWL_WITH_INSTANCE(state->instance->set_bool(name, value));
+}
+void Animator::set_trigger(std::string_view name) {
+    trace_param(*this, name, nullptr, true);
+    BRAWL_WITH_INSTANCE(state->instance->set_trigger(name));
+}
+void Animator::reset_trigger(std::string_view name) { BRAWL_WITH_INSTANCE(state->instance->reset_trigger(name)); }
+void Animator::play(std::string_view s) { BRAWL_WITH_INSTANCE(state->instance->play(s)); }
+#undef BRAWL_WITH_INSTANCE
+
+int Animator::get_integer(std::string_view name) const { return state && state->instance ? state->instance->get_int(name) : 0; }
+float Animator::get_float(std::string_view name) const { return state && state->instance ? state->instance->get_float(name) : 0.0f; }
+bool Animator::get_bool(std::string_view name) const { return state && state->instance && state->instance->get_bool(name); }
+
+AnimatorStateInfo Animator::current_state_info() const {
+    AnimatorStateInfo info;
+    if (!state || !state->instance) return info;
+    const auto& s = state->instance->current_state();
+    info.name = s.name;
+    info.tag = s.tag;
+    info.length = s.length;
+    info.loop = s.loop;
+    info.normalized_time = state->instance->normalized_time();
+    return info;
+}
+
+bool Animator::is_in_transition() const { return state && state->instance && state->instance->in_transition(); }
+
+void Animator::reflect(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller)
+        .field("avatar", &Animator::avatar)
+        .field("apply_root_motion", &Animator::apply_root_motion)
+        .field("speed", &Animator::speed);
+}
+BRAWL_COMPONENT(Animator)
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// The game's content, parsed and checked as a whole before anything runs: build list,
+// scenes, templates, assets, animator controllers and settings. A bad file is reported with
+// its path, the JSON location and what was expected, and nothing of it is used.
+#include <array>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/animation.h"
+#include "engine/assets.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+// A content or scenario error: "file: /json/location: what was expected".
+class ContentError : public std::runtime_error {
+public:
+    ContentError(const std::string& file, const std::string& location, const std::string& what)
+        : std::runtime_error(file + ": " + (location.empty() ? "/" : location) + ": " + what) {}
+    explicit ContentError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct FieldDesc {
+    const FieldInfo* field = nullptr;
+    nlohmann::json value;   // checked against the field's kind
+    int levels_out = 0;     // paths resolve this many enclosing template roots further out
+    std::string location;
+};
+
+struct BindingDesc {
+    std::string target;     // object path; "" is the button's own object
+    int levels_out = 0;
+    const TypeInfo* type = nullptr;
+    const OpInfo* op = nullptr;
+    OpArg arg;
+};
+
+struct ComponentDesc {
+    const TypeInfo* type = nullptr;
+    bool enabled = true;
+    std::vector<FieldDesc> fields;
+    std::vector<BindingDesc> on_click;  // Button only
+};
+
+struct ObjectDesc {
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool active = true;
+    bool is_static = false;
+    bool template_root = false;  // paths inside are relative to this object
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+};
+
+struct SceneDesc {
+    std::string name;
+    std::string file;
+    std::vector<ObjectDesc> roots;
+};
+
+class Content {
+public:
+    // Reads and checks everything under `root`; throws ContentError on the first problem.
+    static std::shared_ptr<Content> load(const std::string& root);
+
+    const std::string& root() const { return root_; }
+    const std::vector<std::string>& build() const { return build_; }
+    int index_of(std::string_view scene) const;
+    const SceneDesc& scene(int index) const { return scenes_.at(static_cast<size_t>(index)); }
+    const ObjectDesc* find_template(std::string_view name) const;
+    std::vector<std::string> template_names() const;
+    std::string setting(std::string_view key) const;
+    const std::array<std::string, 32>& layers() const { return layers_; }
+    const std::vector<std::pair<int, int>>& ignored_layer_pairs() const { return ignored_pairs_; }
+
+    std::shared_ptr<AudioClip> clip(std::string_view name) const;
+    std::shared_ptr<Material> material(std::string_view name) const;
+    std::shared_ptr<Texture> texture(std::string_view name) const;
+    std::shared_ptr<Sprite> sprite(std::string_view name) const;
+    std::shared_ptr<Mesh> mesh(std::string_view name) const;
+    std::shared_ptr<AnimatorController> animator(std::string_view name) const;
+    std::shared_ptr<Avatar> avatar(std::string_view name) const;
+
+private:
+    friend class ContentLoader;
+    std::string root_;
+    std::vector<std::string> build_;
+    std::vector<SceneDesc> scenes_;
+    std::map<std::string, ObjectDesc, std::less<>> templates_;
+    std::map<std::string, std::string, std::less<>> settings_;
+    std::array<std::string, 32> layers_;
+    std::vector<std::pair<int, int>> ignored_pairs_;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+    std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+    std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes_;
+    std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>> animators_;
+    std::map<std::string, std::shared_ptr<Avatar>, std::less<>> avatars_;
+};
+
+// A colour from [r, g, b(, a)] or "#rrggbb(aa)"; false when it is neither.
+bool color_from_json(const nlohmann::json& v, Color& out);
+
+// The argument of a bound or called operation, checked against its kind.
+OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const std::string& file, const std::string& at);
+
+// Parses one animator controller file (the animation system provides it).
+std::shared_ptr<AnimatorController> parse_animator_controller(const std::string& text, const std::string& file,
+                                                              const std::string& name);
+
+}  // namespace engine

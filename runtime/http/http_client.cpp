@@ -1,0 +1,136 @@
+#include "runtime/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "runtime/runtime.h"
+#include "runtime/trace.h"
+
+namespace engine {
+
+struct HttpClient::Request : HttpRequest {
+    CURL* easy = nullptr;
+    double due = 0;               // real time at which the simulated latency has passed
+    bool transfer_done = false;
+    std::string transfer_error;
+    long transfer_status = 0;
+    std::vector<uint8_t> received;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+
+    void complete() {
+        done_ = true;
+        status_ = transfer_status;
+        body_ = std::move(received);
+        error_ = transfer_error;
+        if (error_.empty() && status_ >= 400) error_ = "HTTP/1.1 " + std::to_string(status_);
+    }
+};
+
+namespace {
+size_t on_data(char* data, size_t size, size_t n, void* user) {
+    auto* r = static_cast<std::vector<uint8_t>*>(user);
+    r->insert(r->end(), data, data + size * n);
+    return size * n;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    ~CurlGlobal() { curl_global_cleanup(); }
+};
+}  // namespace
+
+HttpClient::HttpClient(Runtime& rt) : rt_(rt) {
+    static CurlGlobal global;
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (auto& r : requests_) {
+        if (r->easy) {
+            curl_multi_remove_handle(multi_, r->easy);
+            curl_easy_cleanup(r->easy);
+        }
+    }
+    curl_multi_cleanup(multi_);
+}
+
+std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url) {
+    auto r = std::make_shared<Request>();
+    r->url_ = url;
+    r->due = rt_.real_time() + rt_.device().http_latency;
+    if (rt_.trace()) rt_.trace()->emit("http", {{"url", url}});
+    if (!rt_.device().network) {
+        r->transfer_done = true;
+        r->transfer_error = "Cannot resolve destination host";
+    } else {
+        r->easy = curl_easy_init();
+        curl_easy_setopt(r->easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, on_data);
+        curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, &r->received);
+        curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->error_buffer);
+        curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(r->easy, CURLOPT_TIMEOUT, timeout_seconds);
+        curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
+        curl_multi_add_handle(multi_, r->easy);
+    }
+    requests_.push_back(r);
+    return r;
+}
+
+void HttpClient::finish_transfers(bool wait) {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    if (wait && running > 0) {
+        curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        curl_multi_perform(multi_, &running);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Request* r = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+        r->transfer_done = true;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->transfer_status);
+        if (msg->data.result != CURLE_OK)
+            r->transfer_error = r->error_buffer[0] ? r->error_buffer : curl_easy_strerror(msg->data.result);
+        curl_multi_remove_handle(multi_, r->easy);
+        curl_easy_cleanup(r->easy);
+        r->easy = nullptr;
+    }
+}
+
+void HttpClient::poll() {
+    if (requests_.empty()) return;
+    const double now = rt_.real_time();
+    finish_transfers(false);
+    // A transfer still running when its latency is over holds the frame until it ends.
+    for (auto& r : requests_)
+        while (r->due <= now && !r->transfer_done) finish_transfers(true);
+    std::vector<std::shared_ptr<Request>> due;
+    for (auto& r : requests_)
+        if (r->due <= now && r->transfer_done) due.push_back(r);
+    std::erase_if(requests_, [&](auto& r) { return r->due <= now && r->transfer_done; });
+    for (auto& r : due) {
+        r->complete();
+        if (rt_.trace()) rt_.trace()->emit("http.done", {{"url", r->url()}, {"error", r->error()}});
+        rt_.scheduler().target_done(static_cast<const HttpRequest*>(r.get()));
+    }
+}
+
+std::shared_ptr<Texture> HttpRequest::texture() const {
+    auto t = std::make_shared<Texture>();
+    if (!t->load_image(body_)) return nullptr;
+    return t;
+}
+
+namespace http {
+std::shared_ptr<HttpRequest> get(const std::string& url) { return Runtime::current().http().get(url); }
+bool reachable() { return Runtime::current().device().network; }
+}  // namespace http
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// HTTP GET on the libcurl multi interface, polled once per frame on the main thread. A request
+// completes in the first frame after its transfer finished and the device's simulated latency
+// passed; when the latency has passed first, the frame waits in wall time for the transfer, so
+// runs do not depend on the speed of the machine or the network.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/http.h"
+
+namespace engine {
+
+class Runtime;
+
+class HttpClient {
+public:
+    explicit HttpClient(Runtime& rt);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<HttpRequest> get(const std::string& url);
+    // Completes every request that is due this frame.
+    void poll();
+    size_t in_flight() const { return requests_.size(); }
+
+    static constexpr long timeout_seconds = 20;
+
+private:
+    struct Request;
+    void finish_transfers(bool wait);
+    Runtime& rt_;
+    void* multi_ = nullptr;
+    std::vector<std::shared_ptr<Request>> requests_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// This frame's input, written by the input driver in the input stage of the frame.
+#include <array>
+#include <map>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/input.h"
+
+namespace engine {
+
+struct InputState {
+    std::array<bool, static_cast<size_t>(input::Key::Count)> held{};
+    std::array<bool, static_cast<size_t>(input::Key::Count)> down{};
+    std::array<bool, static_cast<size_t>(input::Key::Count)> up{};
+    std::array<int, static_cast<size_t>(input::Key::Count)> release_at{};  // frame a tapped key goes up
+    glm::vec2 joystick{0.0f};
+    std::map<std::string, bool> buttons_held;
+    std::map<std::string, bool> buttons_down;
+
+    // Called at the start of the input stage: "went down/up this frame" only lasts a frame.
+    void new_frame(int64_t frame);
+    // A key pressed now and released after `frames` frames (1: a tap).
+    void press(input::Key k, int64_t frame, int frames = 1);
+};
+
+// Key names as scenarios write them ("RightArrow", "Space", ...); false when unknown.
+bool key_from_name(std::string_view name, input::Key& out);
+const char* key_name(input::Key k);
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+// NavMeshAgent components on the Detour crowd. The mesh is built when a scene loads from the
+// solid colliders of objects marked static; agents move their objects after the updates.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/log.h"
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "runtime/navigation/backend/nav_world.h"
+#include "runtime/runtime.h"
+
+namespace bn = brawl::nav;
+
+namespace engine {
+namespace {
+
+struct AgentRecord {
+    bn::AgentHandle handle;
+    uint64_t version = 0;
+    bn::AgentParams params;
+};
+
+AgentRecord* record(const NavMeshAgent& a) { return static_cast<AgentRecord*>(a.backend); }
+
+uint64_t user_of(const Object& o) { return (static_cast<uint64_t>(o.handle().index) << 32) | o.handle().generation; }
+
+// Outward-facing triangles of a unit cube, corners numbered by bits x=1, y=2, z=4.
+constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                     2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+
+class NavigationSystem : public System {
+public:
+    explicit NavigationSystem(Runtime& rt) : rt_(rt) { world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{}); }
+
+    void scene_loaded() override {
+        std::vector<glm::vec3> vertices;
+        std::vector<uint32_t> indices;
+        for (Component* c : rt_.live_components()) {
+            auto* col = dynamic_cast<Collider*>(c);
+            if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
+            add_triangles(*col, vertices, indices);
+        }
+        bn::NavMesh mesh;
+        if (!indices.empty()) {
+            mesh = bn::build_nav_mesh({vertices, indices});
+            if (mesh.empty() && mesh.status() != bn::BuildStatus::no_walkable_surface)
+                log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
+        }
+        for (NavMeshAgent* a : agents_) drop(*a);
+        world_ = std::make_unique<bn::NavWorld>(std::move(mesh));
+        for (NavMeshAgent* a : agents_) join(*a);
+    }
+
+    void advance(float dt) override {
+        for (NavMeshAgent* a : agents_) {
+            AgentRecord* r = record(*a);
+            if (a->transform().version() != r->version) world_->warp(r->handle, a->transform().position());
+            const bn::AgentParams p{a->speed, a->acceleration, a->stopping_distance, a->radius, a->height};
+            if (!(p == r->params)) {
+                world_->set_params(r->handle, p);
+                r->params = p;
+            }
+        }
+        if (dt > 0) world_->update(dt);
+        for (NavMeshAgent* a : agents_) {
+            AgentRecord* r = record(*a);
+            if (!world_->on_mesh(r->handle)) continue;
+            Transform& t = a->transform();
+            t.set_position(world_->position(r->handle));
+            const glm::vec3 v = world_->velocity(r->handle);
+            if (a->update_rotation && dt > 0 && glm::length(glm::vec2(v.x, v.z)) > 0.05f) {
+                const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
+                const float angle = glm::degrees(glm::angle(glm::inverse(t.rotation()) * want));
+                const float step = a->angular_speed * dt;
+                t.set_rotation(angle <= step ? want : glm::slerp(t.rotation(), want, step / angle));
+            }
+            r->version = t.version();
+        }
+    }
+
+    void add(NavMeshAgent& a) {
+        agents_.push_back(&a);
+        join(a);
+    }
+    void remove(NavMeshAgent& a) {
+        drop(a);
+        std::erase(agents_, &a);
+    }
+    bn::NavWorld& world() { return *world_; }
+
+private:
+    void join(NavMeshAgent& a) {
+        auto* r = new AgentRecord;
+        r->params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
+        r->handle = world_->add_agent(user_of(a), a.transform().position(), r->params);
+        r->version = a.transform().version();
+        a.backend = r;
+    }
+    void drop(NavMeshAgent& a) {
+        if (AgentRecord* r = record(a)) {
+            world_->remove_agent(r->handle);
+            delete r;
+            a.backend = nullptr;
+        }
+    }
+
+    static void add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix) {
+        const Transform& t = c.transform();
+        const auto base = static_cast<uint32_t>(v.size());
+        switch (c.shape) {
+            case ColliderShape::Box:
+            case ColliderShape::Sphere:
+            case ColliderShape::Capsule: {
+                glm::vec3 half = c.size * 0.5f;
+                if (c.shape != ColliderShape::Box) half = glm::vec3(c.radius);
+                if (c.shape == ColliderShape::Capsule) half[std::clamp(c.direction, 0, 2)] = c.height * 0.5f;
+                for (int i = 0; i < 8; ++i)
+                    v.push_back(t.transform_point(c.center + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                                      i & 4 ? half.z : -half.z)));
+                for (uint32_t i : cube_indices) ix.push_back(base + i);
+                break;
+            }
+            case ColliderShape::Plane: {
+                constexpr float h = 100.0f;
+                for (glm::vec3 p : {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(-h, 0, h), glm::vec3(h, 0, h)})
+                    v.push_back(t.transform_point(p));
+                for (uint32_t i : {0u, 2u, 1u, 1u, 2u, 3u}) ix.push_back(base + i);
+                break;
+            }
+            case ColliderShape::Mesh:
+                if (!c.mesh) break;
+                for (auto& p : c.mesh->vertices) v.push_back(t.transform_point(p));
+                for (uint32_t i : c.mesh->indices) ix.push_back(base + i);
+                break;
+        }
+    }
+
+    Runtime& rt_;
+    std::unique_ptr<bn::NavWorld> world_;
+    std::vector<NavMeshAgent*> agents_;
+};
+
+[[maybe_unused]] const bool registered = [] {
+    Runtime::system_factories().push_back(
+        [](Runtime& rt) -> std::unique_ptr<System> { return std::make_unique<NavigationSystem>(rt); });
+    return true;
+}();
+
+NavigationSystem* system_or_null() {
+    Runtime* rt = Runtime::current_or_null();
+    return rt ? rt->system<NavigationSystem>() : nullptr;
+}
+
+bn::NavWorld& world() { return system_or_null()->world(); }
+bn::AgentHandle agent_of(const NavMeshAgent& a) { return record(a) ? record(a)->handle : bn::AgentHandle{}; }
+
+}  // namespace
+
+NavMeshAgent::NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent() = default;
+
+void NavMeshAgent::on_enable() {
+    if (auto* s = system_or_null()) s->add(*this);
+}
+void NavMeshAgent::on_disable() {
+    if (auto* s = system_or_null()) s->remove(*this);
+}
+void NavMeshAgent::on_destroy() { on_disable(); }
+
+bool NavMeshAgent::set_destination(const glm::vec3& target) {
+    if (!backend) return false;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+        Runtime::current().refuse_non_finite(*this, "destination");
+        return false;
+    }
+    return world().set_destination(agent_of(*this), target);
+}
+glm::vec3 NavMeshAgent::destination() const { return backend ? world().destination(agent_of(*this)) : transform().position(); }
+bool NavMeshAgent::is_stopped() const { return backend && world().stopped(agent_of(*this)); }
+void NavMeshAgent::set_is_stopped(bool stopped) {
+    if (backend) world().set_stopped(agent_of(*this), stopped);
+}
+glm::vec3 NavMeshAgent::velocity() const { return backend ? world().velocity(agent_of(*this)) : glm::vec3(0.0f); }
+void NavMeshAgent::set_velocity(const glm::vec3& v) {
+    if (!backend) return;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return Runtime::current().refuse_non_finite(*this, "velocity");
+    world().set_velocity(agent_of(*this), v);
+}
+float NavMeshAgent::remaining_distance() const {
+    return backend ? world().remaining_distance(agent_of(*this)) : std::numeric_limits<float>::infinity();
+}
+bool NavMeshAgent::has_path() const { return backend && world().has_path(agent_of(*this)); }
+bool NavMeshAgent::is_on_nav_mesh() const { return backend && world().on_mesh(agent_of(*this)); }
+bool NavMeshAgent::warp(const glm::vec3& position) {
+    if (!backend) return false;
+    const bool ok = world().warp(agent_of(*this), position);
+    transform().set_position(world().position(agent_of(*this)));
+    record(*this)->version = transform().version();
+    return ok;
+}
+
+void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
+    t.field("speed", &NavMeshAgent::speed)
+        .field("acceleration", &NavMeshAgent::acceleration)
+        .field("angular_speed", &NavMeshAgent::angular_speed)
+        .field("stopping_distance", &NavMeshAgent::stopping_distance)
+        .field("radius", &NavMeshAgent::radius)
+        .field("height", &NavMeshAgent::height)
+        .field("update_rotation", &NavMeshAgent::update_rotation);
+}
+BRAWL_COMPONENT(NavMeshAgent)
+
+namespace navigation {
+bool sample_position(const glm::vec3& p, float max_distance, glm::vec3& out) {
+    auto* s = system_or_null();
+    return s && s->world().sample_position(p, max_distance, out);
+}
+bool has_mesh() {
+    auto* s = system_or_null();
+    return s && s->world().has_mesh();
+}
+}  // namespace navigation
+
+}  // namespace engine

@@ -1,0 +1,510 @@
+#include "runtime/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "runtime/content/content.h"
+
+namespace bp = brawl::physics;
+
+namespace engine {
+namespace {
+
+[[maybe_unused]] const bool registered = [] {
+    Runtime::system_factories().push_back([](Runtime& rt) -> std::unique_ptr<System> { return std::make_unique<PhysicsSystem>(rt); });
+    return true;
+}();
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bp::Pose world_pose(const Transform& t) { return {t.position(), t.rotation()}; }
+
+// The body a collider belongs to: the nearest Rigidbody on its object or an ancestor.
+Rigidbody* body_for(const Collider& c) {
+    for (GameObject* o = &c.game_object(); o; o = o->parent())
+        if (auto* rb = o->get_component<Rigidbody>(); rb && rb->backend) return rb;
+    return nullptr;
+}
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Runtime& rt) : rt_(rt) {
+    for (auto [a, b] : rt.content().ignored_layer_pairs()) world.set_layers_collide(a, b, false);
+}
+
+PhysicsSystem& PhysicsSystem::get() { return *Runtime::current().system<PhysicsSystem>(); }
+
+bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& scaled) const {
+    const glm::vec3 s = glm::abs(c.transform().lossy_scale());
+    bp::ShapeDef d;
+    switch (c.shape) {
+        case ColliderShape::Box:
+            d.type = bp::ShapeType::Box;
+            d.half_extents = glm::max(glm::abs(c.size) * s * 0.5f, glm::vec3(1e-4f));
+            break;
+        case ColliderShape::Sphere:
+            d.type = bp::ShapeType::Sphere;
+            d.radius = std::max(std::abs(c.radius) * std::max({s.x, s.y, s.z}), 1e-4f);
+            break;
+        case ColliderShape::Capsule: {
+            d.type = bp::ShapeType::Capsule;
+            const int axis = std::clamp(c.direction, 0, 2);
+            d.axis = static_cast<bp::Axis>(axis);
+            const float across = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            d.radius = std::max(std::abs(c.radius) * across, 1e-4f);
+            d.height = std::max(std::abs(c.height) * s[axis], 2 * d.radius);
+            break;
+        }
+        case ColliderShape::Plane: d.type = bp::ShapeType::Plane; break;
+        case ColliderShape::Mesh:
+            d.type = bp::ShapeType::Mesh;
+            if (c.mesh) {
+                scaled.clear();
+                for (auto& v : c.mesh->vertices) scaled.push_back(v * c.transform().lossy_scale());
+                d.vertices = scaled;
+                d.indices = c.mesh->indices;
+            }
+            break;
+    }
+    return d;
+}
+
+// A collider's pose: relative to its body's object, or in the world when static.
+bp::Pose PhysicsSystem::collider_pose(const Collider& c, const Rigidbody* body) const {
+    const Transform& t = c.transform();
+    const glm::vec3 centre_world = t.transform_point(c.center);
+    if (!body) return {centre_world, t.rotation()};
+    const Transform& bt = body->transform();
+    const glm::quat inv = glm::inverse(bt.rotation());
+    return {inv * (centre_world - bt.position()), inv * t.rotation()};
+}
+
+void PhysicsSystem::add_body(Rigidbody& rb) {
+    if (rb.backend) return;
+    bp::BodyDef def;
+    def.type = rb.is_kinematic() ? bp::BodyType::Kinematic : bp::BodyType::Dynamic;
+    def.pose = world_pose(rb.transform());
+    def.mass = rb.mass();
+    def.gravity = rb.use_gravity();
+    def.drag = rb.drag();
+    def.angular_drag = rb.angular_drag();
+    def.freeze_rotation = rb.freeze_rotation();
+    def.user_id = user_of(rb);
+    auto* rec = new BodyRecord{world.create_body(def), rb.transform().version()};
+    rb.backend = rec;
+    bodies_.push_back(&rb);
+    rehome_colliders(rb.game_object());
+}
+
+void PhysicsSystem::remove_body(Rigidbody& rb) {
+    auto* rec = record(rb);
+    if (!rec) return;
+    // The body's colliders go with it in the world; their components are re-homed below.
+    std::vector<Collider*> owned;
+    for (Collider* c : colliders_)
+        if (record(*c) && record(*c)->body.get() == &rb) owned.push_back(c);
+    for (Collider* c : owned) remove_collider(*c);
+    world.destroy_body(rec->id);
+    delete rec;
+    rb.backend = nullptr;
+    std::erase(bodies_, &rb);
+    for (Collider* c : owned)
+        if (c->is_active_and_enabled()) add_collider(*c);
+}
+
+void PhysicsSystem::add_collider(Collider& c) {
+    if (c.backend) return;
+    Rigidbody* body = body_for(c);
+    std::vector<glm::vec3> scaled;
+    bp::ColliderDef def;
+    def.shape = shape_of(c, scaled);
+    def.pose = collider_pose(c, body);
+    def.trigger = c.is_trigger();
+    def.layer = c.game_object().layer();
+    def.user_id = user_of(c);
+    auto id = world.create_collider(def, body ? record(*body)->id : bp::BodyId{});
+    if (id.is_null()) {
+        log::warning_once("collider:" + c.game_object().path(), "collider on " + c.game_object().path() + " was refused by the physics world");
+        return;
+    }
+    c.backend = new ColliderRecord{id, body, c.transform().version(), c.transform().lossy_scale()};
+    colliders_.push_back(&c);
+}
+
+void PhysicsSystem::remove_collider(Collider& c) {
+    auto* rec = record(c);
+    if (!rec) return;
+    world.destroy_collider(rec->id);
+    delete rec;
+    c.backend = nullptr;
+    std::erase(colliders_, &c);
+}
+
+void PhysicsSystem::rehome_colliders(GameObject& root) {
+    for (Collider* c : root.get_components_in_children<Collider>(true)) {
+        if (!c->backend) continue;
+        remove_collider(*c);
+        add_collider(*c);
+    }
+}
+
+// Game-side moves reach the world before the step: teleports of dynamic bodies, kinematic
+// targets, and moved static or attached colliders.
+void PhysicsSystem::mirror_in() {
+    for (Rigidbody* rb : bodies_) {
+        auto* rec = record(*rb);
+        const uint64_t v = rb->transform().version();
+        if (v == rec->version) continue;
+        const bp::Pose p = world_pose(rb->transform());
+        if (!finite(p.position)) {
+            rt_.refuse_non_finite(*rb, "position");
+            continue;
+        }
+        if (rb->is_kinematic()) world.move_to(rec->id, p);
+        else world.set_pose(rec->id, p);
+        rec->version = v;
+    }
+    for (Collider* c : std::vector<Collider*>(colliders_)) {
+        auto* rec = record(*c);
+        const uint64_t v = c->transform().version();
+        if (v == rec->version) continue;
+        rec->version = v;
+        if (c->transform().lossy_scale() != rec->scale) {  // the shape changed size: rebuild it
+            remove_collider(*c);
+            add_collider(*c);
+            continue;
+        }
+        Rigidbody* body = rec->body.get();
+        if (body && &body->game_object() == &c->game_object() && c->center == glm::vec3(0.0f)) continue;
+        world.set_collider_pose(rec->id, collider_pose(*c, body));
+    }
+}
+
+// Dynamic bodies move their objects after the step.
+void PhysicsSystem::mirror_out() {
+    for (Rigidbody* rb : bodies_) {
+        auto* rec = record(*rb);
+        if (rb->is_kinematic()) continue;
+        const bp::Pose p = world.pose(rec->id);
+        rb->transform().set_position(p.position);
+        rb->transform().set_rotation(p.rotation);
+        rec->version = rb->transform().version();
+    }
+    // Colliders below a moved body moved with it; that is not a game move.
+    for (Collider* c : colliders_) record(*c)->version = c->transform().version();
+}
+
+void PhysicsSystem::fixed_step(float dt) {
+    mirror_in();
+    world.step(dt);
+    mirror_out();
+    dispatch();
+}
+
+// Callbacks go to the components on the collider's object and, when it differs, on its body's.
+void PhysicsSystem::dispatch() {
+    const bp::StepEvents events = world.events();  // callbacks may change the world
+    auto receivers = [](Collider& c, auto&& call) {
+        std::vector<Ref<Component>> targets;
+        for (auto& comp : c.game_object().components()) targets.emplace_back(comp.get());
+        if (auto* rec = record(c); rec && rec->body && &rec->body->game_object() != &c.game_object())
+            for (auto& comp : rec->body->game_object().components()) targets.emplace_back(comp.get());
+        for (auto& t : targets) {
+            Component* comp = t.get();
+            if (!comp || !comp->game_object().active_in_hierarchy()) continue;
+            try {
+                call(*comp);
+            } catch (const std::exception& e) {
+                Runtime::current().report_exception(*comp, e);
+            }
+        }
+    };
+    for (const auto& e : events.collisions) {
+        auto* a = from_user<Collider>(e.a_user);
+        auto* b = from_user<Collider>(e.b_user);
+        if (!a || !b) continue;
+        auto collision = [&](Collider& self, Collider& other, bool flip) {
+            Collision col;
+            col.collider = &other;
+            col.game_object = &other.game_object();
+            col.rigidbody = record(other) ? record(other)->body.get() : nullptr;
+            col.this_collider = &self;
+            col.relative_velocity = flip ? -e.relative_velocity : e.relative_velocity;
+            for (auto& p : e.contacts) col.contacts.push_back({p.point, flip ? -p.normal : p.normal, p.separation});
+            return col;
+        };
+        const Collision for_a = collision(*a, *b, false);
+        const Collision for_b = collision(*b, *a, true);
+        const Ref<Collider> ra(a), rb(b);
+        receivers(*a, [&](Component& comp) { comp.on_collision_enter(for_a); });
+        if (ra && rb) receivers(*b, [&](Component& comp) { comp.on_collision_enter(for_b); });
+    }
+    for (const auto& e : events.triggers) {
+        auto* trig = from_user<Collider>(e.trigger_user);
+        auto* other = from_user<Collider>(e.other_user);
+        if (!trig || !other) continue;
+        const Ref<Collider> rt(trig), ro(other);
+        auto deliver = [&](Collider& self, Collider& with) {
+            receivers(self, [&](Component& comp) {
+                if (!ro || !rt) return;
+                switch (e.phase) {
+                    case bp::TriggerPhase::Enter: comp.on_trigger_enter(with); break;
+                    case bp::TriggerPhase::Stay: comp.on_trigger_stay(with); break;
+                    case bp::TriggerPhase::Exit: comp.on_trigger_exit(with); break;
+                }
+            });
+        };
+        deliver(*trig, *other);
+        if (rt && ro) deliver(*other, *trig);
+    }
+}
+
+// ---- Rigidbody ----
+
+Rigidbody::Rigidbody() = default;
+Rigidbody::~Rigidbody() = default;
+
+namespace {
+PhysicsSystem* system_or_null() {
+    Runtime* rt = Runtime::current_or_null();
+    return rt ? rt->system<PhysicsSystem>() : nullptr;
+}
+bp::BodyId body_id(const Rigidbody& rb) { return rb.backend ? PhysicsSystem::record(rb)->id : bp::BodyId{}; }
+}  // namespace
+
+void Rigidbody::awake() {}
+void Rigidbody::on_enable() {
+    if (auto* s = system_or_null()) s->add_body(*this);
+}
+void Rigidbody::on_disable() {
+    if (auto* s = system_or_null()) s->remove_body(*this);
+}
+void Rigidbody::on_destroy() { on_disable(); }
+
+void Rigidbody::set_mass(float m) {
+    if (!std::isfinite(m) || m <= 0) return Runtime::current().refuse_non_finite(*this, "mass");
+    mass_ = m;
+    if (backend) PhysicsSystem::get().world.set_mass(body_id(*this), m);
+}
+void Rigidbody::set_kinematic(bool on) {
+    kinematic_ = on;
+    if (backend) PhysicsSystem::get().world.set_body_type(body_id(*this), on ? bp::BodyType::Kinematic : bp::BodyType::Dynamic);
+}
+void Rigidbody::set_use_gravity(bool on) {
+    gravity_ = on;
+    if (backend) PhysicsSystem::get().world.set_gravity_enabled(body_id(*this), on);
+}
+void Rigidbody::set_drag(float d) {
+    if (!std::isfinite(d) || d < 0) return;
+    drag_ = d;
+    if (backend) PhysicsSystem::get().world.set_drag(body_id(*this), d);
+}
+void Rigidbody::set_angular_drag(float d) {
+    if (!std::isfinite(d) || d < 0) return;
+    angular_drag_ = d;
+    if (backend) PhysicsSystem::get().world.set_angular_drag(body_id(*this), d);
+}
+void Rigidbody::set_freeze_rotation(glm::bvec3 axes) {
+    freeze_x_ = axes.x;
+    freeze_y_ = axes.y;
+    freeze_z_ = axes.z;
+    if (backend) PhysicsSystem::get().world.set_freeze_rotation(body_id(*this), axes);
+}
+
+glm::vec3 Rigidbody::velocity() const { return backend ? PhysicsSystem::get().world.velocity(body_id(*this)) : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::angular_velocity() const {
+    return backend ? PhysicsSystem::get().world.angular_velocity(body_id(*this)) : glm::vec3(0.0f);
+}
+
+#define BRAWL_REFUSE_NON_FINITE(v, what)                         \
+    if (!finite(v)) {                                            \
+        Runtime::current().refuse_non_finite(*this, what);       \
+        return;                                                  \
+    }                                                            \
+    if (!backend) return
+
+void Rigidbody::set_velocity(const glm::vec3& v) {
+    BRAWL_REFUSE_NON_FINITE(v, "velocity");
+    PhysicsSystem::get().world.set_velocity(body_id(*this), v);
+}
+void Rigidbody::set_angular_velocity(const glm::vec3& w) {
+    BRAWL_REFUSE_NON_FINITE(w, "angular velocity");
+    PhysicsSystem::get().world.set_angular_velocity(body_id(*this), w);
+}
+
+namespace {
+// Unity-style force modes on the backend's forces (per step) and impulses (at once).
+void push(bp::PhysicsWorld& w, bp::BodyId id, float mass, glm::vec3 f, ForceMode mode, bp::Frame frame) {
+    switch (mode) {
+        case ForceMode::Force: w.add_force(id, f, frame); break;
+        case ForceMode::Acceleration: w.add_force(id, f * mass, frame); break;
+        case ForceMode::Impulse: w.add_impulse(id, f, frame); break;
+        case ForceMode::VelocityChange: w.add_impulse(id, f * mass, frame); break;
+    }
+}
+void twist(bp::PhysicsWorld& w, bp::BodyId id, glm::vec3 t, ForceMode mode, bp::Frame frame) {
+    switch (mode) {
+        case ForceMode::Force:
+        case ForceMode::Acceleration: w.add_torque(id, t, frame); break;
+        case ForceMode::Impulse:
+        case ForceMode::VelocityChange: w.add_torque_impulse(id, t, frame); break;
+    }
+}
+}  // namespace
+
+void Rigidbody::add_force(const glm::vec3& f, ForceMode mode) {
+    BRAWL_REFUSE_NON_FINITE(f, "force");
+    push(PhysicsSystem::get().world, body_id(*this), mass_, f, mode, bp::Frame::World);
+}
+void Rigidbody::add_relative_force(const glm::vec3& f, ForceMode mode) {
+    BRAWL_REFUSE_NON_FINITE(f, "force");
+    push(PhysicsSystem::get().world, body_id(*this), mass_, f, mode, bp::Frame::Local);
+}
+void Rigidbody::add_force_at_position(const glm::vec3& f, const glm::vec3& p, ForceMode mode) {
+    BRAWL_REFUSE_NON_FINITE(f, "force");
+    if (!finite(p)) return Runtime::current().refuse_non_finite(*this, "position");
+    auto& w = PhysicsSystem::get().world;
+    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
+        w.add_impulse_at(body_id(*this), mode == ForceMode::VelocityChange ? f * mass_ : f, p);
+    else
+        w.add_force_at(body_id(*this), mode == ForceMode::Acceleration ? f * mass_ : f, p);
+}
+void Rigidbody::add_torque(const glm::vec3& t, ForceMode mode) {
+    BRAWL_REFUSE_NON_FINITE(t, "torque");
+    twist(PhysicsSystem::get().world, body_id(*this), t, mode, bp::Frame::World);
+}
+void Rigidbody::add_relative_torque(const glm::vec3& t, ForceMode mode) {
+    BRAWL_REFUSE_NON_FINITE(t, "torque");
+    twist(PhysicsSystem::get().world, body_id(*this), t, mode, bp::Frame::Local);
+}
+void Rigidbody::move_position(const glm::vec3& p) {
+    BRAWL_REFUSE_NON_FINITE(p, "position");
+    PhysicsSystem::get().world.move_to(body_id(*this), {p, transform().rotation()});
+}
+void Rigidbody::move_rotation(const glm::quat& q) {
+    if (!backend) return;
+    PhysicsSystem::get().world.move_to(body_id(*this), {transform().position(), q});
+}
+#undef BRAWL_REFUSE_NON_FINITE
+
+void Rigidbody::wake_up() {
+    if (backend) PhysicsSystem::get().world.wake(body_id(*this));
+}
+
+void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
+    t.field("mass", &Rigidbody::mass_)
+        .field("is_kinematic", &Rigidbody::kinematic_)
+        .field("use_gravity", &Rigidbody::gravity_)
+        .field("drag", &Rigidbody::drag_)
+        .field("angular_drag", &Rigidbody::angular_drag_)
+        .field("freeze_rotation_x", &Rigidbody::freeze_x_)
+        .field("freeze_rotation_y", &Rigidbody::freeze_y_)
+        .field("freeze_rotation_z", &Rigidbody::freeze_z_);
+}
+BRAWL_COMPONENT(Rigidbody)
+
+// ---- Collider ----
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::awake() {}
+void Collider::on_enable() {
+    if (auto* s = system_or_null()) s->add_collider(*this);
+}
+void Collider::on_disable() {
+    if (auto* s = system_or_null()) s->remove_collider(*this);
+}
+void Collider::on_destroy() { on_disable(); }
+
+void Collider::set_trigger(bool on) {
+    trigger_ = on;
+    if (backend) PhysicsSystem::get().world.set_trigger(PhysicsSystem::record(*this)->id, on);
+}
+
+Rigidbody* Collider::attached_rigidbody() const {
+    return backend ? PhysicsSystem::record(*this)->body.get() : nullptr;
+}
+
+Bounds Collider::bounds() const {
+    if (!backend) return {transform().position(), glm::vec3(0.0f)};
+    const bp::Aabb box = PhysicsSystem::get().world.bounds(PhysicsSystem::record(*this)->id);
+    return {(box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f};
+}
+
+glm::vec3 Collider::closest_point(const glm::vec3& p) const {
+    if (!backend) return transform().position();
+    return PhysicsSystem::get().world.closest_point(PhysicsSystem::record(*this)->id, p);
+}
+
+void Collider::reflect(TypeBuilder<Collider>& t) {
+    t.field("shape", &Collider::shape, {"box", "sphere", "capsule", "mesh", "plane"})
+        .field("center", &Collider::center)
+        .field("size", &Collider::size)
+        .field("radius", &Collider::radius)
+        .field("height", &Collider::height)
+        .field("direction", &Collider::direction)
+        .field("mesh", &Collider::mesh)
+        .field("is_trigger", &Collider::trigger_);
+}
+BRAWL_COMPONENT(Collider)
+
+bool Bounds::contains(const glm::vec3& p) const {
+    return glm::all(glm::lessThanEqual(min(), p)) && glm::all(glm::lessThanEqual(p, max()));
+}
+glm::vec3 Bounds::closest_point(const glm::vec3& p) const { return glm::clamp(p, min(), max()); }
+
+// ---- queries and layers ----
+
+namespace physics {
+
+int name_to_layer(std::string_view name) {
+    const auto& layers = Runtime::current().content().layers();
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (!layers[i].empty() && layers[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string layer_to_name(int layer) {
+    if (layer < 0 || layer > 31) return "";
+    return Runtime::current().content().layers()[static_cast<size_t>(layer)];
+}
+
+LayerMask layer_mask(std::initializer_list<std::string_view> names) {
+    LayerMask mask = 0;
+    for (auto n : names) {
+        const int l = name_to_layer(n);
+        if (l < 0) log::warning_once("layer:" + std::string(n), "unknown physics layer '" + std::string(n) + "'");
+        else mask |= 1u << l;
+    }
+    return mask;
+}
+
+void ignore_layer_collision(int a, int b, bool ignore) { PhysicsSystem::get().world.set_layers_collide(a, b, !ignore); }
+bool layers_collide(int a, int b) { return PhysicsSystem::get().world.layers_collide(a, b); }
+glm::vec3 gravity() { return PhysicsSystem::get().world.gravity(); }
+void set_gravity(const glm::vec3& g) { PhysicsSystem::get().world.set_gravity(g); }
+
+std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius, LayerMask mask) {
+    std::vector<Collider*> out;
+    if (!finite(center) || !std::isfinite(radius)) return out;
+    std::vector<bp::ColliderHit> hits;
+    PhysicsSystem::get().world.overlap_sphere(center, radius, mask, hits);
+    for (auto& h : hits)
+        if (auto* c = PhysicsSystem::from_user<Collider>(h.user_id)) out.push_back(c);
+    return out;
+}
+
+bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float max_distance, LayerMask mask) {
+    if (!finite(origin) || !finite(direction) || std::isnan(max_distance)) return false;
+    bp::RayHit h;
+    if (!PhysicsSystem::get().world.raycast(origin, direction, max_distance, mask, h)) return false;
+    auto* c = PhysicsSystem::from_user<Collider>(h.user_id);
+    if (!c) return false;
+    hit = {c, h.point, h.normal, h.distance};
+    return true;
+}
+
+}  // namespace physics
+}  // namespace engine

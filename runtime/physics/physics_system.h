@@ -1,0 +1,62 @@
+#pragma once
+// The bridge between Rigidbody/Collider components and the Bullet world: it mirrors poses
+// both ways around each step and turns the step's events into component callbacks.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics.h"
+#include "runtime/physics/backend/physics_world.h"
+#include "runtime/runtime.h"
+
+namespace engine {
+
+struct BodyRecord {
+    brawl::physics::BodyId id;
+    uint64_t version = 0;  // transform version last mirrored
+};
+
+struct ColliderRecord {
+    brawl::physics::ColliderId id;
+    Ref<Rigidbody> body;   // null: static
+    uint64_t version = 0;
+    glm::vec3 scale{1.0f};
+};
+
+class PhysicsSystem : public System {
+public:
+    explicit PhysicsSystem(Runtime& rt);
+    static PhysicsSystem& get();
+
+    void fixed_step(float dt) override;
+
+    brawl::physics::PhysicsWorld world;
+
+    void add_body(Rigidbody& rb);
+    void remove_body(Rigidbody& rb);
+    void add_collider(Collider& c);
+    void remove_collider(Collider& c);
+    // Recreates the colliders under `root` so each belongs to its nearest body.
+    void rehome_colliders(GameObject& root);
+
+    static uint64_t user_of(const Object& o) {
+        return (static_cast<uint64_t>(o.handle().index) << 32) | o.handle().generation;
+    }
+    template <class T> static T* from_user(uint64_t user) {
+        return static_cast<T*>(Object::resolve(Handle{static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user)}));
+    }
+    static BodyRecord* record(const Rigidbody& rb) { return static_cast<BodyRecord*>(rb.backend); }
+    static ColliderRecord* record(const Collider& c) { return static_cast<ColliderRecord*>(c.backend); }
+
+    brawl::physics::ShapeDef shape_of(const Collider& c, std::vector<glm::vec3>& scaled_vertices) const;
+    brawl::physics::Pose collider_pose(const Collider& c, const Rigidbody* body) const;
+
+private:
+    void mirror_in();
+    void mirror_out();
+    void dispatch();
+    Runtime& rt_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Collider*> colliders_;
+};
+
+}  // namespace engine

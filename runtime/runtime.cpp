@@ -1,0 +1,582 @@
+#include "runtime/runtime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/log.h"
+#include "runtime/content/content.h"
+#include "runtime/http/http_client.h"
+#include "runtime/prefs_store.h"
+#include "runtime/trace.h"
+
+namespace engine {
+namespace {
+Runtime* g_current = nullptr;
+
+// Lists per hook: 0 update, 1 fixed_update, 2 late_update, 3 on_gui.
+constexpr uint32_t hook_bit[4] = {HookUpdate, HookFixedUpdate, HookLateUpdate, HookGui};
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace)
+    : options_(std::move(options)), content_(std::move(content)), trace_(trace), rng_(options_.seed) {
+    if (g_current) throw std::logic_error("only one runtime may exist at a time");
+    g_current = this;
+    prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
+    http_ = std::make_unique<HttpClient>(*this);
+    for (auto& make : system_factories()) add_system(make(*this));
+}
+
+Runtime::~Runtime() {
+    // Scene objects go first, while the systems they hold backend data in still exist.
+    for (GameObject* r : std::vector<GameObject*>(roots_)) destroy_now(*r);
+    objects_.clear();
+    systems_.clear();
+    g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw std::logic_error("no runtime is running");
+    return *g_current;
+}
+
+Runtime* Runtime::current_or_null() { return g_current; }
+
+std::vector<Runtime::SystemFactory>& Runtime::system_factories() {
+    static std::vector<SystemFactory> factories;
+    return factories;
+}
+
+HttpClient& Runtime::http() { return *http_; }
+
+std::string Runtime::setting(std::string_view key) const {
+    auto it = options_.settings.find(std::string(key));
+    if (it != options_.settings.end()) return it->second;
+    return content_->setting(key);
+}
+
+void Runtime::set_time_scale(float s) {
+    if (!std::isfinite(s) || s < 0) {
+        log::error("time scale refused: " + std::to_string(s));
+        return;
+    }
+    if (s == time_scale_) return;
+    time_scale_ = s;
+    if (trace_) trace_->emit("timescale", {{"value", s}});
+}
+
+// ---- the frame ----
+
+void Runtime::start(int scene_index) {
+    load_scene_now(scene_index);
+}
+
+void Runtime::frame() {
+    // 1. Clocks: real time advances by the frame time, game time by frame time x time scale.
+    ++frame_;
+    real_delta_ = 1.0f / static_cast<float>(options_.fps);
+    real_time_ = static_cast<double>(frame_) / options_.fps;  // no drift over long runs
+    game_delta_ = real_delta_ * time_scale_;
+    game_time_ += game_delta_;
+    physics_debt_ = std::min(physics_debt_ + game_delta_, max_physics_per_frame);
+    scheduler_.game_now = game_time_;
+    scheduler_.real_now = real_time_;
+
+    // 2. Physics: one fixed step per 0.02 s of game time owed; callbacks come inside the step.
+    while (physics_debt_ >= fixed_delta - 1e-7) {
+        physics_debt_ -= fixed_delta;
+        flush_starts();
+        in_fixed_step_ = true;
+        run_hook(1);
+        for (auto& s : systems_) s->fixed_step(fixed_delta);
+        in_fixed_step_ = false;
+        scheduler_.run_fixed_step_tasks();
+    }
+
+    // 3. Input of this frame, and finished HTTP requests: the outside world arrives here.
+    http_->poll();
+    input_state_.new_frame(frame_);
+    if (input_) input_->deliver(*this);
+
+    // 4. Updates; components enabled so far get their start first.
+    flush_starts();
+    run_hook(0);
+
+    // 5. Delayed calls that are due, timed destructions, then stepped tasks that are due.
+    scheduler_.run_due_calls(game_time_);
+    while (!timed_destroys_.empty() && timed_destroys_.front().due <= game_time_) {
+        std::pop_heap(timed_destroys_.begin(), timed_destroys_.end(), std::greater<>{});
+        destroy_queue_.push_back(timed_destroys_.back().target);
+        timed_destroys_.pop_back();
+    }
+    scheduler_.run_due_tasks(game_time_, real_time_);
+
+    // 6. Agents move and animation controllers evaluate with this frame's parameters.
+    for (auto& s : systems_) s->advance(game_delta_);
+
+    // 7. Late updates see the frame's final poses (cameras follow here).
+    run_hook(2);
+
+    // 8. Two immediate-mode GUI passes.
+    gui_pass_ = 0;
+    run_hook(3);
+    gui_pass_ = 1;
+    run_hook(3);
+
+    // 9. End of frame: deferred destruction, then a requested scene load.
+    end_of_frame();
+}
+
+void Runtime::run_for(double real_seconds) {
+    const int64_t frames = static_cast<int64_t>(std::llround(real_seconds * options_.fps));
+    for (int64_t i = 0; i < frames && !quit_requested_; ++i) frame();
+}
+
+void Runtime::run_hook(int hook) {
+    auto& list = hooks_[hook];
+    const size_t n = list.size();  // components enabled during the pass wait for the next one
+    for (size_t k = 0; k < n; ++k) {
+        Component* c = list[k];
+        if (!c || !c->started_) continue;
+        try {
+            switch (hook) {
+                case 0: c->update(); break;
+                case 1: c->fixed_update(); break;
+                case 2: c->late_update(); break;
+                default: c->on_gui(); break;
+            }
+        } catch (const std::exception& e) {
+            report_exception(*c, e);
+        }
+    }
+}
+
+void Runtime::report_exception(Component& c, const std::exception& e) {
+    log::error("exception in " + c.type().name + " on " + c.game_object().path() + ": " + e.what());
+}
+
+void Runtime::flush_starts() {
+    for (size_t i = 0; i < pending_start_.size(); ++i) {
+        Component* c = pending_start_[i].get();
+        if (!c || c->started_ || !c->is_active_and_enabled()) continue;
+        c->started_ = true;
+        try {
+            c->start();
+        } catch (const std::exception& e) {
+            report_exception(*c, e);
+        }
+    }
+    pending_start_.clear();
+}
+
+void Runtime::shutdown() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    for (Component* c : live_components()) {
+        try {
+            c->on_application_quit();
+        } catch (const std::exception& e) {
+            report_exception(*c, e);
+        }
+    }
+    if (trace_) trace_->emit("quit", {});
+}
+
+// ---- lifecycle ----
+
+void Runtime::wake_component(Component& c) {
+    if (c.awoken_) return;
+    c.awoken_ = true;
+    try {
+        c.awake();
+    } catch (const std::exception& e) {
+        report_exception(c, e);
+    }
+}
+
+void Runtime::enable_component(Component& c) {
+    if (c.enabled_called_) return;
+    c.enabled_called_ = true;
+    for (int h = 0; h < 4; ++h) {
+        if (!(c.type().hooks & hook_bit[h])) continue;
+        c.hook_slots_[h] = static_cast<uint32_t>(hooks_[h].size());
+        hooks_[h].push_back(&c);
+    }
+    if (!c.started_) pending_start_.emplace_back(&c);
+    try {
+        c.on_enable();
+    } catch (const std::exception& e) {
+        report_exception(c, e);
+    }
+}
+
+void Runtime::disable_component(Component& c) {
+    if (!c.enabled_called_) return;
+    c.enabled_called_ = false;
+    for (int h = 0; h < 4; ++h) {
+        if (c.hook_slots_[h] == ~0u) continue;
+        hooks_[h][c.hook_slots_[h]] = nullptr;
+        c.hook_slots_[h] = ~0u;
+        hooks_dirty_[h] = true;
+    }
+    try {
+        c.on_disable();
+    } catch (const std::exception& e) {
+        report_exception(c, e);
+    }
+}
+
+// Brings components of newly active objects to life: awake then on_enable, parents first.
+void Runtime::activate_tree(GameObject& obj) {
+    if (obj.was_active_ || !obj.active_self_) return;
+    obj.was_active_ = true;
+    // Components added while waking (add_component from awake) are handled by add_component.
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        wake_component(c);
+        if (c.enabled_ && obj.was_active_) enable_component(c);
+    }
+    if (!obj.was_active_) return;  // a component deactivated its own object while waking
+    for (size_t i = 0; i < obj.transform_.children_.size(); ++i)
+        activate_tree(obj.transform_.children_[i]->game_object());
+}
+
+void Runtime::deactivate_tree(GameObject& obj) {
+    if (!obj.was_active_) return;
+    obj.was_active_ = false;
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        disable_component(c);
+        scheduler_.stop_all_of(c);  // stepped tasks end with their object's activity
+    }
+    for (size_t i = 0; i < obj.transform_.children_.size(); ++i)
+        deactivate_tree(obj.transform_.children_[i]->game_object());
+}
+
+void Runtime::hierarchy_changed(GameObject& obj) {
+    if (!obj.in_world_) return;
+    if (obj.active_in_hierarchy()) activate_tree(obj);
+    else deactivate_tree(obj);
+}
+
+void Runtime::component_enabled_changed(Component& c) {
+    if (!c.owner_->in_world_ || !c.owner_->was_active_) return;
+    if (c.enabled_) enable_component(c);
+    else disable_component(c);
+}
+
+void Runtime::reparented(GameObject& obj) {
+    const bool is_root = obj.transform_.parent_ == nullptr;
+    auto it = std::find(roots_.begin(), roots_.end(), &obj);
+    if (is_root && it == roots_.end()) roots_.push_back(&obj);
+    if (!is_root && it != roots_.end()) roots_.erase(it);
+}
+
+Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
+    if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
+    auto comp = type.create();
+    comp->owner_ = &obj;
+    comp->type_ = &type;
+    Component& c = *comp;
+    obj.components_.push_back(std::move(comp));
+    if (obj.in_world_ && obj.was_active_) {
+        wake_component(c);
+        if (c.enabled_ && obj.was_active_) enable_component(c);
+    }
+    return c;
+}
+
+// ---- objects ----
+
+GameObject* Runtime::create_object(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(std::move(name));
+    GameObject* obj = owned.get();
+    objects_.push_back(std::move(owned));
+    obj->scene_index_ = active_scene_;
+    obj->in_world_ = true;
+    if (parent) obj->transform_.set_parent(parent, false);
+    else roots_.push_back(obj);
+    hierarchy_changed(*obj);
+    return obj;
+}
+
+void Runtime::adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent) {
+    for (auto& o : created) {
+        o->in_world_ = true;
+        o->scene_index_ = active_scene_;
+        objects_.push_back(std::move(o));
+    }
+    created.clear();
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(&root.transform_);
+        root.transform_.touch();
+    } else {
+        roots_.push_back(&root);
+    }
+}
+
+GameObject* Runtime::instantiate_template(std::string_view name, const glm::vec3& pos, const glm::quat& rot,
+                                          Transform* parent) {
+    const ObjectDesc* desc = content_->find_template(name);
+    if (!desc) {
+        log::error("no template named '" + std::string(name) + "'");
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<GameObject>> created;
+    GameObject& root = build_objects(*desc, created);
+    root.set_name(std::string(name) + "(Clone)");
+    adopt(created, root, parent);
+    root.transform().set_position(pos);
+    root.transform().set_rotation(rot);
+    if (trace_) trace_->emit("spawn", {{"path", root.path()}});
+    hierarchy_changed(root);
+    return &root;
+}
+
+GameObject* Runtime::copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent) {
+    std::vector<std::unique_ptr<GameObject>> created;
+    GameObject& root = clone_objects(original, created);
+    root.set_name(original.name() + "(Clone)");
+    adopt(created, root, parent);
+    root.transform().set_position(pos);
+    root.transform().set_rotation(rot);
+    if (trace_) trace_->emit("spawn", {{"path", root.path()}});
+    hierarchy_changed(root);
+    return &root;
+}
+
+void Runtime::destroy_later(Object* target, float seconds) {
+    if (!target) return;
+    if (seconds > 0 && std::isfinite(seconds)) {
+        timed_destroys_.push_back({game_time_ + seconds, target->handle()});
+        std::push_heap(timed_destroys_.begin(), timed_destroys_.end(), std::greater<>{});
+    } else {
+        destroy_queue_.push_back(target->handle());
+    }
+}
+
+void Runtime::dont_destroy_on_load(GameObject& obj) {
+    GameObject& root = obj.root();
+    root.survives_load_ = true;
+    root.scene_index_ = -1;
+}
+
+// Runs on_disable and on_destroy over the tree, unlinks it and marks it for deletion.
+void Runtime::destroy_now(GameObject& obj) {
+    if (obj.destroy_pending_) return;
+    deactivate_tree(obj);
+    std::vector<GameObject*> tree;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        for (Transform* child : o.transform_.children_) self(self, child->game_object());
+        tree.push_back(&o);
+    };
+    collect(collect, obj);
+    for (GameObject* o : tree) {
+        o->destroy_pending_ = true;
+        for (auto& c : o->components_) {
+            scheduler_.stop_all_of(*c);
+            if (!c->awoken_) continue;
+            try {
+                c->on_destroy();
+            } catch (const std::exception& e) {
+                report_exception(*c, e);
+            }
+        }
+    }
+    if (Transform* p = obj.transform_.parent_) {
+        auto& siblings = p->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &obj.transform_), siblings.end());
+        obj.transform_.parent_ = nullptr;
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
+    }
+    objects_dirty_ = true;
+}
+
+void Runtime::destroy_component_now(Component& c) {
+    disable_component(c);
+    scheduler_.stop_all_of(c);
+    if (c.awoken_) {
+        try {
+            c.on_destroy();
+        } catch (const std::exception& e) {
+            report_exception(c, e);
+        }
+    }
+    auto& comps = c.owner_->components_;
+    comps.erase(std::remove_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; }), comps.end());
+}
+
+void Runtime::end_of_frame() {
+    // Destruction requested during the frame, including by on_destroy handlers of this pass.
+    for (size_t i = 0; i < destroy_queue_.size(); ++i) {
+        Object* target = Object::resolve(destroy_queue_[i]);
+        if (!target) continue;
+        if (auto* obj = dynamic_cast<GameObject*>(target)) {
+            if (obj->destroy_pending_) continue;
+            if (trace_) trace_->emit("destroy", {{"path", obj->path()}});
+            destroy_now(*obj);
+        } else if (auto* c = dynamic_cast<Component*>(target)) {
+            if (!c->owner_->destroy_pending_) destroy_component_now(*c);
+        }
+    }
+    destroy_queue_.clear();
+    if (objects_dirty_) {
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
+        objects_dirty_ = false;
+    }
+    for (int h = 0; h < 4; ++h) {
+        if (!hooks_dirty_[h]) continue;
+        auto& list = hooks_[h];
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->hook_slots_[h] = static_cast<uint32_t>(i);
+        hooks_dirty_[h] = false;
+    }
+    if (pending_load_) {
+        const int index = *pending_load_;
+        pending_load_.reset();
+        load_scene_now(index);
+    }
+}
+
+// ---- scenes ----
+
+void Runtime::request_load(int build_index, bool) {
+    if (build_index < 0 || build_index >= static_cast<int>(content_->build().size())) {
+        log::error("no scene with build index " + std::to_string(build_index));
+        return;
+    }
+    pending_load_ = build_index;
+}
+
+const SceneLoad& Runtime::request_load_async(int build_index) {
+    request_load(build_index, true);
+    pending_async_ = std::make_unique<SceneLoad>();
+    return *pending_async_;
+}
+
+std::string Runtime::active_scene_name() const {
+    return active_scene_ >= 0 ? content_->build()[static_cast<size_t>(active_scene_)] : std::string();
+}
+
+void Runtime::load_scene_now(int build_index) {
+    // Everything of the old scenes goes except the objects marked to survive.
+    for (GameObject* r : std::vector<GameObject*>(roots_))
+        if (!r->survives_load_) destroy_now(*r);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
+    objects_dirty_ = false;
+
+    active_scene_ = build_index;
+    level_load_time_ = game_time_;
+    std::vector<std::unique_ptr<GameObject>> created;
+    std::vector<GameObject*> new_roots = build_scene(content_->scene(build_index), created);
+    for (auto& o : created) {
+        o->in_world_ = true;
+        o->scene_index_ = build_index;
+        objects_.push_back(std::move(o));
+    }
+    // Every awake of the scene runs before any start: starts wait for the next frame.
+    for (GameObject* r : new_roots) roots_.push_back(r);
+    for (GameObject* r : new_roots) hierarchy_changed(*r);
+    for (auto& s : systems_) s->scene_loaded();
+    if (trace_) trace_->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
+    if (pending_async_) {
+        pending_async_->done_ = true;
+        scheduler_.target_done(pending_async_.get());
+        finished_async_ = std::move(pending_async_);
+    }
+}
+
+// ---- queries ----
+
+std::vector<Component*> Runtime::live_components() const {
+    std::vector<Component*> out;
+    auto walk = [&](auto& self, const GameObject& o) -> void {
+        for (auto& c : o.components_) out.push_back(c.get());
+        for (Transform* child : o.transform_.children_) self(self, child->game_object());
+    };
+    for (GameObject* r : roots_) walk(walk, *r);
+    return out;
+}
+
+GameObject* Runtime::find_by_path(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->name() != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (GameObject* found = r->find_child(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::find_with_tag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    auto walk = [&](auto& self, GameObject& o) -> bool {
+        if (!o.active_self_) return false;
+        if (o.tag_ == tag) {
+            found = &o;
+            return true;
+        }
+        for (Transform* child : o.transform_.children_)
+            if (self(self, child->game_object())) return true;
+        return false;
+    };
+    for (GameObject* r : roots_)
+        if (walk(walk, *r)) break;
+    return found;
+}
+
+GameObject* Runtime::find_by_name(std::string_view name, bool active_only) const {
+    GameObject* found = nullptr;
+    auto walk = [&](auto& self, GameObject& o) -> bool {
+        if (active_only && !o.active_self_) return false;
+        if (o.name_ == name) {
+            found = &o;
+            return true;
+        }
+        for (Transform* child : o.transform_.children_)
+            if (self(self, child->game_object())) return true;
+        return false;
+    };
+    for (GameObject* r : roots_)
+        if (walk(walk, *r)) break;
+    return found;
+}
+
+std::vector<GameObject*> Runtime::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (!o.active_self_) return;
+        if (o.tag_ == tag) out.push_back(&o);
+        for (Transform* child : o.transform_.children_) self(self, child->game_object());
+    };
+    for (GameObject* r : roots_) walk(walk, *r);
+    return out;
+}
+
+Component* Runtime::find_component(std::string_view type, bool include_inactive) const {
+    for (Component* c : live_components())
+        if (c->type().name == type && (include_inactive || c->is_active_and_enabled())) return c;
+    return nullptr;
+}
+
+void Runtime::refuse_non_finite(const Object& obj, std::string_view what) {
+    if (std::find(refused_.begin(), refused_.end(), obj.handle().index) != refused_.end()) return;
+    refused_.push_back(obj.handle().index);
+    std::string where;
+    if (auto* o = dynamic_cast<const GameObject*>(&obj)) where = o->path();
+    else if (auto* c = dynamic_cast<const Component*>(&obj)) where = c->game_object().path();
+    log::error("refused a non-finite " + std::string(what) + " on " + where);
+}
+
+void Runtime::remember_log(std::string_view level, std::string_view text) {
+    if (log_lines_.size() < 10000) log_lines_.push_back(std::string(level) + ": " + std::string(text));
+}
+
+void Runtime::trace_active(GameObject& obj, bool value) {
+    if (trace_ && obj.in_world_) trace_->emit("active", {{"path", obj.path()}, {"value", value}});
+}
+
+}  // namespace engine

@@ -1,0 +1,224 @@
+#pragma once
+// The headless engine: owns the scene objects, the clocks, the scheduler, the systems
+// (physics, navigation, animation) and the frame loop.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/scenes.h"
+#include "runtime/device.h"
+#include "runtime/input_state.h"
+#include "runtime/rng.h"
+#include "runtime/scheduler.h"
+
+namespace engine {
+
+class Content;
+class Runtime;
+struct ObjectDesc;
+struct SceneDesc;
+class PrefsStore;
+class Trace;
+class HttpClient;
+
+// A part of the engine the frame loop drives; physics, navigation and animation are systems.
+class System {
+public:
+    virtual ~System() = default;
+    // After a scene's objects were created and woken (the navigation mesh is built here).
+    virtual void scene_loaded() {}
+    // One fixed step of game time, after every fixed_update: simulate, then deliver callbacks.
+    virtual void fixed_step(float dt) {}
+    // After every update and the due calls and tasks: agents move, controllers evaluate.
+    virtual void advance(float dt) {}
+};
+
+// Feeds the frame's input: a scenario, the autopilot, a test.
+class InputDriver {
+public:
+    virtual ~InputDriver() = default;
+    virtual void deliver(Runtime& rt) = 0;
+};
+
+struct RuntimeOptions {
+    std::string data_dir;  // persistent-data folder
+    uint64_t seed = 1;
+    int fps = 60;
+    DeviceProfile device;
+    std::map<std::string, std::string> settings;  // overrides of the build settings
+};
+
+class Runtime {
+public:
+    Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The one runtime of the process; game code reaches it through the engine/ functions.
+    static Runtime& current();
+    static Runtime* current_or_null();
+
+    // Loads the first scene at once (build index), as the application starts.
+    void start(int scene_index);
+    // Runs one frame in the order of the frame loop.
+    void frame();
+    // Runs frames until `real_seconds` of real time have passed or the game quit.
+    void run_for(double real_seconds);
+    bool quit_requested() const { return quit_requested_; }
+    void request_quit() { quit_requested_ = true; }
+    // on_application_quit on every live component, then the `quit` event. Called once.
+    void shutdown();
+
+    void set_input(InputDriver* input) { input_ = input; }
+    InputState& input_state() { return input_state_; }
+    void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
+    template <class S> S* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<S*>(s.get())) return t;
+        return nullptr;
+    }
+    // Systems register a factory at static-initialisation time; every runtime makes one of each.
+    using SystemFactory = std::unique_ptr<System> (*)(Runtime&);
+    static std::vector<SystemFactory>& system_factories();
+    int gui_pass() const { return gui_pass_; }
+
+    // Clocks.
+    double real_time() const { return real_time_; }
+    double game_time() const { return game_time_; }
+    float frame_delta() const { return in_fixed_step_ ? fixed_delta : game_delta_; }
+    float unscaled_delta() const { return real_delta_; }
+    float time_scale() const { return time_scale_; }
+    void set_time_scale(float s);
+    int64_t frame_count() const { return frame_; }
+    double level_load_time() const { return level_load_time_; }
+    static constexpr float fixed_delta = 0.02f;
+    static constexpr double max_physics_per_frame = 0.33;
+
+    // Services.
+    const Content& content() const { return *content_; }
+    PrefsStore& prefs() { return *prefs_; }
+    Trace* trace() { return trace_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Rng& rng() { return rng_; }
+    DeviceProfile& device() { return options_.device; }
+    HttpClient& http();
+    const RuntimeOptions& options() const { return options_; }
+    std::string setting(std::string_view key) const;
+
+    // Scene objects.
+    GameObject* create_object(std::string name, Transform* parent);
+    // Instantiates a template or copies a live object tree; traced as `spawn`.
+    GameObject* instantiate_template(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
+    GameObject* copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
+    void destroy_later(Object* obj, float seconds);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::vector<Component*> live_components() const;
+    GameObject* find_by_path(std::string_view path) const;
+    GameObject* find_with_tag(std::string_view tag) const;
+    GameObject* find_by_name(std::string_view name, bool active_only) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    Component* find_component(std::string_view type, bool include_inactive) const;
+
+    // Lifecycle plumbing called from engine objects.
+    void hierarchy_changed(GameObject& obj);   // an active flag or parent changed under obj
+    void component_enabled_changed(Component& c);
+    void reparented(GameObject& obj);  // keeps the list of roots right
+    Component& add_component(GameObject& obj, const TypeInfo& type);
+    void dont_destroy_on_load(GameObject& obj);
+
+    // Scenes.
+    void request_load(int build_index, bool async);
+    const SceneLoad& request_load_async(int build_index);
+    int active_scene_index() const { return active_scene_; }
+    std::string active_scene_name() const;
+
+    // Per-object "refused a non-finite value" logging, once per object.
+    void refuse_non_finite(const Object& obj, std::string_view what);
+
+    // Tracing helpers; no-ops without a trace.
+    void trace_active(GameObject& obj, bool value);
+
+    void report_exception(Component& c, const std::exception& e);
+
+    // The debug log as lines "level: text", for tests and the content check.
+    void remember_log(std::string_view level, std::string_view text);
+    const std::vector<std::string>& log_lines() const { return log_lines_; }
+    bool first_warning(std::string_view key) { return warned_.insert(std::string(key)).second; }
+
+private:
+    // Building objects from content (content/instantiate.cpp).
+    struct BuildContext;
+    GameObject& build_objects(const ObjectDesc& desc, std::vector<std::unique_ptr<GameObject>>& created);
+    std::vector<GameObject*> build_scene(const SceneDesc& scene, std::vector<std::unique_ptr<GameObject>>& created);
+    GameObject& clone_objects(GameObject& original, std::vector<std::unique_ptr<GameObject>>& created);
+    GameObject& create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
+                            BuildContext& ctx);
+    void fill_fields(BuildContext& ctx);
+    void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
+
+    void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
+    void flush_starts();
+    void activate_tree(GameObject& obj);
+    void deactivate_tree(GameObject& obj);
+    void enable_component(Component& c);
+    void disable_component(Component& c);
+    void wake_component(Component& c);
+    void destroy_now(GameObject& obj);
+    void destroy_component_now(Component& c);
+    void end_of_frame();
+    void load_scene_now(int build_index);
+    void register_root(GameObject& obj);
+    void unregister_root(GameObject& obj);
+
+    RuntimeOptions options_;
+    std::shared_ptr<const Content> content_;
+    Trace* trace_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<HttpClient> http_;
+    Scheduler scheduler_;
+    Rng rng_;
+    InputDriver* input_ = nullptr;
+    InputState input_state_;
+    std::vector<std::unique_ptr<System>> systems_;
+
+    double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;
+    float real_delta_ = 0, game_delta_ = 0, time_scale_ = 1;
+    int64_t frame_ = 0;
+    bool in_fixed_step_ = false;
+    int gui_pass_ = 0;
+    bool objects_dirty_ = false;
+    bool quit_requested_ = false;
+    bool shut_down_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;  // every live object, creation order
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> hooks_[4];
+    bool hooks_dirty_[4] = {};
+    std::vector<Ref<Component>> pending_start_;
+    std::vector<Handle> destroy_queue_;
+    struct TimedDestroy {
+        double due;
+        Handle target;
+        bool operator>(const TimedDestroy& o) const { return due > o.due; }
+    };
+    std::vector<TimedDestroy> timed_destroys_;  // a min-heap on game time
+    std::vector<uint32_t> refused_;
+    std::vector<std::string> log_lines_;
+    std::set<std::string, std::less<>> warned_;  // objects already told about a non-finite value
+
+    int active_scene_ = -1;
+    std::optional<int> pending_load_;
+    std::unique_ptr<SceneLoad> pending_async_;
+    std::unique_ptr<SceneLoad> finished_async_;
+};
+
+}  // namespace engine

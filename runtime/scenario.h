@@ -1,0 +1,68 @@
+#pragma once
+// Scenarios: a first scene, saved progress, a device, and timed input steps; `brawl run`.
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/registry.h"
+#include "runtime/device.h"
+#include "runtime/runtime.h"
+
+namespace engine {
+
+struct ScenarioStep {
+    enum class Kind { Tap, Call, Joystick, Key, Move, Probe };
+    Kind kind;
+    double at = 0;
+    std::string selector;          // tap, call (may be empty: first of the type), move, probe
+    std::string type, operation;   // call
+    OpArg arg;                     // call
+    glm::vec2 joystick{0.0f};
+    input::Key key{};
+    double hold = 0;               // key: seconds held (0: one frame)
+    std::optional<glm::vec3> to_position;
+    std::string to_selector;
+    glm::vec3 offset{0.0f};
+    std::string location;          // where in the scenario file, for messages
+};
+
+struct Scenario {
+    std::string file;
+    nlohmann::json scene = 0;      // name or build index
+    std::optional<int> mission;
+    std::map<std::string, std::variant<int, std::string>> prefs;
+    uint64_t seed = 1;
+    int fps = 60;
+    DeviceProfile device;
+    std::map<std::string, std::string> settings;
+    std::vector<ScenarioStep> steps;  // ordered by `at`
+    double until = 30;
+
+    // Parses and checks a scenario; throws ContentError naming the file and place.
+    static Scenario parse(const nlohmann::json& j, const std::string& file);
+    static Scenario load(const std::string& path);
+};
+
+// Plays a scenario's steps as the frame's input.
+class ScenarioInput : public InputDriver {
+public:
+    explicit ScenarioInput(const Scenario& s) : steps_(s.steps) {}
+    void deliver(Runtime& rt) override;
+
+private:
+    void run_step(Runtime& rt, const ScenarioStep& step);
+    std::vector<ScenarioStep> steps_;
+    size_t next_ = 0;
+};
+
+// Resolves a scenario selector: a path from a scene root, or "#Tag".
+GameObject* select_object(Runtime& rt, const std::string& selector);
+// The `probe` event's fields for an object.
+nlohmann::ordered_json probe_fields(GameObject& obj);
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#include "runtime/trace.h"
+
+#include <cmath>
+
+#include "runtime/runtime.h"
+
+namespace engine {
+
+double trace_number(double v) {
+    if (!std::isfinite(v)) return 0.0;
+    const double r = std::round(v * 1e6) / 1e6;
+    return r == 0.0 ? 0.0 : r;  // no "-0"
+}
+
+void Trace::emit(std::string_view ev, Fields fields) {
+    Fields line;
+    const Runtime* rt = Runtime::current_or_null();
+    line["f"] = rt ? rt->frame_count() : 0;
+    line["t"] = trace_number(rt ? rt->real_time() : 0.0);
+    line["g"] = trace_number(rt ? rt->game_time() : 0.0);
+    line["ev"] = ev;
+    for (auto& [k, v] : fields.items()) line[k] = v.is_number_float() ? Fields(trace_number(v.get<double>())) : v;
+    if (listener_) listener_(line);
+    if (!out_ && !keep_) return;
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (out_) *out_ << text << '\n';
+    if (keep_) lines_.push_back(std::move(text));
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/ui.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+#include "runtime/runtime.h"
+#include "runtime/trace.h"
+
+namespace engine {
+
+void UiRect::reflect(TypeBuilder<UiRect>& t) {
+    t.field("size", &UiRect::size).field("anchored_position", &UiRect::anchored_position);
+}
+BRAWL_COMPONENT(UiRect)
+
+void Text::set_text(std::string value) {
+    if (value == text_) return;
+    text_ = std::move(value);
+    Runtime* rt = Runtime::current_or_null();
+    if (rt && rt->trace() && game_object().active_in_hierarchy())
+        rt->trace()->emit("text", {{"path", game_object().path()}, {"value", text_}});
+}
+
+void Text::reflect(TypeBuilder<Text>& t) {
+    t.field("text", &Text::text_).field("color", &Text::color).field("font_size", &Text::font_size);
+}
+BRAWL_COMPONENT(Text)
+
+void Image::set_fill_amount(float value) {
+    if (std::isnan(value)) {
+        if (auto* rt = Runtime::current_or_null()) rt->refuse_non_finite(*this, "fill amount");
+        return;
+    }
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (value == fill_) return;
+    fill_ = value;
+    Runtime* rt = Runtime::current_or_null();
+    if (rt && rt->trace()) rt->trace()->emit("fill", {{"path", game_object().path()}, {"value", fill_}});
+}
+
+void Image::reflect(TypeBuilder<Image>& t) {
+    t.field("sprite", &Image::sprite).field("color", &Image::color).field("fill_amount", &Image::fill_);
+}
+BRAWL_COMPONENT(Image)
+
+bool Button::tap() {
+    if (!interactable || !is_active_and_enabled()) return false;
+    Runtime& rt = Runtime::current();
+    for (const ButtonBinding& b : std::vector<ButtonBinding>(on_click)) {
+        GameObject* target = b.target.get();
+        Component* c = target ? target->get_component_by_name(b.type) : nullptr;
+        const OpInfo* op = c ? c->type().find_op(b.operation) : nullptr;
+        if (!op) {
+            log::error("button " + game_object().path() + ": no " + b.type + "." + b.operation + " to call");
+            continue;
+        }
+        OpArg arg = b.arg;
+        if (arg.kind == ArgKind::Object) arg.object = rt.find_by_path(arg.s);
+        try {
+            op->call(*c, arg);
+        } catch (const std::exception& e) {
+            rt.report_exception(*c, e);
+        }
+    }
+    for (auto& listener : std::vector<std::function<void()>>(listeners_)) listener();
+    return true;
+}
+
+void Button::reflect(TypeBuilder<Button>& t) { t.field("interactable", &Button::interactable); }
+BRAWL_COMPONENT(Button)
+
+namespace gui {
+void draw_texture(const Rect&, const std::shared_ptr<Texture>&) {}
+bool button(const Rect&, const std::string&) { return false; }
+void label(const Rect&, const std::string&) {}
+int pass() { return Runtime::current().gui_pass(); }
+float screen_width() { return 1280.0f; }
+float screen_height() { return 720.0f; }
+}  // namespace gui
+
+}  // namespace engine

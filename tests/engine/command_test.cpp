@@ -1,0 +1,106 @@
+// The `brawl` command as tools use it: exit codes, messages, identical traces.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "testkit/testkit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+};
+
+Result brawl(const std::string& args) {
+    const std::string cmd = std::string(BRAWL_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int status = pclose(p);
+    return {WEXITSTATUS(status), out};
+}
+
+struct Command : ::testing::Test {
+    testkit::TempDir content, data, work;
+    void SetUp() override {
+        content.write("build.json", R"({"scenes": ["Main"]})");
+        content.write("scenes/Main.json", R"({"objects": [
+            {"name": "Pad", "components": [{"type": "Button", "on_click": [{"target": "Pad", "call": "ParticleSystem.Play"}]},
+                                           {"type": "ParticleSystem", "play_on_awake": false}]}]})");
+    }
+    std::string scenario(const std::string& text) {
+        work.write("s.json", text);
+        return (work.path() / "s.json").string();
+    }
+    Result run(const std::string& scenario_path) {
+        return brawl("run " + scenario_path + " --assets " + content.str() + " --data-dir " + data.str());
+    }
+};
+
+TEST_F(Command, TheSameScenarioAndSeedGiveIdenticalTraces) {
+    const auto s = scenario(R"({"prefs": {"coins": 5}, "seed": 7, "until": 2,
+                               "steps": [{"at": 0.5, "tap": "Pad"}, {"at": 1, "probe": "Pad"}]})");
+    testkit::TempDir d1, d2;
+    const auto a = brawl("run " + s + " --assets " + content.str() + " --data-dir " + d1.str());
+    const auto b = brawl("run " + s + " --assets " + content.str() + " --data-dir " + d2.str());
+    ASSERT_EQ(a.code, 0) << a.out;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find(R"("ev":"probe")"), std::string::npos);
+    const auto last = a.out.substr(a.out.rfind("{\"f\""));
+    EXPECT_NE(last.find(R"("ev":"end","prefs":{"coins":5})"), std::string::npos) << last;
+}
+
+TEST_F(Command, BadInputExitsTwoNamingTheFileAndPlaceAndWritesNothing) {
+    struct Case {
+        std::string what, file, scene, scenario, expect;
+    };
+    const std::vector<Case> cases = {
+        {"malformed scenario", "", "", R"({"steps": [{"at": 1}]})", "/steps/0"},
+        {"scenario unknown operation", "", "", R"({"steps": [{"at": 1, "call": "Button.Explode"}]})", "Explode"},
+        {"scenario not JSON", "", "", R"({"steps": [)", "s.json"},
+        {"content type error", "scenes/Main.json", R"({"objects": [{"name": "X", "components": [{"type": "ParticleSystem", "duration": "long"}]}]})",
+         "{}", "/objects/0/components/0/duration"},
+        {"unknown component", "scenes/Main.json", R"({"objects": [{"name": "X", "components": [{"type": "Teleporter"}]}]})", "{}",
+         "unknown component type 'Teleporter'"},
+        {"unknown field", "scenes/Main.json", R"({"objects": [{"name": "X", "components": [{"type": "ParticleSystem", "colour": 1}]}]})",
+         "{}", "no field 'colour'"},
+        {"unknown bound operation", "scenes/Main.json",
+         R"({"objects": [{"name": "X", "components": [{"type": "Button", "on_click": [{"target": "X", "call": "ParticleSystem.Boom"}]}]}]})",
+         "{}", "no operation 'Boom'"},
+        {"missing object path", "scenes/Main.json",
+         R"({"objects": [{"name": "X", "components": [{"type": "Button", "on_click": [{"target": "Y/Z", "call": "ParticleSystem.Play"}]}]}]})",
+         "{}", "no object at path 'Y/Z'"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.file.empty()) content.write(c.file, c.scene);
+        const auto r = run(scenario(c.scenario));
+        EXPECT_EQ(r.code, 2) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << ": " << r.out;
+        if (!c.file.empty()) EXPECT_NE(r.out.find(c.file), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_TRUE(fs::is_empty(data.path())) << c.what;
+    }
+}
+
+TEST_F(Command, TypesListsEngineComponentsWithFieldsAndOperations) {
+    const auto r = brawl("types --json");
+    ASSERT_EQ(r.code, 0);
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_TRUE(j.contains("Button"));
+    EXPECT_EQ(j["ParticleSystem"]["operations"][0]["name"], "Play");
+}
+
+TEST_F(Command, ABadCommandLineExitsTwo) {
+    EXPECT_EQ(brawl("run").code, 2);
+    EXPECT_EQ(brawl("fly --high").code, 2);
+    EXPECT_EQ(brawl("--help").code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "testkit/testkit.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace testkit {
+
+TempDir::TempDir() {
+    static std::mt19937_64 gen(std::random_device{}());
+    path_ = fs::temp_directory_path() / ("brawl-test-" + std::to_string(gen()));
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& relative, const std::string& text) const {
+    const fs::path p = path_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+Game::Game(std::map<std::string, std::string> files, const std::string& scenario_json) {
+    if (!files.count("build.json")) files["build.json"] = R"({"scenes": ["Main"]})";
+    for (auto& [name, text] : files) content_dir.write(name, text);
+    begin(content_dir.str(), scenario_json);
+}
+
+std::unique_ptr<Game> Game::from_folder(const std::string& dir, const std::string& scenario_json) {
+    std::unique_ptr<Game> g(new Game());
+    g->begin(dir, scenario_json);
+    return g;
+}
+
+void Game::begin(const std::string& content_root, const std::string& scenario_json) {
+    content_ = engine::Content::load(content_root);
+    const auto scenario = engine::Scenario::parse(nlohmann::json::parse(scenario_json), "test-scenario.json");
+    session_ = std::make_unique<engine::Session>(content_, scenario, data_dir.str(), nullptr, true);
+    session_->start();
+}
+
+void Game::frames(int n) {
+    for (int i = 0; i < n; ++i) rt().frame();
+}
+
+void Game::seconds(double s) { frames(static_cast<int>(std::lround(s * rt().options().fps))); }
+
+std::vector<nlohmann::json> Game::events(const std::string& ev) const {
+    std::vector<nlohmann::json> out;
+    for (auto& l : lines()) {
+        auto j = nlohmann::json::parse(l);
+        if (j["ev"] == ev) out.push_back(std::move(j));
+    }
+    return out;
+}
+
+bool Game::logged(const std::string& fragment) const {
+    for (auto& l : session_->runtime().log_lines())
+        if (l.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+std::string run_scenario_text(const std::string& content_dir, const std::string& scenario_json, const std::string& data_dir) {
+    auto content = engine::Content::load(content_dir);
+    const auto scenario = engine::Scenario::parse(nlohmann::json::parse(scenario_json), "scenario.json");
+    std::ostringstream out;
+    {
+        engine::Session s(content, scenario, data_dir, &out);
+        s.start();
+        s.run();
+        s.finish();
+    }
+    return out.str();
+}
+
+}  // namespace testkit

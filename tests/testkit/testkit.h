@@ -1,0 +1,68 @@
+#pragma once
+// Helpers for tests: a content folder written from strings, a session on it, trace lookups.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/session.h"
+
+namespace testkit {
+
+// A fresh folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::string str() const { return path_.string(); }
+    void write(const std::string& relative, const std::string& text) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// A game made of the given content files ("build.json", "scenes/Main.json", ...).
+// A scene list defaults to one scene "Main" when build.json is not given.
+class Game {
+public:
+    using Files = std::map<std::string, std::string>;
+    Game(std::initializer_list<Files::value_type> files, const std::string& scenario_json = "{}")
+        : Game(Files(files), scenario_json) {}
+    explicit Game(Files files, const std::string& scenario_json = "{}");
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    // Loads the game's own content folder instead.
+    static std::unique_ptr<Game> from_folder(const std::string& content_dir, const std::string& scenario_json = "{}");
+
+    engine::Runtime& rt() { return session_->runtime(); }
+    engine::Session& session() { return *session_; }
+    void frames(int n);
+    void seconds(double real_seconds);  // runs frames for that much real time
+    engine::GameObject* find(const std::string& path) { return rt().find_by_path(path); }
+
+    // Trace lines whose "ev" is the given event, parsed.
+    std::vector<nlohmann::json> events(const std::string& ev) const;
+    const std::vector<std::string>& lines() const { return session_->trace().lines(); }
+    bool logged(const std::string& fragment) const;
+
+    TempDir content_dir;
+    TempDir data_dir;
+
+private:
+    Game() = default;
+    void begin(const std::string& content_root, const std::string& scenario_json);
+    std::shared_ptr<engine::Content> content_;
+    std::unique_ptr<engine::Session> session_;
+};
+
+// Runs a whole scenario on a content folder and returns the trace text.
+std::string run_scenario_text(const std::string& content_dir, const std::string& scenario_json,
+                              const std::string& data_dir);
+
+}  // namespace testkit
