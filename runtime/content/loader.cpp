@@ -198,9 +198,16 @@ private:
         fail(file, loc, "expected a layer name or number");
     }
 
+    // Every file of assets/ adds named assets; a name given twice is an error.
     void load_assets() {
-        const fs::path p = root_ / "assets.json";
-        if (!fs::exists(p)) return;
+        for (auto& p : sorted_files(root_ / "assets")) load_assets_file(p);
+    }
+
+    template <class M> void claim(M& map, const std::string& name, const std::string& file, const std::string& loc) {
+        if (map.count(name)) fail(file, loc, "'" + name + "' is defined twice");
+    }
+
+    void load_assets_file(const fs::path& p) {
         const json j = parse_json(p);
         const std::string file = p.string();
         if (!j.is_object()) fail(file, "", "expected an object");
@@ -212,11 +219,13 @@ private:
             return j[key];
         };
         for (auto& [name, v] : section("clips").items()) {
+            claim(c_.clips_, name, file, "/clips/" + name);
             if (!v.is_number() || v.get<double>() < 0) fail(file, "/clips/" + name, "expected the clip length in seconds");
             c_.clips_[name] = std::make_shared<AudioClip>(AudioClip{name, v.get<float>()});
         }
         for (auto& [name, v] : section("textures").items()) {
             const std::string loc = "/textures/" + name;
+            claim(c_.textures_, name, file, loc);
             if (!v.is_object()) fail(file, loc, "expected an object with width and height");
             expect_keys(v, {"width", "height"}, file, loc);
             auto t = std::make_shared<Texture>();
@@ -227,6 +236,7 @@ private:
         }
         for (auto& [name, v] : section("sprites").items()) {
             const std::string loc = "/sprites/" + name;
+            claim(c_.sprites_, name, file, loc);
             if (!v.is_object() || !v.contains("texture") || !v["texture"].is_string())
                 fail(file, loc, "expected an object with a texture name");
             auto tex = c_.texture(v["texture"].get<std::string>());
@@ -236,6 +246,7 @@ private:
         }
         for (auto& [name, v] : section("materials").items()) {
             const std::string loc = "/materials/" + name;
+            claim(c_.materials_, name, file, loc);
             if (!v.is_object()) fail(file, loc, "expected an object");
             expect_keys(v, {"shader", "color", "textures", "keywords", "offsets"}, file, loc);
             auto m = std::make_shared<Material>();
@@ -264,6 +275,7 @@ private:
         }
         for (auto& [name, v] : section("meshes").items()) {
             const std::string loc = "/meshes/" + name;
+            claim(c_.meshes_, name, file, loc);
             auto mesh = std::make_shared<Mesh>();
             mesh->name = name;
             if (!v.is_object()) fail(file, loc, "expected an object with vertices and indices");
