@@ -21,10 +21,6 @@ std::unique_ptr<NavWorld> wall_world(const WorldSettings& settings = {}) {
     return world;
 }
 
-bool at_rest(NavWorld& world, AgentHandle agent) {
-    return world.has_path(agent) && world.velocity(agent) == glm::vec3(0);
-}
-
 // An agent set walking across the open half of the floor, already under way.
 struct Walker {
     std::unique_ptr<NavWorld> world = wall_world();
@@ -204,9 +200,12 @@ TEST(AgentControl, BadValuesAreRefusedAndChangeNothing) {
         return p;
     };
     const AgentParams bad[] = {
-        with([](AgentParams& p) { p.speed = kNaN; }),           with([](AgentParams& p) { p.speed = -1; }),
-        with([](AgentParams& p) { p.acceleration = kInf; }),    with([](AgentParams& p) { p.stopping_distance = -0.1f; }),
-        with([](AgentParams& p) { p.radius = 0; }),             with([](AgentParams& p) { p.height = kNaN; }),
+        with([](AgentParams& p) { p.speed = kNaN; }),
+        with([](AgentParams& p) { p.speed = -1; }),
+        with([](AgentParams& p) { p.acceleration = kInf; }),
+        with([](AgentParams& p) { p.stopping_distance = -0.1f; }),
+        with([](AgentParams& p) { p.radius = 0; }),
+        with([](AgentParams& p) { p.height = kNaN; }),
     };
     for (const AgentParams& p : bad) {
         EXPECT_FALSE(world.set_params(w.agent, p));

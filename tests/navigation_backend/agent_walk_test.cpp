@@ -38,7 +38,7 @@ TEST_P(WalkRoundTheWall, ArrivesAndComesToRestWithinItsStoppingDistance) {
         const glm::vec3 p = world->position(agent);
         EXPECT_FALSE(touches_wall(p, 0.25f)) << p.x << "," << p.z;
         furthest_x = std::max(furthest_x, p.x);
-        return world->has_path(agent) && world->velocity(agent) == glm::vec3(0);
+        return at_rest(*world, agent);
     });
     ASSERT_TRUE(arrived);
     EXPECT_GT(furthest_x, kWallHalfLength);  // went round the end of the wall
@@ -123,7 +123,7 @@ TEST_P(DestinationOffTheMesh, GoesToTheNearestPointOnIt) {
     EXPECT_NEAR(d.y, c.expected.y, c.tolerance.y);
     EXPECT_NEAR(d.z, c.expected.z, c.tolerance.z);
     EXPECT_FALSE(touches_wall(d, 0.4f));
-    ASSERT_TRUE(run_until(*world, 20, [&] { return world->has_path(agent) && world->velocity(agent) == glm::vec3(0); }));
+    ASSERT_TRUE(run_until(*world, 20, [&] { return at_rest(*world, agent); }));
     EXPECT_LT(glm::distance(world->position(agent), d), 0.06f);
 }
 
@@ -182,13 +182,13 @@ TEST(AgentWalk, DestinationJumpingAcrossTheWallIsFollowedRoundIt) {
     auto world = wall_world();
     const AgentHandle agent = world->add_agent(1, {2, 0, -3});
     world->set_destination(agent, {2, 0, -0.8f});
-    ASSERT_TRUE(run_until(*world, 5, [&] { return world->has_path(agent) && world->velocity(agent) == glm::vec3(0); }));
+    ASSERT_TRUE(run_until(*world, 5, [&] { return at_rest(*world, agent); }));
     // A short hop for the target, but the far side of the wall for the agent.
     const glm::vec3 beyond{2, 0, 1.1f};
     ASSERT_TRUE(world->set_destination(agent, beyond));
     ASSERT_TRUE(run_until(*world, 0.25f, [&] { return glm::length(world->velocity(agent)) > 0.5f; }));
     EXPECT_GT(world->steering_target(agent).x, kWallHalfLength);
-    ASSERT_TRUE(run_until(*world, 10, [&] { return world->position(agent).z > 0 && world->velocity(agent) == glm::vec3(0); }));
+    ASSERT_TRUE(run_until(*world, 10, [&] { return world->position(agent).z > 0 && at_rest(*world, agent); }));
     EXPECT_LT(glm::distance(world->position(agent), world->destination(agent)), 0.06f);
 }
 

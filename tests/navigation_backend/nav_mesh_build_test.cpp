@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace navtest {
 namespace {
@@ -50,7 +52,8 @@ TEST_P(NavMeshSurface, LiesOnTheFloor) {
     NavWorld world(build_nav_mesh(soup.view(), settings));
     glm::vec3 out;
     ASSERT_TRUE(world.sample_position({1, top, 2}, 0.5f, out));
-    const bool round = std::abs(top * 10 - std::round(top * 10)) < 1e-4f;
+    const float cells = top / settings.cell_height;
+    const bool round = std::abs(cells - std::round(cells)) < 1e-3f;
     EXPECT_GE(out.y, top);
     EXPECT_LE(out.y, top + (round ? 1e-3f : settings.cell_height + 1e-3f));
 }

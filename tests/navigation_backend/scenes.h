@@ -82,6 +82,11 @@ inline float angle_degrees(const glm::vec3& a, const glm::vec3& b) {
     return glm::degrees(std::acos(glm::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)));
 }
 
+// Has found its way and stands still at the end of it.
+inline bool at_rest(const NavWorld& world, AgentHandle agent) {
+    return world.has_path(agent) && world.velocity(agent) == glm::vec3(0);
+}
+
 // Steps the world until `done` says so or `seconds` have passed; true when `done` said so.
 inline bool run_until(NavWorld& world, float seconds, const std::function<bool()>& done) {
     for (int i = 0; i < static_cast<int>(seconds / kStep); ++i) {

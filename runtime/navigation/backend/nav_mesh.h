@@ -56,7 +56,6 @@ public:
     // Why there is no mesh, naming the triangle, vertex or setting at fault; empty when built.
     const std::string& message() const { return message_; }
     int polygon_count() const { return polygon_count_; }
-    const AgentShape& agent() const { return agent_; }
     // The Detour mesh, for tools and benchmarks that drive Detour directly; null when empty.
     dtNavMesh* detour() const { return mesh_.get(); }
 
@@ -71,7 +70,6 @@ private:
     BuildStatus status_;
     std::string message_;
     int polygon_count_ = 0;
-    AgentShape agent_;
 };
 
 // Voxelises the soup and builds one solo Detour mesh from it.

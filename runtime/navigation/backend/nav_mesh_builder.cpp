@@ -213,8 +213,9 @@ NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings) 
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size))
-        return NavMesh(BuildStatus::failed, "Detour could not pack " + std::to_string(polys->nverts) + " vertices and " +
-                                                std::to_string(polys->npolys) + " polygons into one tile");
+        return NavMesh(BuildStatus::failed, "Detour could not pack " + std::to_string(polys->nverts) +
+                                                " vertices and " + std::to_string(polys->npolys) +
+                                                " polygons into one tile");
     NavMesh mesh(BuildStatus::built, "");
     mesh.mesh_.reset(dtAllocNavMesh());
     if (!mesh.mesh_ || dtStatusFailed(mesh.mesh_->init(data, size, DT_TILE_FREE_DATA))) {
@@ -222,7 +223,6 @@ NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings) 
         return NavMesh(BuildStatus::failed, "Detour could not load the packed mesh");
     }
     mesh.polygon_count_ = polys->npolys;
-    mesh.agent_ = settings.agent;
     return mesh;
 }
 

@@ -26,7 +26,6 @@ bool valid(const AgentParams& p) {
     return p.radius > 0.0f && p.height > 0.0f;
 }
 
-
 }  // namespace
 
 void NavWorld::Deleters::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -106,7 +105,7 @@ void NavWorld::push_params(Agent& a) {
     crowd_->updateAgentParameters(a.crowd_index, &p);
 }
 
-// Hands the agent's motion to the crowd after it entered it or was resumed.
+// Hands the agent's motion to the crowd afresh: a new path to plan, a velocity, or nothing.
 void NavWorld::request_motion(Agent& a) {
     if (a.crowd_index < 0) return;
     a.resting = false;

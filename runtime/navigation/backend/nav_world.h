@@ -30,7 +30,7 @@ struct AgentHandle {
 struct AgentParams {
     float speed = 3.5f;
     float acceleration = 8.0f;
-    float stopping_distance = 0.0f;  // comes to rest once the path left is this short
+    float stopping_distance = 0.0f;  // comes to rest once the path left is this short (0.05 at least)
     float radius = 0.5f;
     float height = 2.0f;
     bool operator==(const AgentParams&) const = default;
@@ -38,7 +38,7 @@ struct AgentParams {
 
 struct WorldSettings {
     int max_agents = 256;
-    float max_agent_radius = 1.0f;  // sizes the crowd's neighbour search
+    float max_agent_radius = 1.0f;  // the largest agent radius expected; sizes the neighbour search
     // Half size of the box searched for the mesh around an added or warped agent; an agent
     // farther from the mesh stays where it is, off the mesh, until warped.
     glm::vec3 placement_extents{1.0f, 2.0f, 1.0f};
