@@ -133,6 +133,28 @@ TEST(AgentControl, WarpPutsTheAgentOnTheMeshAndKeepsItsDestination) {
     EXPECT_EQ(world.position(w.agent), before);
 }
 
+TEST(AgentControl, ShortWarpKeepsThePathAndAWarpThroughTheWallDoesNot) {
+    auto world = wall_world();
+    const AgentHandle agent = world->add_agent(1, {2, 0, -3});
+    world->set_destination(agent, {2, 0, 5});
+    run_for(*world, 0.5f);
+    ASSERT_TRUE(world->has_path(agent));
+
+    const glm::vec3 walking = world->velocity(agent);
+    const glm::vec3 nudged = world->position(agent) + glm::vec3(0.3f, 0, 0);
+    ASSERT_TRUE(world->warp(agent, nudged));
+    EXPECT_TRUE(near(world->position(agent), nudged));
+    EXPECT_TRUE(world->has_path(agent));
+    EXPECT_EQ(world->velocity(agent), walking);
+
+    // Across the wall is no nudge: the agent lands there with its path planned anew.
+    ASSERT_TRUE(world->warp(agent, {2, 0, 1.2f}));
+    EXPECT_NEAR(world->position(agent).z, 1.2f, 0.05f);
+    EXPECT_FALSE(world->has_path(agent));
+    ASSERT_TRUE(run_until(*world, 5, [&] { return at_rest(*world, agent); }));
+    EXPECT_LT(glm::distance(world->position(agent), world->destination(agent)), 0.06f);
+}
+
 TEST(AgentControl, AgentAddedOffTheMeshStaysPutUntilWarpedOntoIt) {
     auto world = wall_world();
     const AgentHandle agent = world->add_agent(1, {0, 20, -5});  // dropped from above

@@ -4,6 +4,7 @@
 
 #include "runtime/navigation/backend/detour_vec.h"
 
+#include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMeshQuery.h>
 
@@ -16,6 +17,8 @@ constexpr int kQueryNodes = 2048;
 constexpr float kCollisionRangeRadii = 12.0f;      // neighbours considered for avoidance
 constexpr float kPathOptimisationRadii = 30.0f;    // how far ahead the path is shortened
 constexpr float kSeparationWeight = 2.0f;
+constexpr float kNudge = 1.0f;             // warps up to this far keep the agent's path
+constexpr float kNudgeTolerance = 1e-3f;
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -232,6 +235,15 @@ bool NavWorld::warp(AgentHandle h, const glm::vec3& position) {
     glm::vec3 placed;
     if (!a || !finite(position) || !nearest_point(position, settings_.placement_extents, placed, nullptr))
         return false;
+    // A nudge (a push, a step the game took itself) slides the agent over the surface and keeps
+    // its path; a jump, or a slide a wall stops, puts it back into the crowd afresh.
+    if (dtCrowdAgent* ag = crowd_agent(*a); ag && dtVdist(ag->npos, xyz(placed)) <= kNudge) {
+        if (ag->corridor.movePosition(xyz(placed), query_.get(), crowd_->getFilter(0)) &&
+            dtVdist2DSqr(ag->corridor.getPos(), xyz(placed)) < kNudgeTolerance * kNudgeTolerance) {
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            return true;
+        }
+    }
     leave_crowd(*a);
     a->position = placed;
     if (a->enabled) enter_crowd(*a);

@@ -78,7 +78,9 @@ public:
 
     glm::vec3 position(AgentHandle agent) const;
     // Puts the agent at once at the nearest point of the mesh within placement_extents of
-    // `position`, keeping its destination; false (agent unchanged) when there is none.
+    // `position`, keeping its destination; false (agent unchanged) when there is none. A short
+    // warp over open ground keeps the agent's path and velocity too, so a game may warp an agent
+    // whenever something else moved its object.
     bool warp(AgentHandle agent, const glm::vec3& position);
 
     // Sends the agent to the nearest point of the mesh to `target`; false when the mesh has no
