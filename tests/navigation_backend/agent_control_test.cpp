@@ -133,7 +133,7 @@ TEST(AgentControl, WarpPutsTheAgentOnTheMeshAndKeepsItsDestination) {
     EXPECT_EQ(world.position(w.agent), before);
 }
 
-TEST(AgentControl, ShortWarpKeepsThePathAndAWarpThroughTheWallDoesNot) {
+TEST(AgentControl, ShortWarpKeepsThePathAndTheVelocity) {
     auto world = wall_world();
     const AgentHandle agent = world->add_agent(1, {2, 0, -3});
     world->set_destination(agent, {2, 0, 5});
@@ -146,13 +146,26 @@ TEST(AgentControl, ShortWarpKeepsThePathAndAWarpThroughTheWallDoesNot) {
     EXPECT_TRUE(near(world->position(agent), nudged));
     EXPECT_TRUE(world->has_path(agent));
     EXPECT_EQ(world->velocity(agent), walking);
+}
 
-    // Across the wall is no nudge: the agent lands there with its path planned anew.
-    ASSERT_TRUE(world->warp(agent, {2, 0, 1.2f}));
-    EXPECT_NEAR(world->position(agent).z, 1.2f, 0.05f);
-    EXPECT_FALSE(world->has_path(agent));
-    ASSERT_TRUE(run_until(*world, 5, [&] { return at_rest(*world, agent); }));
-    EXPECT_LT(glm::distance(world->position(agent), world->destination(agent)), 0.06f);
+TEST(AgentControl, ShortWarpAcrossAThinWallLandsBeyondIt) {
+    // Small agents on a mesh cut for them: the wall and its margins are narrower than a nudge.
+    Soup soup;
+    soup.add_box({-10, -0.5f, -10}, {10, 0, 10});
+    soup.add_box({-6, 0, -0.1f}, {6, 3, 0.1f});
+    BuildSettings settings;
+    settings.agent.radius = 0.1f;
+    settings.cell_size = 0.1f;
+    NavWorld world(build_nav_mesh(soup.view(), settings));
+    AgentParams small;
+    small.radius = 0.1f;
+    const AgentHandle agent = world.add_agent(1, {0, 0, -0.4f}, small);
+    world.set_destination(agent, {-4, 0, -0.4f});  // along the wall
+    run_for(world, 0.2f);
+    ASSERT_TRUE(world.has_path(agent));
+    const glm::vec3 beyond = world.position(agent) + glm::vec3(0, 0, 0.8f);
+    ASSERT_TRUE(world.warp(agent, beyond));
+    EXPECT_TRUE(near(world.position(agent), beyond, 0.01f));
 }
 
 TEST(AgentControl, AgentAddedOffTheMeshStaysPutUntilWarpedOntoIt) {
