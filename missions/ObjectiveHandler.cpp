@@ -1,0 +1,137 @@
+#include "missions/ObjectiveHandler.h"
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "flow/GameManager.h"
+#include "flow/GlobalScripts.h"
+
+engine::Ref<ObjectiveHandler> ObjectiveHandler::instance;
+
+void ObjectiveHandler::awake() { instance = this; }
+
+void ObjectiveHandler::start() {
+    Started = false;
+    currentLevel = GlobalScripts::CurrLevelIndex;
+}
+
+Objective* ObjectiveHandler::objective(int index) const {
+    if (currentLevel < 0 || currentLevel >= static_cast<int>(AllObjectives.size()) || !AllObjectives[currentLevel]) {
+        engine::log::warning_once("ObjectiveHandler.level", "ObjectiveHandler: no objectives for mission index " +
+                                                                std::to_string(currentLevel));
+        return nullptr;
+    }
+    const auto& all = AllObjectives[currentLevel]->All;
+    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
+    return all[index].get();
+}
+
+static int objective_count(const std::vector<engine::Ref<Level>>& levels, int level) {
+    if (level < 0 || level >= static_cast<int>(levels.size()) || !levels[level]) return 0;
+    return static_cast<int>(levels[level]->All.size());
+}
+
+static void show_number(const engine::Ref<engine::Text>& text, int value) {
+    if (text) text->set_text(std::to_string(value));
+}
+
+static void set_objects_active(const Objective& o, bool on, bool only_disable_on_next) {
+    for (const auto& a : o.AsociatedObjects) {
+        if (!a || !a->AObject) continue;
+        if (only_disable_on_next && !a->DisableOnNext) continue;
+        a->AObject->set_active(on);
+    }
+}
+
+void ObjectiveHandler::InitObjeiveMech() {
+    Started = true;
+    Progress = 0;
+    Objective* first = objective(0);
+    if (!first) return;
+    if (first->type == ObjectiveTypes::Kill) {
+        Enemies = static_cast<int>(first->AsociatedObjects.size());
+        show_number(enemytext, Enemies);
+    }
+    set_objects_active(*first, true, false);
+}
+
+void ObjectiveHandler::EnemyKilled() {
+    Objective* current = objective(Progress);
+    if (!current || current->type != ObjectiveTypes::Kill) return;
+    Enemies -= 1;
+    show_number(enemytext, Enemies);
+    if (Enemies <= 0) advance();
+}
+
+void ObjectiveHandler::Progressed() { advance(); }
+
+void ObjectiveHandler::advance() {
+    Progress += 1;
+    if (currentLevel == 2) {
+        if (Progress == 1) settextontext("Get Key from Ground to Unlock the Door");
+        if (Progress == 2) settextontext("Go and Unlock the Door");
+    } else if (currentLevel == 4) {
+        if (Progress == 1) settextontext("Get Key from Office to Unlock Main Gate");
+    }
+    const int count = objective_count(AllObjectives, currentLevel);
+    if (Progress == count - 1) {
+        if (lastcheckpointtext) lastcheckpointtext->set_text("Go get the Key to Unlock Next Door");
+        invoke("on_highlightedtext", 2.0f);
+        invoke("off_highlightedtext", 6.0f);
+    }
+    if (Progress < count) {
+        if (toFade) toFade->game_object().set_active(true);
+        fading = true;
+        fadeIn = true;
+        fadeOut = false;
+    } else if (GameManager::instance) {
+        GameManager::instance->OnSuccessAfter();
+    }
+}
+
+void ObjectiveHandler::update() {
+    if (!Started || !fading || !toFade) return;
+    auto& alpha = toFade->color.a;
+    if (fadeIn) {
+        if (alpha >= 1.0f) {
+            fadeIn = false;
+            fadeOut = true;
+            switch_objective();
+        } else {
+            alpha += engine::time::delta();
+        }
+    } else if (fadeOut) {
+        if (alpha > 0.0f) {
+            alpha -= engine::time::delta();
+        } else {
+            fading = fadeIn = fadeOut = false;
+            toFade->game_object().set_active(false);
+        }
+    }
+}
+
+void ObjectiveHandler::switch_objective() {
+    if (Objective* previous = objective(Progress - 1)) set_objects_active(*previous, false, true);
+    Objective* next = objective(Progress);
+    if (!next) return;
+    set_objects_active(*next, true, false);
+    if (next->type == ObjectiveTypes::Kill) Enemies = static_cast<int>(next->AsociatedObjects.size());
+}
+
+void ObjectiveHandler::settextontext(const std::string& text) {
+    if (lastcheckpointtext) lastcheckpointtext->set_text(text);
+    invoke("on_highlightedtext", 0.1f);
+    invoke("off_highlightedtext", 5.0f);
+}
+
+static void set_hint_panel(const engine::Ref<engine::Text>& text, bool on) {
+    if (!text) return;
+    if (engine::GameObject* panel = text->game_object().parent()) panel->set_active(on);
+}
+
+void ObjectiveHandler::on_highlightedtext() { set_hint_panel(lastcheckpointtext, true); }
+void ObjectiveHandler::off_highlightedtext() { set_hint_panel(lastcheckpointtext, false); }
+
+BRAWL_COMPONENT(ObjectiveHandler)
+BRAWL_COMPONENT(Level)
+BRAWL_COMPONENT(Objective)
+BRAWL_COMPONENT(AssociatedObject)
