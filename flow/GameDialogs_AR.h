@@ -76,5 +76,4 @@ public:
 
 private:
     bool diaCalled = false;
-    void click(const std::shared_ptr<engine::AudioClip>& clip);
 };
