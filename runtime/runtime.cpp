@@ -511,38 +511,27 @@ GameObject* Runtime::find_by_path(std::string_view path) const {
     return nullptr;
 }
 
-GameObject* Runtime::find_with_tag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    auto walk = [&](auto& self, GameObject& o) -> bool {
-        if (!o.active_self_) return false;
-        if (o.tag_ == tag) {
-            found = &o;
-            return true;
-        }
-        for (Transform* child : o.transform_.children_)
-            if (self(self, child->game_object())) return true;
-        return false;
+// The first object, depth first through the roots in order, that passes `match`; inactive
+// subtrees are skipped when active_only.
+template <class Match> static GameObject* find_first(const std::vector<GameObject*>& roots, bool active_only, Match match) {
+    auto walk = [&](auto& self, GameObject& o) -> GameObject* {
+        if (active_only && !o.active_self()) return nullptr;
+        if (match(o)) return &o;
+        for (Transform* child : o.transform().children())
+            if (GameObject* found = self(self, child->game_object())) return found;
+        return nullptr;
     };
-    for (GameObject* r : roots_)
-        if (walk(walk, *r)) break;
-    return found;
+    for (GameObject* r : roots)
+        if (GameObject* found = walk(walk, *r)) return found;
+    return nullptr;
+}
+
+GameObject* Runtime::find_with_tag(std::string_view tag) const {
+    return find_first(roots_, true, [&](const GameObject& o) { return o.tag() == tag; });
 }
 
 GameObject* Runtime::find_by_name(std::string_view name, bool active_only) const {
-    GameObject* found = nullptr;
-    auto walk = [&](auto& self, GameObject& o) -> bool {
-        if (active_only && !o.active_self_) return false;
-        if (o.name_ == name) {
-            found = &o;
-            return true;
-        }
-        for (Transform* child : o.transform_.children_)
-            if (self(self, child->game_object())) return true;
-        return false;
-    };
-    for (GameObject* r : roots_)
-        if (walk(walk, *r)) break;
-    return found;
+    return find_first(roots_, active_only, [&](const GameObject& o) { return o.name() == name; });
 }
 
 std::vector<GameObject*> Runtime::find_all_with_tag(std::string_view tag) const {

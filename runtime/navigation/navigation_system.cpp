@@ -10,6 +10,7 @@
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
 #include "runtime/runtime.h"
+#include "runtime/user_ids.h"
 
 namespace bn = brawl::nav;
 
@@ -23,8 +24,6 @@ struct AgentRecord {
 };
 
 AgentRecord* record(const NavMeshAgent& a) { return static_cast<AgentRecord*>(a.backend); }
-
-uint64_t user_of(const Object& o) { return (static_cast<uint64_t>(o.handle().index) << 32) | o.handle().generation; }
 
 // Outward-facing triangles of a unit cube, corners numbered by bits x=1, y=2, z=4.
 constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
@@ -94,7 +93,7 @@ private:
     void join(NavMeshAgent& a) {
         auto* r = new AgentRecord;
         r->params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
-        r->handle = world_->add_agent(user_of(a), a.transform().position(), r->params);
+        r->handle = world_->add_agent(user_id_of(a), a.transform().position(), r->params);
         r->version = a.transform().version();
         a.backend = r;
     }

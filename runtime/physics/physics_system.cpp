@@ -90,7 +90,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
     def.drag = rb.drag();
     def.angular_drag = rb.angular_drag();
     def.freeze_rotation = rb.freeze_rotation();
-    def.user_id = user_of(rb);
+    def.user_id = user_id_of(rb);
     auto* rec = new BodyRecord{world.create_body(def), rb.transform().version()};
     rb.backend = rec;
     bodies_.push_back(&rb);
@@ -122,7 +122,7 @@ void PhysicsSystem::add_collider(Collider& c) {
     def.pose = collider_pose(c, body);
     def.trigger = c.is_trigger();
     def.layer = c.game_object().layer();
-    def.user_id = user_of(c);
+    def.user_id = user_id_of(c);
     auto id = world.create_collider(def, body ? record(*body)->id : bp::BodyId{});
     if (id.is_null()) {
         log::warning_once("collider:" + c.game_object().path(), "collider on " + c.game_object().path() + " was refused by the physics world");
@@ -221,8 +221,8 @@ void PhysicsSystem::dispatch() {
         }
     };
     for (const auto& e : events.collisions) {
-        auto* a = from_user<Collider>(e.a_user);
-        auto* b = from_user<Collider>(e.b_user);
+        auto* a = object_of_user_id<Collider>(e.a_user);
+        auto* b = object_of_user_id<Collider>(e.b_user);
         if (!a || !b) continue;
         auto collision = [&](Collider& self, Collider& other, bool flip) {
             Collision col;
@@ -241,8 +241,8 @@ void PhysicsSystem::dispatch() {
         if (ra && rb) receivers(*b, [&](Component& comp) { comp.on_collision_enter(for_b); });
     }
     for (const auto& e : events.triggers) {
-        auto* trig = from_user<Collider>(e.trigger_user);
-        auto* other = from_user<Collider>(e.other_user);
+        auto* trig = object_of_user_id<Collider>(e.trigger_user);
+        auto* other = object_of_user_id<Collider>(e.other_user);
         if (!trig || !other) continue;
         const Ref<Collider> rt(trig), ro(other);
         auto deliver = [&](Collider& self, Collider& with) {
@@ -492,7 +492,7 @@ std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius, Lay
     std::vector<bp::ColliderHit> hits;
     PhysicsSystem::get().world.overlap_sphere(center, radius, mask, hits);
     for (auto& h : hits)
-        if (auto* c = PhysicsSystem::from_user<Collider>(h.user_id)) out.push_back(c);
+        if (auto* c = object_of_user_id<Collider>(h.user_id)) out.push_back(c);
     return out;
 }
 
@@ -500,7 +500,7 @@ bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hi
     if (!finite(origin) || !finite(direction) || std::isnan(max_distance)) return false;
     bp::RayHit h;
     if (!PhysicsSystem::get().world.raycast(origin, direction, max_distance, mask, h)) return false;
-    auto* c = PhysicsSystem::from_user<Collider>(h.user_id);
+    auto* c = object_of_user_id<Collider>(h.user_id);
     if (!c) return false;
     hit = {c, h.point, h.normal, h.distance};
     return true;

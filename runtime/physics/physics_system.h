@@ -7,6 +7,7 @@
 #include "engine/physics.h"
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/runtime.h"
+#include "runtime/user_ids.h"
 
 namespace engine {
 
@@ -38,12 +39,6 @@ public:
     // Recreates the colliders under `root` so each belongs to its nearest body.
     void rehome_colliders(GameObject& root);
 
-    static uint64_t user_of(const Object& o) {
-        return (static_cast<uint64_t>(o.handle().index) << 32) | o.handle().generation;
-    }
-    template <class T> static T* from_user(uint64_t user) {
-        return static_cast<T*>(Object::resolve(Handle{static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user)}));
-    }
     static BodyRecord* record(const Rigidbody& rb) { return static_cast<BodyRecord*>(rb.backend); }
     static ColliderRecord* record(const Collider& c) { return static_cast<ColliderRecord*>(c.backend); }
 
