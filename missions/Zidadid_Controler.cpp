@@ -1,16 +1,60 @@
 #include "missions/Zidadid_Controler.h"
 
+#include <optional>
+
+#include "engine/log.h"
 #include "flow/GameManager.h"
 #include "flow/GlobalScripts.h"
+#include "opponents/TargetPod.h"
+
+namespace {
+
+struct Setup {
+    int totalenemy;
+    const char* statement;
+};
+
+// Mission 0 speaks of one gangster, so one kill wins it.
+std::optional<Setup> setup_of(int mission_index) {
+    switch (mission_index) {
+        case 0: return Setup{1, "Go Fight with Gangster."};
+        case 1: return Setup{2, "Go Fight with two Gangsters."};
+        case 2: return Setup{3, "Go Fight with three Gangsters."};
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
 
 void Zidadid_Controler::start() {
     enemycount = 0;
     totalenemy = 0;
     point_arrow_at(enemycount);
+    if (auto s = setup_of(GlobalScripts::CurrLevelIndex)) {
+        totalenemy = s->totalenemy;
+        if (missionstatement) missionstatement->set_text(s->statement);
+    }
 }
 
-void Zidadid_Controler::Counter_enemy() { enemycount += 1; }
+void Zidadid_Controler::Counter_enemy() {
+    enemycount += 1;
+    if (setup_of(GlobalScripts::CurrLevelIndex) && enemycount == totalenemy) {
+        if (GameManager::instance) GameManager::instance->OnSuccess();
+        return;
+    }
+    if (enemycount >= static_cast<int>(Enemyplayer.size())) return;  // the list has run out
+    if (Enemyplayer[enemycount]) Enemyplayer[enemycount]->set_active(true);
+    point_arrow_at(enemycount);
+}
 
-void Zidadid_Controler::point_arrow_at(int index) {}
+void Zidadid_Controler::point_arrow_at(int index) {
+    if (index < 0 || index >= static_cast<int>(Enemyplayer.size())) return;
+    auto* pod = Arrow ? Arrow->get_component<TargetPod>() : nullptr;
+    if (!pod) {
+        engine::log::warning_once("Zidadid_Controler.arrow", "Zidadid_Controler: Arrow has no TargetPod");
+        return;
+    }
+    pod->setarowtarget(Enemyplayer[index].get());
+}
 
 BRAWL_COMPONENT(Zidadid_Controler)
