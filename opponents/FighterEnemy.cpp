@@ -1,0 +1,209 @@
+#include "opponents/FighterEnemy.h"
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "flow/GameManager.h"
+#include "missions/Zidadid_Controler.h"
+#include "opponents/NavMeshMovement.h"
+
+namespace {
+
+constexpr float reach = 2.8f;         // how far in front the enemy notices the hero
+constexpr float probe_height = 0.7f;  // the reach probe starts this far up the enemy
+constexpr float blow_radius = 0.2f;   // sphere probed around the hit box
+constexpr float active_until = 0.4f;  // a window is active while at least this much is left
+
+engine::GameObject* hero() { return engine::find_with_tag("Player"); }
+
+}  // namespace
+
+void FighterEnemy::start() {
+    enemyHealthAmount = 1.0f;
+    hideEnemyHealthAmount = 0.0f;
+    lostgamecheck = true;
+    audio = game_object().get_component<engine::AudioSource>();
+}
+
+// ---- attacks ----
+
+void FighterEnemy::PunchButton1() { start_attack({1, &FighterEnemy::hitBoxRightHand, 1.0f, "Head", true}); }
+void FighterEnemy::PunchButton2() { start_attack({2, &FighterEnemy::hitBoxRightHand, 1.5f, "Body", false}); }
+void FighterEnemy::PunchButton3() { start_attack({3, &FighterEnemy::hitBoxLeftUpperHand, 1.0f, "Body", false}); }
+void FighterEnemy::KickButton1() { start_attack({4, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", true}); }
+void FighterEnemy::KickButton2() { start_attack({5, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", false}); }
+void FighterEnemy::KickButton3() { start_attack({6, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", false}); }
+
+void FighterEnemy::start_attack(const Attack& attack) {
+    auto* animator = game_object().get_component<engine::Animator>();
+    if (!animator || !animator->current_state_info().is_name("Movement")) return;
+    if (attack.near) ++slowMoCount;
+    LookAtPlayer();
+    animator->set_integer("HitNumber", attack.number);
+    animator->set_trigger("HitTrigger");
+    invoke("ResetHitNumber", 0.1f);
+    otherRef = this->*attack.hit_box;
+    reactionNumberRef = attack.number;
+    hitBoxCollisionActiveTime = attack.window;
+    layerMaskNameRef = attack.layer;
+}
+
+engine::Task FighterEnemy::AttackCallsNear() {
+    if (!attackCheck) co_return;
+    attackCheck = false;
+    const int draw = engine::random::range(0, 4);
+    if (draw == 0 || draw == 2) PunchButton1();
+    else KickButton1();
+    co_await engine::wait_seconds(2.0);
+    attackCheck = true;
+}
+
+engine::Task FighterEnemy::AttackCallsFar() {
+    if (!attackCheck) co_return;
+    attackCheck = false;
+    PunchButton2();
+    co_await engine::wait_seconds(1.0);
+    attackCheck = true;
+}
+
+engine::Task FighterEnemy::Start_Attacks() { co_await engine::next_frame(); }
+
+// ---- the decision step ----
+
+void FighterEnemy::fixed_update() {
+    die_once();
+    show_health_bar();
+    hitBoxCollisionActiveTime -= engine::time::fixed_delta();
+    LookAtPlayer();
+    run_hit_window();
+    probe_reach();
+}
+
+// Several blows in one step may carry the fraction far below 0: the enemy still dies, and only once.
+void FighterEnemy::die_once() {
+    if (enemyHealthAmount > 0.0f || activeDeactiveCheck) return;
+    if (auto* animator = game_object().get_component<engine::Animator>()) animator->set_trigger("Death");
+    enemyHealthAmount = -0.2f;
+    invoke("offthis_obj", 5.0f);
+    activeDeactiveCheck = true;
+}
+
+// Each hero blow sets the countdown to 5, which keeps the bar up for about 50 steps.
+void FighterEnemy::show_health_bar() {
+    engine::GameObject* container = enemyHealth ? enemyHealth->game_object().parent() : nullptr;
+    if (!container) {
+        engine::log::warning_once("FighterEnemy.bar:" + game_object().path(),
+                                  "melee enemy " + game_object().path() + " has no enemyHealth bar inside a container");
+    }
+    if (hideEnemyHealthAmount > 0.0f) {
+        hideEnemyHealthAmount -= 0.1f;
+        if (container) container->set_active(true);
+    } else if (container) {
+        container->set_active(false);
+    }
+}
+
+void FighterEnemy::run_hit_window() {
+    auto* animator = game_object().get_component<engine::Animator>();
+    const bool in_movement = animator && animator->current_state_info().is_name("Movement");
+    if (hitBoxCollisionActiveTime >= active_until && !in_movement) {
+        NavMeshMovement::canMove = false;
+        if (slowMoCount >= 3) engine::time::set_time_scale(0.3f);
+        if (otherRef && !layerMaskNameRef.empty() && reactionNumberRef != 0 && hitBoxCollisionActiveTime > 0.0f)
+            LaunchAttack(otherRef.get(), layerMaskNameRef, reactionNumberRef);
+    } else if (hitBoxCollisionActiveTime <= 0.0f) {
+        // The step after a slow-motion blow runs at half speed; the count restarts at 1.
+        if (slowMoCount >= 3) {
+            engine::time::set_time_scale(0.5f);
+            slowMoCount = 1;
+        } else {
+            engine::time::set_time_scale(1.0f);
+        }
+        NavMeshMovement::canMove = true;
+        reactionNumberRef = 0;
+        otherRef = nullptr;
+        layerMaskNameRef.clear();
+    }
+}
+
+void FighterEnemy::probe_reach() {
+    rayNear = {transform().position() + transform().up() * probe_height, transform().forward()};
+    engine::RaycastHit hit;
+    if (!engine::physics::raycast(rayNear.origin, rayNear.direction, hit, reach)) return;
+    hitNear = {hit.collider, hit.point, hit.distance};
+    hitNearCheck = hit.collider->game_object().root().compare_tag("Player");
+    if (hitNearCheck) engine::start_task(*this, AttackCallsNear());
+}
+
+// ---- the blow ----
+
+void FighterEnemy::LaunchAttack(engine::Collider* other, const std::string& layerMaskName, int reactionNumber) {
+    if (!other) return;
+    std::vector<engine::Ref<engine::Collider>> found;
+    for (engine::Collider* c : engine::physics::overlap_sphere(other->bounds().center, blow_radius,
+                                                                engine::physics::layer_mask({layerMaskName})))
+        found.emplace_back(c);
+    for (auto& c : found) {
+        if (!c) continue;
+        engine::GameObject& root = c->game_object().root();
+        if (!root.compare_tag("Player")) continue;
+        if (auto* animator = root.get_component<engine::Animator>()) {
+            const engine::AnimatorStateInfo state = animator->current_state_info();
+            if (state.is_name("Idle")) {
+                land_blow(root, reactionNumber);
+            } else if (state.is_tag("HitTag")) {
+                animator->set_trigger("ActionToReaction");
+                land_blow(root, reactionNumber);
+            }
+        }
+        report_lost_game();
+    }
+}
+
+void FighterEnemy::land_blow(engine::GameObject& hero_root, int reactionNumber) {
+    auto* animator = hero_root.get_component<engine::Animator>();
+    animator->set_integer("ReactionNumber", reactionNumber);
+    animator->set_trigger("ReactionTrigger");
+    invoke("ResetReactionNumber", 0.1f);
+    if (auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr)
+        bar->set_fill_amount(bar->fill_amount() - 0.1f);
+    if (audio) audio->play();
+}
+
+// The hero's death is reported once per enemy, however many blows follow.
+void FighterEnemy::report_lost_game() {
+    auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr;
+    if (!bar) {
+        engine::log::warning_once("FighterEnemy.playerHealth:" + game_object().path(),
+                                  "melee enemy " + game_object().path() + " has no playerHealth bar with an Image");
+        return;
+    }
+    if (bar->fill_amount() > 0.0f || !lostgamecheck) return;
+    lostgamecheck = false;
+    if (GameManager::instance) GameManager::instance->OnFail();
+    else engine::log::warning_once("FighterEnemy.GameManager", "no GameManager in the scene to fail the level");
+}
+
+// ---- small operations ----
+
+void FighterEnemy::LookAtPlayer() {
+    if (engine::GameObject* h = hero()) transform().look_at(h->transform());
+}
+
+void FighterEnemy::ResetHitNumber() {
+    if (auto* animator = game_object().get_component<engine::Animator>()) animator->set_integer("HitNumber", 0);
+}
+
+void FighterEnemy::ResetReactionNumber() {
+    engine::GameObject* h = hero();
+    if (auto* animator = h ? h->get_component<engine::Animator>() : nullptr) animator->set_integer("ReactionNumber", 0);
+}
+
+void FighterEnemy::offthis_obj() {
+    game_object().set_active(false);
+    engine::GameObject* controller = engine::find_with_tag("GameController");
+    if (auto* fights = controller ? controller->get_component<Zidadid_Controler>() : nullptr) fights->Counter_enemy();
+    else engine::log::warning_once("FighterEnemy.Zidadid_Controler", "no GameController with a Zidadid_Controler to count the kill");
+}
+
+BRAWL_COMPONENT(FighterEnemy)
