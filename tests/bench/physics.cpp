@@ -25,7 +25,8 @@ glm::vec3 resting_spot(int i) { return {(i % 32) * 0.8f - 12.4f, box_half, (i / 
 struct BulletWorld {
     BulletWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
     ~BulletWorld() {
-        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i) world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
     }
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -65,7 +66,8 @@ void step_bullet(benchmark::State& state) {
     const bool can_sleep = state.range(0) == 0;
     BulletWorld b;
     auto& ground = b.shapes.emplace_back(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)));
-    auto ground_body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, ground.get()));
+    auto ground_body =
+        std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, ground.get()));
     ground_body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     b.world.addRigidBody(ground_body.get());
     b.objects.push_back(std::move(ground_body));
@@ -73,7 +75,8 @@ void step_bullet(benchmark::State& state) {
     btVector3 inertia;
     box->calculateLocalInertia(1.0f, inertia);
     for (int i = 0; i < resting_count; ++i) {
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, box.get(), inertia));
+        auto body =
+            std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, box.get(), inertia));
         glm::vec3 p = resting_spot(i);
         body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
         if (!can_sleep) body->setActivationState(DISABLE_DEACTIVATION);
@@ -118,7 +121,7 @@ void query_facade(benchmark::State& state) {
         c.layer = i % 4;
         w.create_collider(c);
     }
-    w.step(dt);
+    for (int i = 0; i < 200; ++i) w.step(dt);
     std::vector<ColliderHit> hits;
     size_t next = 0, found = 0;
     for (auto _ : state) {
@@ -135,7 +138,8 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         if (cp.getDistance() > 0.0f) return 0;
-        const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+        const btCollisionObject* other =
+            a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
         out.push_back(other->getUserIndex());
         return 0;
     }
@@ -149,8 +153,10 @@ void query_bullet(benchmark::State& state) {
     BulletWorld b;
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<btCollisionShape> shape;
-        if (i % 2) shape = std::make_unique<btSphereShape>(0.2f);
-        else shape = std::make_unique<btBoxShape>(btVector3(0.2f, 0.2f, 0.2f));
+        if (i % 2)
+            shape = std::make_unique<btSphereShape>(0.2f);
+        else
+            shape = std::make_unique<btBoxShape>(btVector3(0.2f, 0.2f, 0.2f));
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape.get());
         glm::vec3 p = layout.spot(i);
@@ -161,7 +167,7 @@ void query_bullet(benchmark::State& state) {
         b.shapes.push_back(std::move(shape));
         b.objects.push_back(std::move(object));
     }
-    b.world.stepSimulation(dt, 0);
+    for (int i = 0; i < 200; ++i) b.world.stepSimulation(dt, 0);
     btSphereShape probe_shape(0.2f);
     btCollisionObject probe;
     probe.setCollisionShape(&probe_shape);

@@ -53,6 +53,37 @@ TEST(TriggerEvents, EnterStayExitInOrderForABodyPassingThrough) {
     EXPECT_TRUE(w.events().collisions.empty());
 }
 
+TEST(TriggerEvents, OfOneStepComeEntersThenStaysThenExits) {
+    PhysicsWorld w;
+    auto zone_at = [&](float x) {
+        ColliderDef zone = collider(box(glm::vec3(0.5f)), {{x, 0, 0}});
+        zone.trigger = true;
+        return w.create_collider(zone);
+    };
+    // Created so that pair order alone would give stay, exit, enter.
+    ColliderId kept = zone_at(-10), left = zone_at(0), entered = zone_at(10);
+    BodyDef d = body_at({-10, 0, 0});
+    d.gravity = false;
+    ColliderId sitter = w.create_collider(collider(sphere(0.1f)), w.create_body(d));
+    d.pose.position = {0, 0, 0};
+    BodyId mover = w.create_body(d);
+    ColliderId traveller = w.create_collider(collider(sphere(0.1f)), mover);
+    w.step(step_length);
+    w.set_pose(mover, {{10, 0, 0}});
+    w.step(step_length);
+    const std::vector<TriggerEvent>& e = w.events().triggers;
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].phase, TriggerPhase::Enter);
+    EXPECT_EQ(e[0].trigger, entered);
+    EXPECT_EQ(e[0].other, traveller);
+    EXPECT_EQ(e[1].phase, TriggerPhase::Stay);
+    EXPECT_EQ(e[1].trigger, kept);
+    EXPECT_EQ(e[1].other, sitter);
+    EXPECT_EQ(e[2].phase, TriggerPhase::Exit);
+    EXPECT_EQ(e[2].trigger, left);
+    EXPECT_EQ(e[2].other, traveller);
+}
+
 enum class Mover { Static, Kinematic, Dynamic };
 
 struct TriggerPairCase {
@@ -113,37 +144,55 @@ TEST(TriggerEvents, TwoTriggersMeetWhenOneHasABody) {
     EXPECT_EQ(phases_between(w.events(), fixed, moving), std::vector<TriggerPhase>{TriggerPhase::Enter});
 }
 
-TEST(CollisionEvents, EnterReportsPointsOnTheSurfaceOnce) {
-    PhysicsWorld w;
-    ColliderId ground = add_floor(w, 1);
-    BodyId body = w.create_body(body_at({0, 2, 0}, 50));
-    ColliderId ball = w.create_collider(collider(sphere(0.5f), {}, 2), body);
-    int enters = 0;
-    for (int i = 0; i < 150; ++i) {
-        w.step(step_length);
-        for (const CollisionEnter& e : w.events().collisions) {
-            ++enters;
-            EXPECT_EQ(e.a, ground);  // the older collider comes first
-            EXPECT_EQ(e.b, ball);
-            EXPECT_EQ(e.a_user, 1u);
-            EXPECT_EQ(e.b_user, 2u);
-            EXPECT_TRUE(e.body_a.is_null());
-            EXPECT_EQ(e.body_b, body);
-            ASSERT_FALSE(e.contacts.empty());
-            for (const ContactPoint& p : e.contacts) {
-                // Midway between the ground's top and the ball's bottom, less than a step apart.
-                EXPECT_NEAR(p.point.y, p.separation / 2.0f, 1e-3f);
-                EXPECT_LT(std::abs(p.separation), 6.0f * step_length);
-                EXPECT_NEAR(p.point.x, 0.0f, 1e-3f);
-                EXPECT_NEAR(p.point.z, 0.0f, 1e-3f);
-                EXPECT_GT(glm::dot(p.normal, glm::vec3(0, -1, 0)), 0.999f);  // from the ball to the ground
-            }
-            // The ground minus the falling ball, as they met: about sqrt(2 g h) upwards.
-            EXPECT_NEAR(e.relative_velocity.y, std::sqrt(2.0f * 9.81f * 1.5f), 0.3f);
-        }
+const glm::vec3 ground_vertices[] = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+const uint32_t ground_indices[] = {0, 2, 1, 0, 3, 2};
+
+// Grounds whose top is at y = 0.
+ColliderId make_ground(PhysicsWorld& w, ShapeType type) {
+    if (type == ShapeType::Box) return add_floor(w, 1);
+    ShapeDef shape = plane();
+    if (type == ShapeType::Mesh) {
+        shape.type = ShapeType::Mesh;
+        shape.vertices = ground_vertices;
+        shape.indices = ground_indices;
     }
-    EXPECT_EQ(enters, 1);
-    EXPECT_NEAR(w.pose(body).position.y, 0.5f, 0.02f);
+    return w.create_collider(collider(shape, {}, 1));
+}
+
+TEST(CollisionEvents, EnterReportsPointsOnTheSurfaceOnce) {
+    for (ShapeType ground_type : {ShapeType::Box, ShapeType::Plane, ShapeType::Mesh}) {
+        SCOPED_TRACE(static_cast<int>(ground_type));
+        PhysicsWorld w;
+        ColliderId ground = make_ground(w, ground_type);
+        BodyId body = w.create_body(body_at({0, 2, 0}, 50));
+        ColliderId ball = w.create_collider(collider(sphere(0.5f), {}, 2), body);
+        int enters = 0;
+        for (int i = 0; i < 150; ++i) {
+            w.step(step_length);
+            for (const CollisionEnter& e : w.events().collisions) {
+                ++enters;
+                EXPECT_EQ(e.a, ground);  // the older collider comes first
+                EXPECT_EQ(e.b, ball);
+                EXPECT_EQ(e.a_user, 1u);
+                EXPECT_EQ(e.b_user, 2u);
+                EXPECT_TRUE(e.body_a.is_null());
+                EXPECT_EQ(e.body_b, body);
+                ASSERT_FALSE(e.contacts.empty());
+                for (const ContactPoint& p : e.contacts) {
+                    // Midway between the ground's top and the ball's bottom, less than a step apart.
+                    EXPECT_NEAR(p.point.y, p.separation / 2.0f, 1e-3f);
+                    EXPECT_LT(std::abs(p.separation), 6.0f * step_length);
+                    EXPECT_NEAR(p.point.x, 0.0f, 1e-3f);
+                    EXPECT_NEAR(p.point.z, 0.0f, 1e-3f);
+                    EXPECT_GT(glm::dot(p.normal, glm::vec3(0, -1, 0)), 0.999f);  // from the ball to the ground
+                }
+                // The ground minus the falling ball, as they met: about sqrt(2 g h) upwards.
+                EXPECT_NEAR(e.relative_velocity.y, std::sqrt(2.0f * 9.81f * 1.5f), 0.3f);
+            }
+        }
+        EXPECT_EQ(enters, 1);
+        EXPECT_NEAR(w.pose(body).position.y, 0.5f, 0.02f);
+    }
 }
 
 TEST(CollisionEvents, NameTheTouchingPartOfABody) {
@@ -187,7 +236,8 @@ TEST(CollisionEvents, NeedADynamicBody) {
     ASSERT_TRUE(w.set_body_type(crate, BodyType::Dynamic));
     for (int i = 0; i < 5; ++i) {
         w.step(step_length);
-        enters += collisions_between(w.events(), ground, crate_box) + collisions_between(w.events(), other_box, crate_box);
+        enters +=
+            collisions_between(w.events(), ground, crate_box) + collisions_between(w.events(), other_box, crate_box);
     }
     EXPECT_EQ(enters, 2);
 }

@@ -42,7 +42,9 @@ struct Snapshot {
     size_t found;
 
     bool operator==(const Snapshot& o) const {
-        auto same_pose = [](const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; };
+        auto same_pose = [](const Pose& a, const Pose& b) {
+            return a.position == b.position && a.rotation == b.rotation;
+        };
         return same_pose(pose, o.pose) && same_pose(part_pose, o.part_pose) && same_pose(ground_pose, o.ground_pose) &&
                velocity == o.velocity && angular_velocity == o.angular_velocity && gravity == o.gravity &&
                mass == o.mass && drag == o.drag && angular_drag == o.angular_drag &&
@@ -55,9 +57,20 @@ struct Snapshot {
 Snapshot after_a_step(Scene& s) {
     PhysicsWorld& w = s.world;
     w.step(step_length);
-    Snapshot out{w.pose(s.body), w.collider_pose(s.part), w.collider_pose(s.ground), w.velocity(s.body),
-                 w.angular_velocity(s.body), w.gravity(), w.mass(s.body), w.drag(s.body), w.angular_drag(s.body),
-                 w.bounds(s.part), w.layer(s.part), {}, {}, 0};
+    Snapshot out{w.pose(s.body),
+                 w.collider_pose(s.part),
+                 w.collider_pose(s.ground),
+                 w.velocity(s.body),
+                 w.angular_velocity(s.body),
+                 w.gravity(),
+                 w.mass(s.body),
+                 w.drag(s.body),
+                 w.angular_drag(s.body),
+                 w.bounds(s.part),
+                 w.layer(s.part),
+                 {},
+                 {},
+                 0};
     std::vector<ColliderHit> hits;
     w.overlap_sphere({0, 0, 0}, 50.0f, all_layers, hits);
     out.found = hits.size();
@@ -86,48 +99,129 @@ ShapeDef mesh_with(std::span<const glm::vec3> vertices, std::span<const uint32_t
 
 std::vector<BadCall> bad_calls() {
     return {
-        {"set_gravity", [](Scene& s, float x) { return s.world.set_gravity({0, x, 0}); }},
-        {"set_pose position", [](Scene& s, float x) { return s.world.set_pose(s.body, {{x, 0, 0}}); }},
-        {"set_pose rotation", [](Scene& s, float x) { return s.world.set_pose(s.body, {{0, 2, 0}, {x, 0, 0, 1}}); }},
+        {"set_gravity",
+         [](Scene& s, float x) {
+             return s.world.set_gravity({0, x, 0});
+         }},
+        {"set_pose position",
+         [](Scene& s, float x) {
+             return s.world.set_pose(s.body, {{x, 0, 0}});
+         }},
+        {"set_pose rotation",
+         [](Scene& s, float x) {
+             return s.world.set_pose(s.body, {{0, 2, 0}, {x, 0, 0, 1}});
+         }},
         {"set_pose zero rotation",
-         [](Scene& s, float) { return s.world.set_pose(s.body, {{0, 2, 0}, {0, 0, 0, 0}}); }, {0}},
-        {"move_to", [](Scene& s, float x) { return s.world.move_to(s.body, {{0, x, 0}}); }},
-        {"move_to rotation", [](Scene& s, float x) { return s.world.move_to(s.body, {{0, 2, 0}, {1, x, 0, 0}}); }},
-        {"set_velocity", [](Scene& s, float x) { return s.world.set_velocity(s.body, {0, 0, x}); }},
-        {"set_angular_velocity", [](Scene& s, float x) { return s.world.set_angular_velocity(s.body, {x, 0, 0}); }},
+         [](Scene& s, float) {
+             return s.world.set_pose(s.body, {{0, 2, 0}, {0, 0, 0, 0}});
+         },
+         {0}},
+        {"move_to",
+         [](Scene& s, float x) {
+             return s.world.move_to(s.body, {{0, x, 0}});
+         }},
+        {"move_to rotation",
+         [](Scene& s, float x) {
+             return s.world.move_to(s.body, {{0, 2, 0}, {1, x, 0, 0}});
+         }},
+        {"set_velocity",
+         [](Scene& s, float x) {
+             return s.world.set_velocity(s.body, {0, 0, x});
+         }},
+        {"set_angular_velocity",
+         [](Scene& s, float x) {
+             return s.world.set_angular_velocity(s.body, {x, 0, 0});
+         }},
         {"set_mass", [](Scene& s, float x) { return s.world.set_mass(s.body, x); }, {nan, inf, -inf, 0, -1}},
         {"set_drag", [](Scene& s, float x) { return s.world.set_drag(s.body, x); }, {nan, inf, -inf, -1}},
         {"set_angular_drag", [](Scene& s, float x) { return s.world.set_angular_drag(s.body, x); }, {nan, inf, -1}},
-        {"add_force", [](Scene& s, float x) { return s.world.add_force(s.body, {x, 0, 0}); }},
-        {"add_force local", [](Scene& s, float x) { return s.world.add_force(s.body, {0, x, 0}, Frame::Local); }},
-        {"add_force_at force", [](Scene& s, float x) { return s.world.add_force_at(s.body, {x, 0, 0}, {0, 2, 0}); }},
-        {"add_force_at point", [](Scene& s, float x) { return s.world.add_force_at(s.body, {1, 0, 0}, {0, x, 0}); }},
-        {"add_impulse", [](Scene& s, float x) { return s.world.add_impulse(s.body, {0, 0, x}); }},
-        {"add_impulse_at point", [](Scene& s, float x) { return s.world.add_impulse_at(s.body, {1, 0, 0}, {x, 2, 0}); }},
-        {"add_torque", [](Scene& s, float x) { return s.world.add_torque(s.body, {x, 0, 0}, Frame::Local); }},
-        {"add_torque_impulse", [](Scene& s, float x) { return s.world.add_torque_impulse(s.body, {0, x, 0}); }},
-        {"set_collider_pose", [](Scene& s, float x) { return s.world.set_collider_pose(s.part, {{0, x, 0}}); }},
-        {"set_collider_pose static", [](Scene& s, float x) { return s.world.set_collider_pose(s.ground, {{x, 0, 0}}); }},
-        {"set_shape box", [](Scene& s, float x) { return s.world.set_shape(s.part, box({x, 1, 1})); }, {nan, inf, -1}},
-        {"set_shape sphere", [](Scene& s, float x) { return s.world.set_shape(s.part, sphere(x)); }, {nan, inf, 0, -1}},
-        {"set_shape capsule", [](Scene& s, float x) { return s.world.set_shape(s.part, capsule(0.5f, x, Axis::Y)); },
+        {"add_force",
+         [](Scene& s, float x) {
+             return s.world.add_force(s.body, {x, 0, 0});
+         }},
+        {"add_force local",
+         [](Scene& s, float x) {
+             return s.world.add_force(s.body, {0, x, 0}, Frame::Local);
+         }},
+        {"add_force_at force",
+         [](Scene& s, float x) {
+             return s.world.add_force_at(s.body, {x, 0, 0}, {0, 2, 0});
+         }},
+        {"add_force_at point",
+         [](Scene& s, float x) {
+             return s.world.add_force_at(s.body, {1, 0, 0}, {0, x, 0});
+         }},
+        {"add_impulse",
+         [](Scene& s, float x) {
+             return s.world.add_impulse(s.body, {0, 0, x});
+         }},
+        {"add_impulse_at point",
+         [](Scene& s, float x) {
+             return s.world.add_impulse_at(s.body, {1, 0, 0}, {x, 2, 0});
+         }},
+        {"add_torque",
+         [](Scene& s, float x) {
+             return s.world.add_torque(s.body, {x, 0, 0}, Frame::Local);
+         }},
+        {"add_torque_impulse",
+         [](Scene& s, float x) {
+             return s.world.add_torque_impulse(s.body, {0, x, 0});
+         }},
+        {"set_collider_pose",
+         [](Scene& s, float x) {
+             return s.world.set_collider_pose(s.part, {{0, x, 0}});
+         }},
+        {"set_collider_pose static",
+         [](Scene& s, float x) {
+             return s.world.set_collider_pose(s.ground, {{x, 0, 0}});
+         }},
+        {"set_shape box",
+         [](Scene& s, float x) {
+             return s.world.set_shape(s.part, box({x, 1, 1}));
+         },
          {nan, inf, -1}},
-        {"set_shape mesh on a body", [](Scene& s, float) { return s.world.set_shape(s.part, mesh_with(quad, bad_indices)); }, {0}},
+        {"set_shape sphere", [](Scene& s, float x) { return s.world.set_shape(s.part, sphere(x)); }, {nan, inf, 0, -1}},
+        {"set_shape capsule",
+         [](Scene& s, float x) { return s.world.set_shape(s.part, capsule(0.5f, x, Axis::Y)); },
+         {nan, inf, -1}},
+        {"set_shape mesh on a body",
+         [](Scene& s, float) { return s.world.set_shape(s.part, mesh_with(quad, bad_indices)); },
+         {0}},
         {"set_layer", [](Scene& s, float x) { return s.world.set_layer(s.part, static_cast<int>(x)); }, {-1, 32}},
-        {"set_layers_collide", [](Scene& s, float x) { return s.world.set_layers_collide(static_cast<int>(x), 0, false); },
+        {"set_layers_collide",
+         [](Scene& s, float x) { return s.world.set_layers_collide(static_cast<int>(x), 0, false); },
          {-1, 32}},
-        {"create_body mass", [](Scene& s, float x) { BodyDef d; d.mass = x; return !s.world.create_body(d).is_null(); },
+        {"create_body mass",
+         [](Scene& s, float x) {
+             BodyDef d;
+             d.mass = x;
+             return !s.world.create_body(d).is_null();
+         },
          {nan, inf, 0, -2}},
         {"create_body position",
-         [](Scene& s, float x) { return !s.world.create_body(body_at({0, x, 0})).is_null(); }},
+         [](Scene& s, float x) {
+             return !s.world.create_body(body_at({0, x, 0})).is_null();
+         }},
         {"create_body velocity",
-         [](Scene& s, float x) { BodyDef d; d.velocity.y = x; return !s.world.create_body(d).is_null(); }},
+         [](Scene& s, float x) {
+             BodyDef d;
+             d.velocity.y = x;
+             return !s.world.create_body(d).is_null();
+         }},
         {"create_body drag",
-         [](Scene& s, float x) { BodyDef d; d.drag = x; return !s.world.create_body(d).is_null(); }, {nan, -1}},
+         [](Scene& s, float x) {
+             BodyDef d;
+             d.drag = x;
+             return !s.world.create_body(d).is_null();
+         },
+         {nan, -1}},
         {"create_collider radius",
-         [](Scene& s, float x) { return !s.world.create_collider(collider(sphere(x))).is_null(); }, {nan, inf, 0}},
+         [](Scene& s, float x) { return !s.world.create_collider(collider(sphere(x))).is_null(); },
+         {nan, inf, 0}},
         {"create_collider pose",
-         [](Scene& s, float x) { return !s.world.create_collider(collider(sphere(1), {{x, 0, 0}})).is_null(); }},
+         [](Scene& s, float x) {
+             return !s.world.create_collider(collider(sphere(1), {{x, 0, 0}})).is_null();
+         }},
         {"create_collider layer",
          [](Scene& s, float x) {
              ColliderDef c = collider(sphere(1));
@@ -148,7 +242,8 @@ std::vector<BadCall> bad_calls() {
          },
          {0}},
         {"create_collider plane on a body",
-         [](Scene& s, float) { return !s.world.create_collider(collider(plane()), s.body).is_null(); }, {0}},
+         [](Scene& s, float) { return !s.world.create_collider(collider(plane()), s.body).is_null(); },
+         {0}},
         {"step", [](Scene& s, float x) { return s.world.step(x); }, {nan, inf, -inf, 0, -0.02f}},
         {"overlap_sphere centre",
          [](Scene& s, float x) {

@@ -35,14 +35,41 @@ struct Placed {
 
 std::vector<Placed> placed_shapes() {
     return {
-        {"box", box(glm::vec3(0.5f)), [](float g) { return Pose{{g + 0.5f, 0, 0}}; }, false},
+        {"box", box(glm::vec3(0.5f)),
+         [](float g) {
+             return Pose{{g + 0.5f, 0, 0}};
+         },
+         false},
         {"turned box", box(glm::vec3(0.5f)),
-         [](float g) { return Pose{{g + 0.5f * std::sqrt(2.0f), 0, 0}, about({0, 1, 0}, 45)}; }, false},
-        {"sphere", sphere(0.3f), [](float g) { return Pose{{g + 0.3f, 0, 0}}; }, false},
-        {"capsule side", capsule(0.25f, 2.0f, Axis::Z), [](float g) { return Pose{{g + 0.25f, 0, 0}}; }, false},
-        {"capsule tip", capsule(0.25f, 2.0f, Axis::X), [](float g) { return Pose{{g + 1.0f, 0, 0}}; }, false},
-        {"mesh", quad(), [](float g) { return Pose{{g, 0, 0}}; }, true},
-        {"plane", plane(), [](float g) { return Pose{{g, 0, 0}, about({0, 0, 1}, 90)}; }, true},
+         [](float g) {
+             return Pose{{g + 0.5f * std::sqrt(2.0f), 0, 0}, about({0, 1, 0}, 45)};
+         },
+         false},
+        {"sphere", sphere(0.3f),
+         [](float g) {
+             return Pose{{g + 0.3f, 0, 0}};
+         },
+         false},
+        {"capsule side", capsule(0.25f, 2.0f, Axis::Z),
+         [](float g) {
+             return Pose{{g + 0.25f, 0, 0}};
+         },
+         false},
+        {"capsule tip", capsule(0.25f, 2.0f, Axis::X),
+         [](float g) {
+             return Pose{{g + 1.0f, 0, 0}};
+         },
+         false},
+        {"mesh", quad(),
+         [](float g) {
+             return Pose{{g, 0, 0}};
+         },
+         true},
+        {"plane", plane(),
+         [](float g) {
+             return Pose{{g, 0, 0}, about({0, 0, 1}, 90)};
+         },
+         true},
     };
 }
 
@@ -158,23 +185,27 @@ TEST(Raycast, PassesTriggersMaskedLayersAndWhatSurroundsItsOrigin) {
 }
 
 TEST(Queries, SeeBodiesWhereTheLastStepLeftThem) {
+    // Struck in the step, the ball ends far from where Bullet expected it at the step's start.
     PhysicsWorld w;
-    BodyDef fast = body_at({0, 0, 0});
-    fast.gravity = false;
-    fast.velocity = {100.0f, 0, 0};  // two units in one step, far past any broadphase margin
-    BodyId body = w.create_body(fast);
-    ColliderId box_id = w.create_collider(collider(box(glm::vec3(0.5f))), body);
+    BodyDef still = body_at({0, 0, 0});
+    still.gravity = false;
+    BodyId ball = w.create_body(still);
+    ColliderId ball_part = w.create_collider(collider(sphere(0.5f)), ball);
+    BodyDef striker = body_at({-1.0f, 0, 0});
+    striker.gravity = false;
+    striker.velocity = {50.0f, 0, 0};
+    w.create_collider(collider(sphere(0.5f)), w.create_body(striker));
     w.step(step_length);
-    ASSERT_NEAR(w.pose(body).position.x, 2.0f, 1e-4f);
+    float x = w.pose(ball).position.x;
+    ASSERT_GT(x, 0.3f);
     std::vector<ColliderHit> hits;
-    w.overlap_sphere({2.0f, 0, 0}, 0.2f, all_layers, hits);
-    EXPECT_EQ(hits.size(), 1u);
-    w.overlap_sphere({0, 0, 0}, 0.2f, all_layers, hits);
-    EXPECT_TRUE(hits.empty());
+    w.overlap_sphere({x + 0.45f, 0, 0}, 0.1f, all_layers, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, ball_part);
     RayHit hit;
-    ASSERT_TRUE(w.raycast({2.0f, 5.0f, 0}, {0, -1, 0}, 10.0f, all_layers, hit));
-    EXPECT_EQ(hit.collider, box_id);
-    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    ASSERT_TRUE(w.raycast({x + 5.0f, 0, 0}, {-1, 0, 0}, 10.0f, all_layers, hit));
+    EXPECT_EQ(hit.collider, ball_part);
+    EXPECT_NEAR(hit.point.x, x + 0.5f, 1e-4f);
 }
 
 TEST(Queries, SeeATeleportAtOnce) {
@@ -200,12 +231,31 @@ TEST(ColliderGeometry, NearestPointsAndWorldBounds) {
     const float diagonal = 0.5f * std::sqrt(2.0f);
     const GeometryCase cases[] = {
         {"box outside", box({1, 0.5f, 0.25f}), {{1, 2, 3}}, {5, 2, 3}, {2, 2, 3}, {{0, 1.5f, 2.75f}, {2, 2.5f, 3.25f}}},
-        {"box inside", box({1, 0.5f, 0.25f}), {{1, 2, 3}}, {1.5f, 2, 3}, {1.5f, 2, 3}, {{0, 1.5f, 2.75f}, {2, 2.5f, 3.25f}}},
-        {"turned box", box(glm::vec3(0.5f)), {{0, 0, 0}, about({0, 1, 0}, 45)}, {2, 0, 0}, {diagonal, 0, 0},
+        {"box inside",
+         box({1, 0.5f, 0.25f}),
+         {{1, 2, 3}},
+         {1.5f, 2, 3},
+         {1.5f, 2, 3},
+         {{0, 1.5f, 2.75f}, {2, 2.5f, 3.25f}}},
+        {"turned box",
+         box(glm::vec3(0.5f)),
+         {{0, 0, 0}, about({0, 1, 0}, 45)},
+         {2, 0, 0},
+         {diagonal, 0, 0},
          {{-diagonal, -0.5f, -diagonal}, {diagonal, 0.5f, diagonal}}},
         {"sphere", sphere(1.0f), {{0, 1, 0}}, {0, 3, 0}, {0, 2, 0}, {{-1, 0, -1}, {1, 2, 1}}},
-        {"capsule end", capsule(0.5f, 3.0f, Axis::X), {}, {4, 0, 0}, {1.5f, 0, 0}, {{-1.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}}},
-        {"capsule side", capsule(0.5f, 3.0f, Axis::X), {}, {0.3f, 2, 0}, {0.3f, 0.5f, 0}, {{-1.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}}},
+        {"capsule end",
+         capsule(0.5f, 3.0f, Axis::X),
+         {},
+         {4, 0, 0},
+         {1.5f, 0, 0},
+         {{-1.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}}},
+        {"capsule side",
+         capsule(0.5f, 3.0f, Axis::X),
+         {},
+         {0.3f, 2, 0},
+         {0.3f, 0.5f, 0},
+         {{-1.5f, -0.5f, -0.5f}, {1.5f, 0.5f, 0.5f}}},
         {"mesh", quad(), {{0, 0, 0}}, {2, 3, 0}, {0, 1, 0}, {{0, -1, -1}, {0, 1, 1}}},
         {"mesh face", quad(), {{1, 0, 0}}, {-2, 0.5f, 0.25f}, {1, 0.5f, 0.25f}, {{1, -1, -1}, {1, 1, 1}}},
     };

@@ -348,8 +348,7 @@ namespace {
 template <class Apply>
 bool push(WorldState& s, BodyId id, std::initializer_list<glm::vec3> values, Apply apply) {
     BodyRecord* b = s.body_to_change(id);
-    if (!b || !std::all_of(values.begin(), values.end(), [](const glm::vec3& v) { return finite(v); }))
-        return false;
+    if (!b || !std::all_of(values.begin(), values.end(), [](const glm::vec3& v) { return finite(v); })) return false;
     if (b->type == BodyType::Kinematic) return true;
     b->rigid->activate();
     apply(*b->rigid);
@@ -376,9 +375,8 @@ bool PhysicsWorld::add_impulse(BodyId id, const glm::vec3& impulse, Frame frame)
 }
 
 bool PhysicsWorld::add_impulse_at(BodyId id, const glm::vec3& impulse, const glm::vec3& world_point) {
-    return push(*state_, id, {impulse, world_point}, [&](btRigidBody& r) {
-        r.applyImpulse(bt(impulse), bt(world_point) - r.getCenterOfMassPosition());
-    });
+    return push(*state_, id, {impulse, world_point},
+                [&](btRigidBody& r) { r.applyImpulse(bt(impulse), bt(world_point) - r.getCenterOfMassPosition()); });
 }
 
 bool PhysicsWorld::add_torque(BodyId id, const glm::vec3& torque, Frame frame) {
@@ -386,8 +384,7 @@ bool PhysicsWorld::add_torque(BodyId id, const glm::vec3& torque, Frame frame) {
 }
 
 bool PhysicsWorld::add_torque_impulse(BodyId id, const glm::vec3& impulse, Frame frame) {
-    return push(*state_, id, {impulse},
-                [&](btRigidBody& r) { r.applyTorqueImpulse(in_world(r, impulse, frame)); });
+    return push(*state_, id, {impulse}, [&](btRigidBody& r) { r.applyTorqueImpulse(in_world(r, impulse, frame)); });
 }
 
 }  // namespace brawl::physics

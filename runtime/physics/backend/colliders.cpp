@@ -26,8 +26,8 @@ bool valid_shape(const ShapeDef& def) {
         case ShapeType::Sphere:
             return finite(def.radius) && def.radius > 0.0f;
         case ShapeType::Capsule:
-            return finite(def.radius) && def.radius > 0.0f && finite(def.height) && def.height >= 0.0f &&
-                   axis >= 0 && axis <= 2;
+            return finite(def.radius) && def.radius > 0.0f && finite(def.height) && def.height >= 0.0f && axis >= 0 &&
+                   axis <= 2;
         case ShapeType::Plane:
             return true;
         case ShapeType::Mesh:
@@ -41,9 +41,12 @@ bool static_only(ShapeType type) { return type == ShapeType::Plane || type == Sh
 std::unique_ptr<btCollisionShape> capsule_shape(const Geometry& g) {
     float core = 2.0f * g.half_length;
     switch (g.axis) {
-        case 0: return std::make_unique<btCapsuleShapeX>(g.radius, core);
-        case 2: return std::make_unique<btCapsuleShapeZ>(g.radius, core);
-        default: return std::make_unique<btCapsuleShape>(g.radius, core);
+        case 0:
+            return std::make_unique<btCapsuleShapeX>(g.radius, core);
+        case 2:
+            return std::make_unique<btCapsuleShapeZ>(g.radius, core);
+        default:
+            return std::make_unique<btCapsuleShape>(g.radius, core);
     }
 }
 

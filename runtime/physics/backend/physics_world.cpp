@@ -53,8 +53,8 @@ std::optional<glm::quat> unit_rotation(const glm::quat& q) {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
     Side sa = side_of(state, static_cast<const btCollisionObject*>(a->m_clientObject));
     Side sb = side_of(state, static_cast<const btCollisionObject*>(b->m_clientObject));
-    if (sa.body == no_slot && sb.body == no_slot) return false;  // static meets static
-    if (sa.body == sb.body) return false;                        // parts of one body
+    if (sa.body == no_slot && sb.body == no_slot) return false;                  // static meets static
+    if (sa.body == sb.body) return false;                                        // parts of one body
     if (!sa.trigger && !sb.trigger && !sa.dynamic && !sb.dynamic) return false;  // contacts need a dynamic body
     return state.any_layers_collide(sa.layers, sb.layers);
 }
@@ -84,8 +84,7 @@ uint32_t WorldState::collider_at(const btCollisionObject* object, int child_inde
     if (object->getUserIndex2() == collider_object) return slot;
     const BodyRecord& b = bodies[slot];
     if (!b.uses_compound()) return b.children.empty() ? no_slot : b.children[0];
-    return child_index >= 0 && static_cast<size_t>(child_index) < b.children.size() ? b.children[child_index]
-                                                                                      : no_slot;
+    return child_index >= 0 && static_cast<size_t>(child_index) < b.children.size() ? b.children[child_index] : no_slot;
 }
 
 BodyRecord* WorldState::body_to_change(BodyId id) {

@@ -73,8 +73,8 @@ enum class Axis { X, Y, Z };
 struct ShapeDef {
     ShapeType type = ShapeType::Box;
     glm::vec3 half_extents{0.5f};
-    float radius = 0.5f;   // sphere, capsule
-    float height = 2.0f;   // capsule, tip to tip along `axis`
+    float radius = 0.5f;  // sphere, capsule
+    float height = 2.0f;  // capsule, tip to tip along `axis`
     Axis axis = Axis::Y;
     std::span<const glm::vec3> vertices;  // mesh, copied at creation
     std::span<const uint32_t> indices;    // three per triangle
@@ -90,8 +90,8 @@ struct ColliderDef {
 };
 
 struct ContactPoint {
-    glm::vec3 point{0.0f};   // midway between the two surfaces
-    glm::vec3 normal{0.0f};  // from b towards a
+    glm::vec3 point{0.0f};    // midway between the two surfaces
+    glm::vec3 normal{0.0f};   // from b towards a
     float separation = 0.0f;  // negative when penetrating
 };
 
@@ -223,8 +223,7 @@ public:
 
     // Queries see colliders in the world only. Every collider on a layer of `mask` that
     // overlaps the sphere (touching counts), triggers included, in creation order, into `out`.
-    bool overlap_sphere(const glm::vec3& center, float radius, LayerMask mask,
-                        std::vector<ColliderHit>& out) const;
+    bool overlap_sphere(const glm::vec3& center, float radius, LayerMask mask, std::vector<ColliderHit>& out) const;
     // The nearest solid on a layer of `mask` that the ray enters within max_distance;
     // triggers and colliders around the origin are not hit.
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance, LayerMask mask,

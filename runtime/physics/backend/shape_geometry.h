@@ -29,8 +29,7 @@ struct LocalHit {
     glm::vec3 normal{0.0f};
 };
 // `direction` is unit length. Only surfaces entered from outside within max_distance count.
-bool raycast(const Geometry& g, const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-             LocalHit& hit);
+bool raycast(const Geometry& g, const glm::vec3& origin, const glm::vec3& direction, float max_distance, LocalHit& hit);
 
 Aabb local_bounds(const Geometry& g);
 float volume(const Geometry& g);

@@ -28,8 +28,14 @@ glm::vec3 velocity_before_step(const WorldState& s, uint32_t collider) {
 CollisionEnter collision_enter(const WorldState& s, const TouchingPair& p) {
     const ColliderRecord& a = s.colliders[p.lo];
     const ColliderRecord& b = s.colliders[p.hi];
-    CollisionEnter e{s.collider_id(p.lo), s.collider_id(p.hi), a.user_id, b.user_id, s.body_id(a.body),
-                     s.body_id(b.body), {}, velocity_before_step(s, p.lo) - velocity_before_step(s, p.hi)};
+    CollisionEnter e{s.collider_id(p.lo),
+                     s.collider_id(p.hi),
+                     a.user_id,
+                     b.user_id,
+                     s.body_id(a.body),
+                     s.body_id(b.body),
+                     {},
+                     velocity_before_step(s, p.lo) - velocity_before_step(s, p.hi)};
     float side = p.swapped ? -1.0f : 1.0f;  // Bullet's normal points from body 1 to body 0
     for (int i = 0; i < p.manifold->getNumContacts(); ++i) {
         const btManifoldPoint& point = p.manifold->getContactPoint(i);
@@ -116,8 +122,9 @@ void WorldState::collect_events() {
                 found.end());
 
     auto ignore = [](const TouchingPair&) {};
-    compare(*this, found, false, contacts, next,
-            [&](const TouchingPair& p) { events.collisions.push_back(collision_enter(*this, p)); }, ignore, ignore);
+    compare(
+        *this, found, false, contacts, next,
+        [&](const TouchingPair& p) { events.collisions.push_back(collision_enter(*this, p)); }, ignore, ignore);
     contacts.swap(next);
     compare(
         *this, found, true, overlaps, next,

@@ -99,7 +99,7 @@ struct WorldState {
     StepEvents events;
     std::vector<TouchingPair> contacts, overlaps;  // after the last step, sorted by key
     std::vector<TouchingPair> found, next;         // scratch of the step
-    std::vector<uint32_t> moving;                           // bodies with a move target
+    std::vector<uint32_t> moving;                  // bodies with a move target
 
     PairFilter filter{*this};
     btDefaultCollisionConfiguration config;
@@ -119,9 +119,7 @@ struct WorldState {
     bool any_layers_collide(LayerMask a, LayerMask b) const;
 
     btTransform world_transform(const ColliderRecord& c) const;
-    bool in_world(const ColliderRecord& c) const {
-        return c.enabled && (c.body == no_slot || bodies[c.body].enabled);
-    }
+    bool in_world(const ColliderRecord& c) const { return c.enabled && (c.body == no_slot || bodies[c.body].enabled); }
     // The collider a manifold point names on one side, or no_slot.
     uint32_t collider_at(const btCollisionObject* object, int child_index) const;
 
