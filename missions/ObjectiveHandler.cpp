@@ -7,6 +7,9 @@
 
 engine::Ref<ObjectiveHandler> ObjectiveHandler::instance;
 
+[[maybe_unused]] static const bool reset_instance =
+    (engine::Registry::get().add_static_reset([] { ObjectiveHandler::instance = nullptr; }), true);
+
 void ObjectiveHandler::awake() { instance = this; }
 
 void ObjectiveHandler::start() {
