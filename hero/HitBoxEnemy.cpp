@@ -1,0 +1,68 @@
+#include "hero/HitBoxEnemy.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/log.h"
+#include "hero/HealthManager.h"
+#include "hero/RuriTransformManager_AR.h"
+
+namespace {
+constexpr float lockout = 1.5f;
+constexpr std::array<std::string_view, 3> bullet_names = {"bullet_normal(Clone)", "bullet_normal spider(Clone)",
+                                                          "bullet_normal 1(Clone)"};
+
+bool is_bullet(const engine::GameObject& obj) {
+    for (std::string_view name : bullet_names)
+        if (obj.name() == name) return true;
+    return false;
+}
+}  // namespace
+
+void HitBoxEnemy::start() { resetanim = true; }
+
+HealthManager* HitBoxEnemy::owner_health() const {
+    engine::GameObject* owner = parentobj.get();
+    auto* health = owner ? owner->get_component<HealthManager>() : nullptr;
+    if (!health)
+        engine::log::warning_once("hitbox:" + game_object().path(),
+                                  "HitBoxEnemy on " + game_object().path() + ": parentobj is not set or has no HealthManager");
+    return health;
+}
+
+HealthManager* HitBoxEnemy::accept() {
+    resetanim = false;
+    invoke("onresetcharacterhit", lockout);
+    engine::GameObject* owner = parentobj.get();
+    if (!owner) {
+        owner_health();  // reports the missing owner
+        return nullptr;
+    }
+    if (owner->compare_tag("Player")) return owner_health();
+    if (owner->compare_tag("Enemy")) {
+        if (!RuriTransformManager_AR::isRuri) return owner_health();
+        ondamage();
+    }
+    return nullptr;
+}
+
+void HitBoxEnemy::on_collision_enter(const engine::Collision& col) {
+    if (!col.game_object || !col.game_object->compare_tag("Hit") || !resetanim || !is_bullet(*col.game_object)) return;
+    if (HealthManager* health = accept()) health->OnHit(col);
+}
+
+void HitBoxEnemy::on_trigger_enter(engine::Collider& other) {
+    if (!other.game_object().compare_tag("Hit") || !resetanim) return;
+    if (HealthManager* health = accept()) health->OnHit(other);
+}
+
+void HitBoxEnemy::ondamage() {
+    if (HealthManager* health = owner_health()) {
+        health->hp = 0;
+        health->Die();
+    }
+}
+
+void HitBoxEnemy::onresetcharacterhit() { resetanim = true; }
+
+BRAWL_COMPONENT(HitBoxEnemy)

@@ -1,0 +1,3 @@
+#include "hero/damageGiver.h"
+
+BRAWL_COMPONENT(damageGiver)
