@@ -1,0 +1,3 @@
+#include "world/csAnimationPlay.h"
+
+BRAWL_COMPONENT(csAnimationPlay)
