@@ -150,12 +150,15 @@ bool PhysicsWorld::step(float dt) {
         s.sync_triggers(b);
     }
     s.moving.clear();
-    s.bodies.for_each([](uint32_t, BodyRecord& b) { b.velocity_before_step = b.rigid->getLinearVelocity(); });
+    s.bodies.for_each([](uint32_t, BodyRecord& b) {
+        b.velocity_before_step = b.rigid->getLinearVelocity();
+        b.awake_before_step = b.rigid->isActive();
+    });
 
     s.world.stepSimulation(dt, 0);
 
     s.bodies.for_each([&](uint32_t, BodyRecord& b) {
-        if (!b.enabled) return;
+        if (!b.enabled || !(b.awake_before_step || b.rigid->isActive())) return;  // slept through the step
         s.sync_triggers(b);
         // Drag here rather than as Bullet's damping, whose (1 - d)^dt cannot hold strong drag
         // in a float.

@@ -16,8 +16,8 @@ bool awake(const WorldState& s, uint32_t slot) {
     return c.needs_object() ? c.object->isActive() : s.bodies[c.body].rigid->isActive();
 }
 
-// Bullet keeps no pair between two sleepers that it has not looked at since they were put
-// back in the world, yet nothing about them can have changed.
+// Nothing about a pair of sleepers can have changed, though Bullet may hold no manifold for it
+// (it builds none for sleepers put back in the world) or one it did not refresh.
 bool asleep(const WorldState& s, const TouchingPair& p) { return !awake(s, p.lo) && !awake(s, p.hi); }
 
 glm::vec3 velocity_before_step(const WorldState& s, uint32_t collider) {
@@ -98,7 +98,8 @@ void WorldState::collect_events() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0) continue;
+        // A pair of sleepers is carried over from the last step by compare().
+        if (points == 0 || (!m->getBody0()->isActive() && !m->getBody1()->isActive())) continue;
         // Every point of a manifold lies between the same two colliders.
         const btManifoldPoint& first = m->getContactPoint(0);
         uint32_t c0 = collider_at(m->getBody0(), first.m_index0);

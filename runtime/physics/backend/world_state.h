@@ -44,6 +44,7 @@ struct BodyRecord {
     glm::bvec3 freeze{false};
     std::optional<btTransform> move_target;
     btVector3 velocity_before_step{0, 0, 0};
+    bool awake_before_step = false;
 
     bool uses_compound() const { return rigid->getCollisionShape() == compound.get(); }
 };
