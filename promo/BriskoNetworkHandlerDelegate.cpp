@@ -1,0 +1,3 @@
+#include "promo/BriskoNetworkHandlerDelegate.h"
+
+BRAWL_COMPONENT(BriskoAdSdk::BriskoNetworkHandlerDelegate)

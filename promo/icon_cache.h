@@ -1,0 +1,18 @@
+#pragma once
+// The icon cache: one file per promoted game, persistent-data folder + "/" + package + ".png",
+// holding the downloaded bytes unchanged. Package names come from downloaded documents, so a name
+// that is not well formed (promo/package_name.h) is refused, logged once: it is never looked up,
+// read or written.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace promo::icon_cache {
+
+bool exists(std::string_view package);
+std::optional<std::vector<uint8_t>> read(std::string_view package);
+// Atomic; false when the name is refused or the write failed (both logged).
+bool write(std::string_view package, const std::vector<uint8_t>& bytes);
+
+}  // namespace promo::icon_cache
