@@ -32,7 +32,8 @@ using LayerMask = uint32_t;
 constexpr LayerMask all_layers = ~0u;
 constexpr LayerMask layer_bit(int layer) { return 1u << layer; }
 
-// Solid pairs closer than this count as touching, so resting contacts do not flicker.
+// Solid pairs closer than this count as touching, so resting contacts do not flicker; so do
+// pairs the solver pushed apart, as it stops a fast body a little short of the surface.
 constexpr float contact_offset = 0.01f;
 // Rays longer than this are cut to it.
 constexpr float max_ray_length = 1.0e5f;
@@ -52,13 +53,13 @@ enum class Frame { World, Local };
 
 struct BodyDef {
     BodyType type = BodyType::Dynamic;
-    Pose pose;  // of the centre of mass
+    Pose pose;  // its origin is its centre of mass
     glm::vec3 velocity{0.0f};
     glm::vec3 angular_velocity{0.0f};  // radians per second
     float mass = 1.0f;
     bool gravity = true;
-    float drag = 0.0f;  // each step multiplies velocity by 1 / (1 + dt * drag)
-    float angular_drag = 0.05f;
+    float drag = 0.0f;                  // each step multiplies velocity by 1 / (1 + dt * drag)
+    float angular_drag = 0.05f;         // the same for angular velocity
     glm::bvec3 freeze_rotation{false};  // rotation about world X, Y, Z is locked where set
     bool can_sleep = true;
     bool enabled = true;  // a disabled body is out of the world with all its colliders
@@ -168,7 +169,7 @@ public:
     // velocity that takes. Dynamic: placed there at the start of the next step.
     bool move_to(BodyId id, const Pose& pose);
     glm::vec3 velocity(BodyId id) const;
-    bool set_velocity(BodyId id, const glm::vec3& v);
+    bool set_velocity(BodyId id, const glm::vec3& v);  // a kinematic body's next move overrides it
     glm::vec3 angular_velocity(BodyId id) const;
     bool set_angular_velocity(BodyId id, const glm::vec3& w);  // frozen axes stay still
 

@@ -4,8 +4,8 @@
 // A body is one btRigidBody whose shape is its one centred solid collider, or else a compound
 // of all its enabled solids (empty when it has none). Static colliders and every trigger have
 // a btCollisionObject of their own; a body's triggers follow it after each step and teleport.
-// Bullet objects carry their slot in user index 1 and their kind in user index 2; collider
-// shapes carry their slot, their layer in user index 2, and the world as user pointer.
+// Bullet objects carry their slot as user index and their kind as user index 2; collider
+// shapes carry their slot, their layer as user index 2, and the world as user pointer.
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
