@@ -1,0 +1,84 @@
+#include "world/MyExplosion.h"
+
+#include "engine/log.h"
+#include "hero/HitBoxEnemy.h"
+#include "kits/HitPointReceiver.h"
+#include "opponents/ShooterHealth.h"
+
+void MyExplosion::start() { invoke("Exlode", ExplosionDelay); }
+
+engine::physics::LayerMask MyExplosion::detect_mask() const {
+    engine::physics::LayerMask mask = 0;
+    for (const std::string& name : DetectLayer) {
+        const int layer = engine::physics::name_to_layer(name);
+        if (layer < 0) {
+            engine::log::warning_once("MyExplosion.layer:" + name,
+                                      "MyExplosion on " + game_object().path() + ": unknown layer \"" + name + "\" in DetectLayer");
+            continue;
+        }
+        mask |= 1u << layer;
+    }
+    return mask;
+}
+
+void MyExplosion::Exlode() {
+    if (detonated_) return;
+    detonated_ = true;
+    const glm::vec3 centre = transform().position() + CenterOffset;
+    std::vector<engine::Ref<engine::Collider>> found;
+    for (engine::Collider* c : engine::physics::overlap_sphere(centre, Radius, detect_mask())) found.emplace_back(c);
+
+    for (const auto& ref : found) {
+        engine::Collider* hit = ref.get();  // damage may have removed an earlier hit's objects
+        if (!hit) continue;
+        engine::GameObject& obj = hit->game_object();
+        const glm::vec3 at = obj.transform().position();
+        const float d = glm::distance(at, centre);
+        // Horizontal look-at: forward then points from the explosion towards the hit, up is the world's.
+        transform().look_at(glm::vec3(at.x, transform().position().y, at.z));
+        damage(obj);
+        // Not clamped: beyond the radius (a large collider reaching in) the push pulls inwards.
+        const float falloff = (Radius - d) / Radius;
+        auto* own_body = obj.get_component<engine::Rigidbody>();
+        if (own_body && own_body->is_kinematic() && obj.compare_tag("Trafficcarparts")) swap_car_part(obj, falloff);
+        // A part just swapped is hidden: its kinematic body is out of the world and takes nothing.
+        if (!obj.active_in_hierarchy()) continue;
+        if (engine::Rigidbody* body = hit->attached_rigidbody()) push(*body, falloff, obj.transform().forward());
+    }
+    engine::destroy(&game_object());
+}
+
+void MyExplosion::damage(engine::GameObject& hit) const {
+    if (auto* receiver = hit.get_component<HitPointReceiver>()) receiver->take_damage(hit_points_damage);
+    if (auto* volume = hit.get_component<HitBoxEnemy>()) volume->ondamage();
+    if (auto* shooter = hit.get_component<ShooterHealth>()) shooter->EnemyHealth();
+}
+
+bool MyExplosion::push(engine::Rigidbody& body, float falloff, const glm::vec3& hit_forward) const {
+    const float m = falloff * pushForce;
+    const glm::vec3 forward = transform().forward();
+    const glm::vec3 up = transform().up();
+    glm::vec3 force;
+    switch (forceDirection) {
+        case forceDirections::Forward: force = forward * m; break;
+        case forceDirections::Up: force = up * m; break;
+        case forceDirections::Forward_Up: force = forward * m + up * (m * 0.5f); break;
+        default: return false;
+    }
+    body.add_force(force, engine::ForceMode::Force);
+    body.add_relative_torque(hit_forward * torque, engine::ForceMode::Force);
+    return true;
+}
+
+void MyExplosion::swap_car_part(engine::GameObject& part, float falloff) const {
+    engine::GameObject* debris = engine::instantiate(part, part.transform().position(), part.transform().rotation());
+    if (!debris) return;
+    if (auto* body = debris->get_component<engine::Rigidbody>()) {
+        body->set_kinematic(false);
+        push(*body, falloff, part.transform().forward());
+    }
+    engine::destroy(debris, debris_lifetime);
+    part.set_active(false);
+}
+
+BRAWL_COMPONENT(MyExplosion)
