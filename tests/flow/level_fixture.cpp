@@ -1,10 +1,5 @@
 #include "level_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include "engine/registry.h"
-#include "engine/ui.h"
-
 namespace flowtest {
 
 namespace {
@@ -48,31 +43,6 @@ std::unique_ptr<testkit::Game> level_game(const std::string& scenario_json) {
     for (const char* screen : {"Boot", "Menu", "Shop", "Levels", "Missions"})
         files[std::string("scenes/") + screen + ".json"] = R"({"objects": []})";
     return std::make_unique<testkit::Game>(files, scenario_json);
-}
-
-bool shown(testkit::Game& g, const std::string& path) {
-    engine::GameObject* obj = g.find(path);
-    return obj && obj->active_in_hierarchy();
-}
-
-std::string text_of(testkit::Game& g, const std::string& path) {
-    engine::GameObject* obj = g.find(path);
-    auto* text = obj ? obj->get_component<engine::Text>() : nullptr;
-    return text ? text->text() : "<no text at " + path + ">";
-}
-
-int sounds(const testkit::Game& g, const std::string& clip) {
-    int n = 0;
-    for (auto& e : g.events("sound")) n += e["clip"] == clip;
-    return n;
-}
-
-void call(testkit::Game& g, const std::string& path, const std::string& type, const std::string& op) {
-    engine::GameObject* obj = g.find(path);
-    engine::Component* c = obj ? obj->get_component_by_name(type) : nullptr;
-    const engine::OpInfo* info = c ? c->type().find_op(op) : nullptr;
-    ASSERT_TRUE(info) << path << ":" << type << "." << op;
-    info->call(*c, engine::OpArg{});
 }
 
 }  // namespace flowtest

@@ -4,21 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/object.h"
+#include "scene_checks.h"
 #include "testkit/testkit.h"
 
 namespace flowtest {
 
 // The level game, started with the given scenario (mission, prefs, steps).
 std::unique_ptr<testkit::Game> level_game(const std::string& scenario_json = R"({"scene": "Scene"})");
-
-// Whether the object at the path exists and is active in hierarchy (find() skips inactive ones).
-bool shown(testkit::Game& g, const std::string& path);
-// The text of the Text at the path, active or not.
-std::string text_of(testkit::Game& g, const std::string& path);
-// Sound events of a clip so far.
-int sounds(const testkit::Game& g, const std::string& clip);
-// Calls a named operation of a component type on the object at the path, as a scene binding would.
-void call(testkit::Game& g, const std::string& path, const std::string& type, const std::string& op);
 
 }  // namespace flowtest

@@ -39,7 +39,7 @@ TEST(RunManager, TheGameplaySceneEnteredWithoutAMissionButtonPlaysMissionFour) {
 TEST(RunManager, PauseStopsTimeAndShowsThePanelResumeGivesTheControlsBack) {
     auto g = level_game();
     g->seconds(1.5);
-    g->find("Canvas/PauseBtn")->get_component<engine::Button>()->tap();
+    ASSERT_TRUE(flowtest::tap(*g, "Canvas/PauseBtn"));
     EXPECT_EQ(engine::time::time_scale(), 0.0f);
     EXPECT_TRUE(shown(*g, "Canvas/Paused"));
     for (const char* path : {"Canvas/Controls", "Canvas/PauseBtn", "Canvas/Mobile"}) EXPECT_FALSE(shown(*g, path)) << path;
@@ -147,7 +147,7 @@ TEST(RunManager, ClosingTheOverlayShowsTheTouchControlsOnlyOnceTheHeroIsIn) {
 TEST(RunManager, ThePlayButtonStartsTheLevelMusicAndShowsTheControls) {
     auto g = level_game();
     g->seconds(1.1);
-    g->find("Canvas/CAdd/PlayButton")->get_component<engine::Button>()->tap();
+    ASSERT_TRUE(flowtest::tap(*g, "Canvas/CAdd/PlayButton"));
     EXPECT_TRUE(g->find("Camera")->get_component<engine::AudioSource>()->is_playing());
     EXPECT_FALSE(shown(*g, "Canvas/CAdd"));
     for (const char* path : {"Canvas/Controls", "Canvas/PauseBtn", "Canvas/Mobile"}) EXPECT_TRUE(shown(*g, path)) << path;
