@@ -23,7 +23,10 @@ constexpr float box_half = 0.25f;
 glm::vec3 resting_spot(int i) { return {(i % 32) * 0.8f - 12.4f, box_half, (i / 32) * 0.8f - 12.4f}; }
 
 struct BulletWorld {
-    BulletWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    BulletWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);  // as the façade does: sleepers keep their bounds
+    }
     ~BulletWorld() {
         for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
             world.removeCollisionObject(world.getCollisionObjectArray()[i]);

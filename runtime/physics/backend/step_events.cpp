@@ -11,14 +11,9 @@ namespace {
 // contact Bullet found just short of touching.
 bool touches(const btManifoldPoint& p) { return p.getDistance() <= contact_offset || p.getAppliedImpulse() > 0.0f; }
 
-bool awake(const WorldState& s, uint32_t slot) {
-    const ColliderRecord& c = s.colliders[slot];
-    return c.needs_object() ? c.object->isActive() : s.bodies[c.body].rigid->isActive();
-}
-
 // Nothing about a pair of sleepers can have changed, though Bullet may hold no manifold for it
 // (it builds none for sleepers put back in the world) or one it did not refresh.
-bool asleep(const WorldState& s, const TouchingPair& p) { return !awake(s, p.lo) && !awake(s, p.hi); }
+bool asleep(const TouchingPair& p) { return !p.objects[0]->isActive() && !p.objects[1]->isActive(); }
 
 glm::vec3 velocity_before_step(const WorldState& s, uint32_t collider) {
     uint32_t body = s.colliders[collider].body;
@@ -56,9 +51,8 @@ TriggerEvent trigger_event(const WorldState& s, const TouchingPair& p, TriggerPh
 // Walks this step's pairs of one kind against the last step's, both sorted by key, keeping
 // what still touches in `next`.
 template <class OnNew, class OnKept, class OnGone>
-void compare(const WorldState& s, const std::vector<TouchingPair>& found, bool trigger,
-             const std::vector<TouchingPair>& before, std::vector<TouchingPair>& next, OnNew on_new, OnKept on_kept,
-             OnGone on_gone) {
+void compare(const std::vector<TouchingPair>& found, bool trigger, const std::vector<TouchingPair>& before,
+             std::vector<TouchingPair>& next, OnNew on_new, OnKept on_kept, OnGone on_gone) {
     next.clear();
     auto now = found.begin(), was = before.begin();
     auto skip_other_kind = [&] {
@@ -71,7 +65,7 @@ void compare(const WorldState& s, const std::vector<TouchingPair>& found, bool t
             next.push_back(*now);
             ++now;
         } else if (now == found.end() || was->key < now->key) {
-            if (asleep(s, *was)) {
+            if (asleep(*was)) {
                 next.push_back(*was);
                 next.back().manifold = nullptr;
             } else {
@@ -98,8 +92,7 @@ void WorldState::collect_events() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        // A pair of sleepers is carried over from the last step by compare().
-        if (points == 0 || (!m->getBody0()->isActive() && !m->getBody1()->isActive())) continue;
+        if (points == 0 || (!m->getBody0()->isActive() && !m->getBody1()->isActive())) continue;  // see asleep()
         // Every point of a manifold lies between the same two colliders.
         const btManifoldPoint& first = m->getContactPoint(0);
         uint32_t c0 = collider_at(m->getBody0(), first.m_index0);
@@ -114,7 +107,13 @@ void WorldState::collect_events() {
         if (!touching) continue;
         bool swapped = colliders[c1].serial < colliders[c0].serial;
         uint32_t lo = swapped ? c1 : c0, hi = swapped ? c0 : c1;
-        found.push_back({{colliders[lo].serial, colliders[hi].serial}, lo, hi, m, swapped, trigger});
+        found.push_back({{colliders[lo].serial, colliders[hi].serial},
+                         lo,
+                         hi,
+                         {m->getBody0(), m->getBody1()},
+                         m,
+                         swapped,
+                         trigger});
     }
     auto by_key = [](const TouchingPair& a, const TouchingPair& b) { return a.key < b.key; };
     std::stable_sort(found.begin(), found.end(), by_key);
@@ -124,11 +123,11 @@ void WorldState::collect_events() {
 
     auto ignore = [](const TouchingPair&) {};
     compare(
-        *this, found, false, contacts, next,
+        found, false, contacts, next,
         [&](const TouchingPair& p) { events.collisions.push_back(collision_enter(*this, p)); }, ignore, ignore);
     contacts.swap(next);
     compare(
-        *this, found, true, overlaps, next,
+        found, true, overlaps, next,
         [&](const TouchingPair& p) { events.triggers.push_back(trigger_event(*this, p, TriggerPhase::Enter)); },
         [&](const TouchingPair& p) { events.triggers.push_back(trigger_event(*this, p, TriggerPhase::Stay)); },
         [&](const TouchingPair& p) { events.triggers.push_back(trigger_event(*this, p, TriggerPhase::Exit)); });

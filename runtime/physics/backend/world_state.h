@@ -75,8 +75,9 @@ struct PairKey {
 struct TouchingPair {
     PairKey key;
     uint32_t lo = no_slot, hi = no_slot;
-    const btPersistentManifold* manifold = nullptr;  // null when carried over asleep
-    bool swapped = false;                            // lo is the manifold's body 1
+    const btCollisionObject* objects[2] = {nullptr, nullptr};  // in Bullet, for both sides
+    const btPersistentManifold* manifold = nullptr;            // null when carried over asleep
+    bool swapped = false;                                      // lo is the manifold's body 1
     bool trigger = false;
 };
 
