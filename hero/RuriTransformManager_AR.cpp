@@ -20,6 +20,9 @@ constexpr float charge_per_frame = 0.0025f;
 constexpr float drain_per_frame = 0.002f;
 constexpr float change_back_at = 0.05f;
 constexpr float growing_for = 2.0f;
+// Hundreds of per-frame float steps drift from the decimal sums (400 x 0.0025 reads 0.999999);
+// the thresholds allow for that so the form changes on the frame the rates promise.
+constexpr float drift = 1e-4f;
 }  // namespace
 
 void RuriTransformManager_AR::report_once(const std::string& what) const {
@@ -40,11 +43,11 @@ void RuriTransformManager_AR::update() {
     if (f > 1.0f || f < 0.0f) return;
     if (isRuri) {
         player_transformbar->set_fill_amount(f - drain_per_frame);
-        if (player_transformbar->fill_amount() <= change_back_at && isRuri) playertransformation();
+        if (player_transformbar->fill_amount() <= change_back_at + drift && isRuri) playertransformation();
         return;
     }
     player_transformbar->set_fill_amount(f + charge_per_frame);
-    if (player_transformbar->fill_amount() >= 1.0f) {
+    if (player_transformbar->fill_amount() >= 1.0f - drift) {
         if (transformbtn) transformbtn->set_active(true);
         else report_once("transformbtn is not set");
     }

@@ -7,6 +7,7 @@ namespace {
 constexpr float refill_per_frame = 0.03f;
 constexpr float drain_per_frame = 0.025f;
 constexpr float exhausted_at = 0.1f;
+constexpr float drift = 1e-4f;  // allows for the float error of 36 per-frame steps
 }  // namespace
 
 void Stamina_Controls::start() {
@@ -32,7 +33,7 @@ void Stamina_Controls::update() {
         return;
     }
     player_stamina->set_fill_amount(f - drain_per_frame);
-    if (player_stamina->fill_amount() <= exhausted_at) endstaminadecreasing_effects();
+    if (player_stamina->fill_amount() <= exhausted_at + drift) endstaminadecreasing_effects();
 }
 
 void Stamina_Controls::set_stamina_order(bool setstamina) { change_staminarate = setstamina; }
