@@ -71,7 +71,8 @@ std::unique_ptr<testkit::Game> start(const json& scene, const Options& options) 
     files["animators/people.json"] = people_animator;
     files["settings.json"] =
         R"({"layers": {"8": "Head", "9": "Body", "10": "Player", "11": "Enemy", "12": "Ground", "13": "Props"}})";
-    json scenario = {{"mission", options.mission}, {"steps", options.steps}, {"prefs", options.prefs}};
+    json scenario = {{"mission", options.mission}, {"steps", options.steps}, {"prefs", options.prefs},
+                     {"fps", options.fps}};
     return std::make_unique<testkit::Game>(files, scenario.dump());
 }
 

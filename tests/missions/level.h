@@ -29,6 +29,7 @@ extern const char* const people_animator;
 
 struct Options {
     int mission = 0;
+    int fps = 60;
     json steps = json::array();
     json prefs = json::object();
     testkit::Game::Files extra_files;
