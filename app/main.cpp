@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/promo_command.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"brawl: a super-strong hero in a city and a jail, headless"};
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");
     types_cmd->add_flag("--json", types_json, "as JSON");
 
+    brawl::PromoOptions promo;
+    auto* promo_cmd = brawl::add_promo_command(cli, promo);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
         if (*play_cmd) return brawl::play(common, play);
         if (*run_cmd) return brawl::run(common, run);
         if (*types_cmd) return brawl::types(types_json);
+        if (*promo_cmd) return brawl::promo(promo);
     } catch (const std::exception& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return 1;

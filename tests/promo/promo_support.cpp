@@ -4,6 +4,9 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "promo/cipher/string_cipher.h"
 
 namespace promo_test {
@@ -80,6 +83,24 @@ std::vector<std::string> requested(const testkit::Game& g) {
     std::vector<std::string> urls;
     for (const auto& e : g.events("http")) urls.push_back(e["url"].get<std::string>());
     return urls;
+}
+
+std::string content_file(const std::string& relative) {
+    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/content/" + relative, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+testkit::Game::Files menu_game() {
+    return {{"build.json", R"({"scenes": ["Menu", "Other"]})"},
+            {"scenes/Menu.json", R"({"objects": [
+                {"name": "Canvas", "components": [{"type": "UiRect", "size": [1280, 720]}],
+                 "children": [{"template": "promo_icon", "name": "PromoIcon", "active": false}]},
+                {"name": "LoadAdIcon", "components": [{"type": "LoadAdIcon"}]}]})"},
+            {"scenes/Other.json", R"({"objects": []})"},
+            {"templates/promo_icon.json", content_file("templates/promo_icon.json")},
+            {"assets/promo.json", content_file("assets/promo.json")}};
 }
 
 }  // namespace promo_test

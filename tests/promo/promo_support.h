@@ -62,4 +62,11 @@ testkit::Game::Files startup_game(const std::string& local_file, float scenetime
 // The requests of the run, in order (the trace's `http` events).
 std::vector<std::string> requested(const testkit::Game& g);
 
+// A file of the game's own content folder.
+std::string content_file(const std::string& relative);
+
+// Build list "Menu": a canvas holding the game's promotion icon (content/templates/promo_icon.json),
+// inactive until the test has filled the list, and the surviving "LoadAdIcon" prefetcher.
+testkit::Game::Files menu_game();
+
 }  // namespace promo_test
