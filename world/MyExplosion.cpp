@@ -1,5 +1,7 @@
 #include "world/MyExplosion.h"
 
+#include <cmath>
+
 #include "engine/log.h"
 #include "hero/HitBoxEnemy.h"
 #include "kits/HitPointReceiver.h"
@@ -26,7 +28,13 @@ void MyExplosion::Exlode() {
     detonated_ = true;
     const glm::vec3 centre = transform().position() + CenterOffset;
     std::vector<engine::Ref<engine::Collider>> found;
-    for (engine::Collider* c : engine::physics::overlap_sphere(centre, Radius, detect_mask())) found.emplace_back(c);
+    // The fall-off divides by the radius: without a positive one there is no sphere to search.
+    if (Radius > 0.0f && std::isfinite(Radius)) {
+        for (engine::Collider* c : engine::physics::overlap_sphere(centre, Radius, detect_mask())) found.emplace_back(c);
+    } else {
+        engine::log::warning_once("MyExplosion.radius:" + game_object().path(),
+                                  "MyExplosion on " + game_object().path() + ": Radius must be positive");
+    }
 
     for (const auto& ref : found) {
         engine::Collider* hit = ref.get();  // damage may have removed an earlier hit's objects

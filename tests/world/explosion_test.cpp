@@ -166,15 +166,25 @@ TEST(Explosion, ADirectionOutsideTheThreeStillDamagesAndSwapsButPushesNothing) {
     EXPECT_FALSE(copy);
 }
 
-TEST(Explosion, UnknownLayerNamesAreReportedAndFindNothing) {
-    testkit::Game g({{"settings.json", layers}, {"scenes/Main.json", R"({"objects": [
-      {"name": "Blast", "components": [{"type": "MyExplosion", "Radius": 10, "DetectLayer": ["Nowhere"]}]},
-      {"name": "Crate", "position": [1, 0, 0], "components": [{"type": "Collider"}, {"type": "HitPointReceiver"}]}
-    ]})"}});
-    g.frames(3);
-    EXPECT_TRUE(g.logged("unknown layer \"Nowhere\" in DetectLayer"));
-    EXPECT_EQ(g.find("Crate")->get_component<HitPointReceiver>()->hit_points, 100);
-    EXPECT_FALSE(g.find("Blast"));
+TEST(Explosion, BadSettingsAreReportedAndTheBlastHurtsNothing) {
+    struct Case {
+        const char* fields;
+        const char* report;
+    } cases[] = {{R"("Radius": 10, "DetectLayer": ["Nowhere"])", "unknown layer \"Nowhere\" in DetectLayer"},
+                 {R"("Radius": 0, "DetectLayer": ["Default"])", "Radius must be positive"},
+                 {R"("Radius": -3, "DetectLayer": ["Default"])", "Radius must be positive"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        testkit::Game g({{"settings.json", layers}, {"scenes/Main.json", std::string(R"({"objects": [
+          {"name": "Blast", "components": [{"type": "MyExplosion", "pushForce": 100, )") + c.fields + R"(}]},
+          {"name": "Crate", "components": [{"type": "Rigidbody", "use_gravity": false}, {"type": "Collider"}, {"type": "HitPointReceiver"}]}
+        ]})"}});
+        g.frames(3);
+        EXPECT_TRUE(g.logged(c.report));
+        EXPECT_EQ(g.find("Crate")->get_component<HitPointReceiver>()->hit_points, 100);
+        EXPECT_EQ(g.find("Crate")->get_component<engine::Rigidbody>()->velocity(), glm::vec3(0));
+        EXPECT_FALSE(g.find("Blast"));
+    }
 }
 
 }  // namespace
