@@ -1,5 +1,8 @@
 #include "level.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace level {
 
 json object(const std::string& name, json components, json extra) {
@@ -65,8 +68,14 @@ const char* const people_animator = R"({
   "states": [{"name": "Idle", "length": 1.0, "loop": true}]
 })";
 
+std::string source_file(const std::string& relative) {
+    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::unique_ptr<testkit::Game> start(const json& scene, const Options& options) {
     testkit::Game::Files files = options.extra_files;
+    files["templates/mission_objective.json"] = source_file("content/templates/mission_objective.json");
     files["scenes/Main.json"] = scene.dump();
     files["animators/people.json"] = people_animator;
     files["settings.json"] =

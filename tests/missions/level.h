@@ -34,7 +34,9 @@ struct Options {
     json prefs = json::object();
     testkit::Game::Files extra_files;
 };
+// The game's own mission templates come with every level.
 std::unique_ptr<testkit::Game> start(const json& scene, const Options& options);
+std::string source_file(const std::string& relative);  // a file of the source tree
 
 // Trace events of kind `ev` whose fields include every field of `match`.
 std::vector<json> events(const testkit::Game& g, const std::string& ev, const json& match = json::object());

@@ -2,9 +2,7 @@
 // hints, and success after the last objective.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/ui.h"
 #include "level.h"
@@ -70,19 +68,11 @@ json tracker_scene(const std::vector<LevelSpec>& levels) {
     return scene;
 }
 
-std::string read_source(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::unique_ptr<testkit::Game> play(int mission, const std::vector<LevelSpec>& levels, json steps, json prefs = {{"Rated", 1}}) {
     level::Options o;
     o.mission = mission;
     o.steps = std::move(steps);
     o.prefs = std::move(prefs);
-    o.extra_files["templates/mission_objective.json"] = read_source("content/templates/mission_objective.json");
     return level::start(tracker_scene(levels), o);
 }
 
