@@ -15,6 +15,8 @@ struct PlayOptions {
     uint64_t seed = 1;
     int fps = 60;
     std::string trace;
+    std::string record;     // write the autopilot's inputs as a scenario
+    bool progress = false;  // a progress line on stderr when it is a terminal
 };
 
 struct RunOptions {

@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
     play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
     play_cmd->add_option("--trace", play.trace, "write the trace to this file");
+    play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`");
+    play_cmd->add_flag("--progress", play.progress, "show progress on stderr when it is a terminal");
 
     brawl::RunOptions run;
     auto* run_cmd = cli.add_subcommand("run", "run a scenario file and write its trace");

@@ -1,11 +1,38 @@
+// `brawl play`: the autopilot plays the default game and the story is told on stdout.
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
 #include <iostream>
 
 #include "app/commands.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/Story.h"
 #include "runtime/session.h"
 
 namespace brawl {
+namespace {
 
-// Until the autopilot plays the levels, `play` shows the build list and runs the start-up scene.
+// A progress line on stderr for a person at a terminal.
+class Progress {
+public:
+    explicit Progress(bool on) : on_(on && isatty(STDERR_FILENO)) {}
+    ~Progress() {
+        if (on_) std::cerr << "\r\033[K" << std::flush;
+    }
+    void show(double sim_seconds, size_t missions) {
+        if (!on_ || ++calls_ % 600 != 0) return;
+        std::cerr << "\r\033[K  playing... " << static_cast<int>(sim_seconds) << " s simulated, " << missions
+                  << " missions done" << std::flush;
+    }
+
+private:
+    bool on_;
+    long calls_ = 0;
+};
+
+}  // namespace
+
 int play(const CommonOptions& common, const PlayOptions& options) {
     std::shared_ptr<engine::Content> content;
     try {
@@ -14,27 +41,62 @@ int play(const CommonOptions& common, const PlayOptions& options) {
         std::cerr << "brawl: " << e.what() << "\n";
         return 2;
     }
-    std::cout << "Build list:\n";
-    for (size_t i = 0; i < content->build().size(); ++i) std::cout << "  " << i << "  " << content->build()[i] << "\n";
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.fps = options.fps;
-    scenario.until = 5;
-    if (!options.scene.empty()) scenario.scene = options.scene;
-    if (options.mission) scenario.mission = *options.mission;
-    if (engine::Session::scene_index(*content, scenario.scene) < 0) {
-        std::cerr << "brawl: no scene '" << options.scene << "' in the build list\n";
-        return 2;
+    autopilot::Plan plan;
+    if (!options.scene.empty()) {
+        scenario.scene = options.scene;
+        plan.whole_game = false;
+        plan.mission = options.mission.value_or(4);
+        scenario.mission = plan.mission;
+        if (engine::Session::scene_index(*content, scenario.scene) < 0) {
+            std::cerr << "brawl: no scene '" << options.scene << "' in the build list\n";
+            return 2;
+        }
+    }
+    std::ofstream trace_file;
+    if (!options.trace.empty()) {
+        trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!trace_file) {
+            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
+            return 2;
+        }
     }
     DataDir data(common.data_dir);
-    engine::Session session(content, scenario, data.path(), nullptr);
-    session.trace().set_listener([](const engine::Trace::Fields& line) {
-        if (line["ev"] == "scene") std::cout << "Screen: " << line["name"].get<std::string>() << "\n";
-    });
+    engine::Session session(content, scenario, data.path(), options.trace.empty() ? nullptr : &trace_file);
+    autopilot::Story story(std::cout);
+    session.trace().set_listener([&](const engine::Trace::Fields& line) { story.on_line(line); });
+    autopilot::Autopilot pilot(session.runtime(), plan);
+    session.runtime().set_input(&pilot);
+    std::cout << "brawl: the autopilot plays " << (plan.whole_game ? "the whole game" : options.scene) << " (seed "
+              << options.seed << ")\n";
+    const auto wall_start = std::chrono::steady_clock::now();
     session.start();
-    session.run();
+    Progress progress(options.progress);
+    const double limit = plan.whole_game ? 4 * 3600.0 : 1800.0;
+    engine::Runtime& rt = session.runtime();
+    while (!pilot.done() && !rt.quit_requested() && rt.real_time() < limit) {
+        rt.frame();
+        progress.show(rt.real_time(), pilot.results().size());
+    }
     session.finish();
-    std::cout << "Ran " << session.runtime().frame_count() << " frames (" << session.runtime().real_time() << " s).\n";
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    story.summary(pilot.results(), rt.real_time(), wall);
+    if (!options.record.empty()) {
+        nlohmann::json rec = {{"seed", options.seed}, {"fps", options.fps}, {"until", rt.real_time()},
+                              {"steps", pilot.recorded_steps()}};
+        if (!options.scene.empty()) {
+            rec["scene"] = options.scene;
+            rec["mission"] = *plan.mission;
+        }
+        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+        out << rec.dump(1) << "\n";
+        if (!out) {
+            std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
+            return 1;
+        }
+    }
     return 0;
 }
 

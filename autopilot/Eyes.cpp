@@ -1,0 +1,84 @@
+#include "autopilot/Eyes.h"
+
+#include "engine/ui.h"
+#include "runtime/runtime.h"
+
+namespace autopilot {
+namespace {
+
+std::string label_of(const engine::GameObject& o, const engine::Button& b) {
+    if (auto* t = o.get_component_in_children<engine::Text>(); t && !t->text().empty()) return t->text();
+    // No caption: the icon tells what the button does, as its bound action names it.
+    return b.on_click.empty() ? o.name() : b.on_click.front().operation;
+}
+
+bool shown(const engine::GameObject& o) { return o.active_in_hierarchy(); }
+
+}  // namespace
+
+std::vector<SeenButton> Eyes::buttons() const {
+    std::vector<SeenButton> out;
+    for (engine::Component* c : rt_.live_components()) {
+        auto* b = dynamic_cast<engine::Button*>(c);
+        if (!b || !b->enabled() || !b->interactable || !shown(b->game_object())) continue;
+        out.push_back({b->game_object().path(), label_of(b->game_object(), *b), b});
+    }
+    return out;
+}
+
+std::optional<SeenButton> Eyes::button(std::string_view label) const {
+    for (auto& b : buttons())
+        if (b.label == label) return b;
+    return std::nullopt;
+}
+
+std::optional<SeenButton> Eyes::button_like(std::string_view part) const {
+    for (auto& b : buttons())
+        if (b.label.find(part) != std::string::npos) return b;
+    return std::nullopt;
+}
+
+std::vector<std::string> Eyes::texts() const {
+    std::vector<std::string> out;
+    for (engine::Component* c : rt_.live_components())
+        if (auto* t = dynamic_cast<engine::Text*>(c); t && shown(t->game_object()) && !t->text().empty()) out.push_back(t->text());
+    return out;
+}
+
+std::string Eyes::screen() const { return rt_.active_scene_name(); }
+
+std::optional<glm::vec3> Eyes::hero() const {
+    engine::GameObject* h = rt_.find_with_tag("Player");
+    if (!h || !shown(*h)) return std::nullopt;
+    return h->transform().position();
+}
+
+std::vector<SeenCharacter> Eyes::visible(std::string_view tag) const {
+    std::vector<SeenCharacter> out;
+    for (engine::GameObject* o : rt_.find_all_with_tag(tag))
+        if (shown(*o)) out.push_back({o->transform().position(), o->tag(), o->path()});
+    return out;
+}
+
+std::optional<glm::vec3> Eyes::arrow() const {
+    for (engine::Component* c : rt_.live_components()) {
+        if (c->type().name != "TargetPod" || !shown(c->game_object())) continue;
+        glm::vec3 f = c->transform().forward();
+        f.y = 0;
+        if (glm::length(f) < 1e-4f) return std::nullopt;
+        return glm::normalize(f);
+    }
+    return std::nullopt;
+}
+
+std::pair<glm::vec3, glm::vec3> Eyes::camera_axes() const {
+    glm::vec3 f(0, 0, 1);
+    if (engine::GameObject* cam = rt_.find_with_tag("MainCamera"); cam && shown(*cam)) {
+        f = cam->transform().forward();
+        f.y = 0;
+        f = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec3(0, 0, 1);
+    }
+    return {f, glm::vec3(f.z, 0, -f.x)};
+}
+
+}  // namespace autopilot
