@@ -33,4 +33,12 @@ TEST(SavedProgress, ARewardTextOverAStringBalanceShowsZero) {
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 13);
 }
 
+TEST(SavedProgress, PuttingThePromptOffAtTheLargestCountDoesNotOverflow) {
+    auto g = flowtest::level_game(R"({"scene": "Scene", "mission": 2, "prefs": {"RateSeen": 2147483647}})");
+    g->frames(1);
+    GameManager::instance->OnLater();
+    EXPECT_EQ(engine::prefs::get_int("RateSeen"), 2147483647);
+    EXPECT_TRUE(flowtest::shown(*g, "Canvas/Success"));
+}
+
 }  // namespace
