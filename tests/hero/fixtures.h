@@ -41,6 +41,29 @@ inline int count_events(const testkit::Game& g, const std::string& ev, const std
     return n;
 }
 
+// The hero on the ground with the movement controller (touch controls on a joystick), its
+// ten limb volumes switched off, flight and the stamina bar.
+inline std::string moving_hero(const std::string& controller_fields = R"("touch": true)") {
+    std::string limbs;
+    for (int i = 0; i < 10; ++i)
+        limbs += std::string(i ? "," : "") + R"({"name": "Limb)" + std::to_string(i) +
+                 R"(", "components": [{"type": "Collider", "enabled": false, "is_trigger": true, "shape": "sphere", "radius": 0.1}]})";
+    std::string volumes;
+    for (int i = 0; i < 10; ++i) volumes += std::string(i ? "," : "") + "\"Hero/Limb" + std::to_string(i) + "\"";
+    return R"({"name": "Ground", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [100, 1, 100]}]},
+      {"name": "Canvas", "children": [{"name": "Stick", "components": [{"type": "Joystick"}]},
+         {"name": "Stamina", "components": [{"type": "Image"}]}, {"name": "StaminaText", "active": false}]},
+      {"name": "Hero", "tag": "Player", "position": [0, 1, 0], "components": [
+        {"type": "Animator", "controller": "hero"},
+        {"type": "Rigidbody", "mass": 70, "freeze_rotation_x": true, "freeze_rotation_y": true, "freeze_rotation_z": true},
+        {"type": "Collider", "shape": "capsule", "radius": 0.3, "height": 2},
+        {"type": "HeroController", "joystick": "Canvas/Stick", "p_hitcol": [)" + volumes + "], " + controller_fields + R"(},
+        {"type": "GroundMovement", "runSpeed": 0.7, "footstep": "Hero/Steps"},
+        {"type": "HeroFlight"},
+        {"type": "Stamina_Controls", "player_stamina": "Canvas/Stamina", "staminatext": "Canvas/StaminaText"}],
+       "children": [{"name": "Steps", "components": [{"type": "AudioSource", "clip": "steps", "loop": true}]}, )" + limbs + "]}";
+}
+
 inline int count_logged(testkit::Game& g, const std::string& fragment) {
     int n = 0;
     for (auto& l : g.rt().log_lines()) n += l.find(fragment) != std::string::npos;
