@@ -277,12 +277,7 @@ engine::Task RescueController::intro_free_fall_catch() {
     set(V(), 6, true);
     time_scale(1.0f);
     show(UIcanvas, "UIcanvas", true);
-    if (Player) {
-        if (engine::GameObject* spot = at(B, 22)) {
-            Player->transform().set_position(spot->transform().position());
-            Player->transform().set_euler_angles(spot->transform().euler_angles());
-        }
-    }
+    place_hero_at(at(B, 22), true);
     arrow(at(B, 21));
 }
 
