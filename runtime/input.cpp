@@ -22,6 +22,20 @@ void InputState::new_frame(int64_t frame) {
         }
     }
     buttons_down.clear();
+    for (auto it = button_release_at.begin(); it != button_release_at.end();) {
+        if (it->second <= frame) {
+            buttons_held[it->first] = false;
+            it = button_release_at.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void InputState::press_button(const std::string& name, int64_t frame, int frames) {
+    if (!buttons_held[name]) buttons_down[name] = true;
+    buttons_held[name] = true;
+    button_release_at[name] = frame + std::max(frames, 1);
 }
 
 void InputState::press(input::Key k, int64_t frame, int frames) {

@@ -18,11 +18,13 @@ struct InputState {
     glm::vec2 joystick{0.0f};
     std::map<std::string, bool> buttons_held;
     std::map<std::string, bool> buttons_down;
+    std::map<std::string, int64_t> button_release_at;
 
     // Called at the start of the input stage: "went down/up this frame" only lasts a frame.
     void new_frame(int64_t frame);
     // A key pressed now and released after `frames` frames (1: a tap).
     void press(input::Key k, int64_t frame, int frames = 1);
+    void press_button(const std::string& name, int64_t frame, int frames = 1);
 };
 
 // Key names as scenarios write them ("RightArrow", "Space", ...); false when unknown.

@@ -53,7 +53,9 @@ GameObject::~GameObject() {
 }
 
 void GameObject::set_layer(int layer) {
-    if (layer >= 0 && layer < 32) layer_ = layer;
+    if (layer < 0 || layer > 31 || layer == layer_) return;
+    layer_ = layer;
+    if (in_world_) Runtime::current().layer_changed(*this);
 }
 
 bool GameObject::active_in_hierarchy() const {

@@ -272,6 +272,10 @@ void Runtime::reparented(GameObject& obj) {
     if (!is_root && it != roots_.end()) roots_.erase(it);
 }
 
+void Runtime::layer_changed(GameObject& obj) {
+    for (auto& s : systems_) s->layer_changed(obj);
+}
+
 Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
     auto comp = type.create();

@@ -39,6 +39,8 @@ public:
     virtual void fixed_step(float dt) {}
     // After every update and the due calls and tasks: agents move, controllers evaluate.
     virtual void advance(float dt) {}
+    // An object's layer changed (colliders filter by it).
+    virtual void layer_changed(GameObject& obj) {}
 };
 
 // Feeds the frame's input: a scenario, the autopilot, a test.
@@ -132,6 +134,7 @@ public:
     void hierarchy_changed(GameObject& obj);   // an active flag or parent changed under obj
     void component_enabled_changed(Component& c);
     void reparented(GameObject& obj);  // keeps the list of roots right
+    void layer_changed(GameObject& obj);
     Component& add_component(GameObject& obj, const TypeInfo& type);
     void dont_destroy_on_load(GameObject& obj);
 

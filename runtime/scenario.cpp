@@ -143,6 +143,11 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
                         if (!sv.is_string() || !key_from_name(sv.get<std::string>(), step.key))
                             fail(file, kat, "expected a key name such as \"RightArrow\"");
                         ++kinds;
+                    } else if (sk == "button") {
+                        step.kind = ScenarioStep::Kind::Button;
+                        if (!sv.is_string() || sv.get<std::string>().empty()) fail(file, kat, "expected a button name such as \"Fly\"");
+                        step.button = sv.get<std::string>();
+                        ++kinds;
                     } else if (sk == "hold") {
                         if (!sv.is_number() || sv.get<double>() < 0) fail(file, kat, "expected seconds");
                         step.hold = sv.get<double>();
@@ -173,7 +178,7 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
                         fail(file, kat, "unknown step key '" + sk + "'");
                     }
                 }
-                if (kinds != 1) fail(file, sat, "expected exactly one of tap, call, joystick, key, move, probe");
+                if (kinds != 1) fail(file, sat, "expected exactly one of tap, call, joystick, key, button, move, probe");
                 if (step.kind == ScenarioStep::Kind::Move && !step.to_position && step.to_selector.empty())
                     fail(file, sat, "a move needs \"to\": a position or a selector");
                 if (step.kind == ScenarioStep::Kind::Call) {
@@ -249,6 +254,10 @@ void ScenarioInput::run_step(Runtime& rt, const ScenarioStep& step) {
         case ScenarioStep::Kind::Key:
             rt.input_state().press(step.key, rt.frame_count(),
                                    std::max(1, static_cast<int>(std::lround(step.hold * rt.options().fps))));
+            break;
+        case ScenarioStep::Kind::Button:
+            rt.input_state().press_button(step.button, rt.frame_count(),
+                                          std::max(1, static_cast<int>(std::lround(step.hold * rt.options().fps))));
             break;
         case ScenarioStep::Kind::Move: {
             GameObject* obj = select_object(rt, step.selector);

@@ -16,7 +16,7 @@
 namespace engine {
 
 struct ScenarioStep {
-    enum class Kind { Tap, Call, Joystick, Key, Move, Probe };
+    enum class Kind { Tap, Call, Joystick, Key, Button, Move, Probe };
     Kind kind;
     double at = 0;
     std::string selector;          // tap, call (may be empty: first of the type), move, probe
@@ -24,7 +24,8 @@ struct ScenarioStep {
     OpArg arg;                     // call
     glm::vec2 joystick{0.0f};
     input::Key key{};
-    double hold = 0;               // key: seconds held (0: one frame)
+    std::string button;            // a named input button ("Fly", "Jump", ...)
+    double hold = 0;               // key or button: seconds held (0: one frame)
     std::optional<glm::vec3> to_position;
     std::string to_selector;
     glm::vec3 offset{0.0f};

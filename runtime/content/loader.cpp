@@ -434,6 +434,11 @@ private:
                 c.enabled = value.get<bool>();
             } else if (key == "on_click" && c.type->is_a(typeid(Button))) {
                 parse_bindings(c, value, file, at, refs, levels_out);
+            } else if (key == "fields") {
+                // Fields whose names are reserved here ("type", "enabled", "fields") go in an object.
+                if (!value.is_object()) fail(file, at, "expected an object of field values");
+                for (auto& [fk, fv] : value.items())
+                    c.fields.push_back(parse_field(*c.type, fk, fv, file, join(at, fk), refs, levels_out));
             } else {
                 c.fields.push_back(parse_field(*c.type, key, value, file, at, refs, levels_out));
             }

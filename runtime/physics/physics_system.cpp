@@ -195,6 +195,12 @@ void PhysicsSystem::mirror_out() {
     for (Collider* c : colliders_) record(*c)->version = c->transform().version();
 }
 
+void PhysicsSystem::layer_changed(GameObject& obj) {
+    for (auto& c : obj.components())
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->backend)
+            world.set_layer(record(*col)->id, obj.layer());
+}
+
 void PhysicsSystem::fixed_step(float dt) {
     mirror_in();
     world.step(dt);

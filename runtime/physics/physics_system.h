@@ -29,6 +29,7 @@ public:
     static PhysicsSystem& get();
 
     void fixed_step(float dt) override;
+    void layer_changed(GameObject& obj) override;
 
     brawl::physics::PhysicsWorld world;
 

@@ -138,3 +138,16 @@ TEST(Bodies, SwitchingToDynamicLetsAnImpulseChangeVelocityByJOverM) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bodies, ALayerChangeReachesCollidersAlreadyInTheWorld) {
+    testkit::Game g({{"settings.json", R"({"layers": {"8": "Head"}})"},
+                     {"scenes/Main.json", R"({"objects": [{"name": "Ball", "components": [{"type": "Collider", "shape": "sphere"}]}]})"}});
+    const auto head = engine::physics::layer_mask({"Head"});
+    EXPECT_TRUE(engine::physics::overlap_sphere({0, 0, 0}, 0.1f, head).empty());
+    g.find("Ball")->set_layer(engine::physics::name_to_layer("Head"));
+    EXPECT_EQ(engine::physics::overlap_sphere({0, 0, 0}, 0.1f, head).size(), 1u);
+}
+
+}  // namespace
