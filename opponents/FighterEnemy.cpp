@@ -14,9 +14,18 @@ constexpr float probe_height = 0.7f;  // the reach probe starts this far up the 
 constexpr float blow_radius = 0.2f;   // sphere probed around the hit box
 constexpr float active_until = 0.4f;  // a window is active while at least this much is left
 
-engine::GameObject* hero() { return engine::find_with_tag("Player"); }
-
 }  // namespace
+
+// Looked up again only when the hero found last is gone, hidden or no longer tagged: a search by
+// tag walks the scene, and every melee enemy asks several times per physics step.
+engine::GameObject* FighterEnemy::hero() {
+    engine::GameObject* h = hero_.get();
+    if (!h || !h->active_in_hierarchy() || !h->compare_tag("Player")) {
+        h = engine::find_with_tag("Player");
+        hero_ = h;
+    }
+    return h;
+}
 
 void FighterEnemy::start() {
     enemyHealthAmount = 1.0f;

@@ -119,4 +119,6 @@ private:
     void probe_reach();
     void land_blow(engine::GameObject& hero, int reactionNumber);
     void report_lost_game();
+    engine::GameObject* hero();
+    engine::ObjectRef hero_;
 };

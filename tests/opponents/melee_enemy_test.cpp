@@ -196,6 +196,26 @@ TEST(MeleeEnemy, EveryOtherSeriesOfNearAttacksPlaysInSlowMotionAndFreezesTheCrow
     EXPECT_TRUE(NavMeshMovement::canMove);
 }
 
+TEST(MeleeEnemy, FacesTheHeroWhereverHeGoesAndWhicheverObjectIsTheHero) {
+    Fight f = fight(10.0f);
+    auto forward = [&] { return f.g->find("Enemy")->transform().forward(); };
+    EXPECT_NEAR(glm::distance(forward(), glm::vec3(0, 0, 1)), 0.0f, 1e-4f);
+    f.g->find("Player")->transform().set_position({-10, 0, 0});
+    f.g->frames(1);
+    EXPECT_NEAR(glm::distance(forward(), glm::vec3(-1, 0, 0)), 0.0f, 1e-4f);
+    // The hero's object is swapped for another one tagged "Player".
+    f.g->find("Player")->set_active(false);
+    engine::GameObject* other = engine::create_object("Giant");
+    other->set_tag("Player");
+    other->transform().set_position({10, 0, 0});
+    f.g->frames(1);
+    EXPECT_NEAR(glm::distance(forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+    other->set_tag("Untagged");
+    f.g->find("Player")->set_active(true);
+    f.g->frames(1);
+    EXPECT_NEAR(glm::distance(forward(), glm::vec3(-1, 0, 0)), 0.0f, 1e-4f);
+}
+
 // ---- the hero's health ----
 
 TEST(MeleeEnemy, BlowsDrainTheHerosBarAndItsEmptyingFailsTheLevelOncePerEnemy) {
