@@ -103,10 +103,10 @@ TEST(AdsFacade, ARateButtonWorksInALevelWithoutAMainMenu) {
     auto g = real_game({{"scene", "Scene"}, {"mission", 2}});
     GameManager::instance->OnSuccessRate();
     g->frames(1);
-    ASSERT_TRUE(shown(*g, "Canvas/RateUsPanel"));
-    ASSERT_TRUE(tap(*g, "Canvas/RateUsPanel/Rate"));
+    ASSERT_TRUE(shown(*g, "Level/Canvas/RateUsPanel"));
+    ASSERT_TRUE(tap(*g, "Level/Canvas/RateUsPanel/Rate"));
     EXPECT_EQ(opened(*g), (std::vector<std::string>{"market://details?id=com.brawl.game"}));
-    EXPECT_TRUE(shown(*g, "Canvas/SuccessPanel"));
+    EXPECT_TRUE(shown(*g, "Level/Canvas/SuccessPanel"));
 }
 
 }  // namespace

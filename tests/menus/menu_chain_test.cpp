@@ -65,9 +65,9 @@ TEST(MenuChain, PressingCardTwoAndGoingOnPlaysCharacterTwo) {
     g->frames(2);
     ASSERT_EQ(engine::scenes::active_name(), "Scene");
     g->seconds(1.2);
-    EXPECT_TRUE(shown(*g, "Player/Body2"));
-    for (const char* other : {"Player/Body0", "Player/Body1", "Player/Body3"}) EXPECT_FALSE(shown(*g, other)) << other;
-    auto* animator = g->find("Player")->get_component<engine::Animator>();
+    EXPECT_TRUE(shown(*g, "Level/Player/Body2"));
+    for (const char* other : {"Level/Player/Body0", "Level/Player/Body1", "Level/Player/Body3"}) EXPECT_FALSE(shown(*g, other)) << other;
+    auto* animator = g->find("Level/Player")->get_component<engine::Animator>();
     ASSERT_TRUE(animator && animator->avatar);
     EXPECT_EQ(animator->avatar->name, "PlayerRig2");
 }
@@ -120,12 +120,12 @@ TEST(MenuChain, AScenarioPlaysFromStartUpThroughALevelAndBackToTheMissionList) {
           {{"at", 2.0}, {"tap", "Canvas/Play"}},
           {{"at", 2.5}, {"tap", "Canvas/Scroll/Level1"}},
           {{"at", 3.0}, {"tap", "Canvas/Missions/Mission4"}},
-          {{"at", 4.5}, {"tap", "Canvas/PauseBtn"}},
-          {{"at", 5.0}, {"tap", "Canvas/PausedPanel/Resume"}},
+          {{"at", 4.5}, {"tap", "Level/Canvas/PauseBtn"}},
+          {{"at", 5.0}, {"tap", "Level/Canvas/PausedPanel/Resume"}},
           {{"at", 5.5}, {"call", "GameController/GameManager.OnSuccessAfter"}},
-          {{"at", 7.0}, {"tap", "Canvas/SuccessPanel/Next"}},
+          {{"at", 7.0}, {"tap", "Level/Canvas/SuccessPanel/Next"}},
           {{"at", 8.5}, {"call", "GameController/GameManager.OnFail"}},
-          {{"at", 9.0}, {"tap", "Canvas/FailedPanel/Main"}}}},
+          {{"at", 9.0}, {"tap", "Level/Canvas/FailedPanel/Main"}}}},
         {"until", 10}};
     testkit::TempDir data;
     const std::string trace = testkit::run_scenario_text(BRAWL_SOURCE_DIR "/content", scenario.dump(), data.str());

@@ -22,12 +22,12 @@ TEST(PlayerChange, ShowsTheStoredCharactersBodyWithItsRig) {
         auto g = real_game({{"scene", "Scene"}, {"prefs", prefs}});
         g->seconds(1.2);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(flowtest::shown(*g, "Player/Body" + std::to_string(i)), i == c.plays) << c.stored << " body " << i;
-        auto* animator = g->find("Player")->get_component<engine::Animator>();
+            EXPECT_EQ(flowtest::shown(*g, "Level/Player/Body" + std::to_string(i)), i == c.plays) << c.stored << " body " << i;
+        auto* animator = g->find("Level/Player")->get_component<engine::Animator>();
         ASSERT_TRUE(animator->avatar);
         EXPECT_EQ(animator->avatar->name, "PlayerRig" + std::to_string(c.plays));
         ASSERT_TRUE(PlayerChange::instance_playerchange);
-        EXPECT_EQ(&PlayerChange::instance_playerchange->game_object(), g->find("Player"));
+        EXPECT_EQ(&PlayerChange::instance_playerchange->game_object(), g->find("Level/Player"));
         EXPECT_EQ(g->logged("PlayerChange: no character"), c.reported) << c.stored;
     }
 }
