@@ -45,7 +45,8 @@ void Korvanelocal::start() {
         try {
             const auto text = engine::files::read_asset(file_name_);
             if (!text) throw std::runtime_error(filePath + ": no such file");
-            parse_local_text(*text);
+            result = EncryptStringSample::StringCipher::Decrypt(*text, AGameUtils::Cipher_Passwords());
+            KorvaneAds::temp_parsingxml(result);
         } catch (const std::exception& e) {
             engine::log::error("Ads Not Initialized");
             engine::log::warning(e.what());
@@ -63,15 +64,10 @@ engine::Task Korvanelocal::read_local_file() {
         co_return;
     }
     try {
-        parse_local_text(*text);
+        KorvaneAds::temp_parsingxml(EncryptStringSample::StringCipher::Decrypt(*text, AGameUtils::Cipher_Passwords()));
     } catch (const std::exception& e) {
         engine::log::warning(filePath + ": " + e.what());
     }
-}
-
-void Korvanelocal::parse_local_text(const std::string& text) {
-    result = EncryptStringSample::StringCipher::Decrypt(text, AGameUtils::Cipher_Passwords());
-    KorvaneAds::temp_parsingxml(result);
 }
 
 void Korvanelocal::update() {

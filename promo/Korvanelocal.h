@@ -23,7 +23,7 @@ public:
     inline static bool onetimetimer = true;
 
     std::string filePath;
-    std::string result;
+    std::string result;        // the deciphered local file, on platforms that read it directly
     bool firstcheck = false;   // the AGlobal request is still to send
     bool secondcheck = false;  // the final step is still to take
     bool thirdcheck = false;   // the Global request is still to send
@@ -46,6 +46,5 @@ public:
 private:
     std::string file_name_;  // filePath within the assets folder
     engine::Task read_local_file();
-    void parse_local_text(const std::string& text);
     void request_stage();
 };
