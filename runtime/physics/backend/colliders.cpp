@@ -171,10 +171,12 @@ bool PhysicsWorld::destroy_collider(ColliderId id) {
     WorldState& s = *state_;
     ColliderRecord* c = s.collider_to_change(id);
     if (!c) return false;
-    uint32_t slot = s.collider_slot(id);
+    const uint32_t slot = s.collider_slot(id);
+    const uint64_t serial = c->serial;
+    const uint32_t body = c->body;
     s.take_out(slot);
-    s.forget_pairs(c->serial);
-    if (c->body != no_slot) std::erase(s.bodies[c->body].colliders, slot);
+    s.forget_pairs(serial);
+    if (body != no_slot) std::erase(s.bodies[body].colliders, slot);
     s.colliders.remove(slot);
     return true;
 }
