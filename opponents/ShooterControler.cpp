@@ -76,6 +76,9 @@ void ShooterControler::onHit() {
 
 void ShooterControler::Die() {
     dead = true;
+    // His decisions end here; so must the walking they started, or the body glides on.
+    if (navAgent) navAgent->stop();
+    if (auto* patrol = game_object().get_component<NavMeshMovementPoints>()) patrol->canMove = false;
     if (animator) animator->set_trigger("Dead");
     if (engine::GameObject* gun = gun_in_hand()) gun->set_active(false);
     invoke("offthis_obj", 5.0f);

@@ -269,6 +269,16 @@ TEST_P(OfficerYaw, ReportsItsHeadingAsYaw) {
 
 INSTANTIATE_TEST_SUITE_P(Headings, OfficerYaw, testing::Values(0.0f, 45.0f, 135.0f, 200.0f, 270.0f));
 
+TEST(Officer, ADeadOfficerStopsWhereHeFellInsteadOfWalkingOn) {
+    Armed a(officer({0, 0, 0}), {12, 0, 0});
+    a.g->seconds(1);  // chasing the hero
+    a.g->find("Officer")->get_component<ShooterControler>()->Die();
+    a.g->frames(10);  // slowing down
+    const glm::vec3 fell = a.g->find("Officer")->transform().position();
+    a.g->seconds(3);
+    EXPECT_LT(glm::distance(a.g->find("Officer")->transform().position(), fell), 0.1f);
+}
+
 TEST(Officer, DeathHidesItsGunAndTakesItOutFiveSecondsLater) {
     Armed a(officer({0, 0, 0}), {1.5f, 0, 0});
     a.g->seconds(1);
