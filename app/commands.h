@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "runtime/scenario.h"
 
 namespace brawl {
 
@@ -32,6 +35,11 @@ int types(bool as_json);
 
 // The content folder to use and the data folder (made on demand, removed when temporary).
 std::string assets_dir(const CommonOptions& common);
+
+// Serves the content's promotion folder on loopback and points the device's promotion host at
+// it, when the scenario asks for the offline demo; null otherwise.
+class PromoServer;
+std::shared_ptr<PromoServer> serve_promotion(const std::string& assets, const std::string& host, engine::Scenario& scenario);
 
 class DataDir {
 public:

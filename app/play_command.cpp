@@ -44,6 +44,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.fps = options.fps;
+    scenario.promo_server = true;  // the promotion endpoints are served offline, from the content
     autopilot::Plan plan;
     if (!options.scene.empty()) {
         scenario.scene = options.scene;
@@ -63,6 +64,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
             return 2;
         }
     }
+    const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
     DataDir data(common.data_dir);
     engine::Session session(content, scenario, data.path(), options.trace.empty() ? nullptr : &trace_file);
     autopilot::Story story(std::cout);
@@ -85,7 +87,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     story.summary(pilot.results(), rt.real_time(), wall);
     if (!options.record.empty()) {
         nlohmann::json rec = {{"seed", options.seed}, {"fps", options.fps}, {"until", rt.real_time()},
-                              {"steps", pilot.recorded_steps()}};
+                              {"promo_server", true}, {"steps", pilot.recorded_steps()}};
         if (!options.scene.empty()) {
             rec["scene"] = options.scene;
             rec["mission"] = *plan.mission;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/commands.h"
+#include "app/promo_server.h"
 #include "runtime/session.h"
 
 namespace fs = std::filesystem;
@@ -31,6 +32,13 @@ DataDir::~DataDir() {
     if (temporary_) fs::remove_all(path_, ec);
 }
 
+std::shared_ptr<PromoServer> serve_promotion(const std::string& assets, const std::string& host, engine::Scenario& scenario) {
+    if (!scenario.promo_server || host.empty()) return nullptr;
+    auto server = std::make_shared<PromoServer>(assets + "/promo");
+    scenario.device.connect_to.push_back(host + ":80:127.0.0.1:" + std::to_string(server->port()));
+    return server;
+}
+
 int run(const CommonOptions& common, const RunOptions& options) {
     std::shared_ptr<engine::Content> content;
     engine::Scenario scenario;
@@ -55,6 +63,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
         }
         out = &file;
     }
+    const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
     DataDir data(common.data_dir);
     engine::Session session(content, scenario, data.path(), out);
     session.start();

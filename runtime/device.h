@@ -11,6 +11,9 @@ struct DeviceProfile {
     std::vector<std::string> installed;  // installed packages
     std::string package = "com.brawl.game";
     double http_latency = 0.05;  // real seconds before a finished transfer completes
+    // "HOST:PORT:CONNECT-HOST:CONNECT-PORT": requests to HOST:PORT connect there instead, the
+    // URL (and so the trace) unchanged; the offline demo's loopback server is reached this way.
+    std::vector<std::string> connect_to;
     std::vector<std::string> opened_urls;
     bool keep_awake = false;
 };

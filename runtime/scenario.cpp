@@ -94,6 +94,9 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
                     fail(file, dat, "unknown or mistyped device setting '" + dk + "'");
                 }
             }
+        } else if (k == "promo_server") {
+            if (!v.is_boolean()) fail(file, at, "expected true or false");
+            s.promo_server = v.get<bool>();
         } else if (k == "settings") {
             if (!v.is_object()) fail(file, at, "expected an object of build settings");
             for (auto& [sk, sv] : v.items()) {

@@ -43,6 +43,7 @@ struct Scenario {
     std::map<std::string, std::string> settings;
     std::vector<ScenarioStep> steps;  // ordered by `at`
     double until = 30;
+    bool promo_server = false;  // serve the content's promotion folder on loopback (the offline demo)
 
     // Parses and checks a scenario; throws ContentError naming the file and place.
     static Scenario parse(const nlohmann::json& j, const std::string& file);

@@ -54,6 +54,7 @@ HttpClient::~HttpClient() {
         }
     }
     curl_multi_cleanup(multi_);
+    curl_slist_free_all(static_cast<curl_slist*>(connect_to_));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url) {
@@ -76,6 +77,9 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url) {
         curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
+        if (!connect_to_)
+            for (auto& entry : rt_.device().connect_to) connect_to_ = curl_slist_append(static_cast<curl_slist*>(connect_to_), entry.c_str());
+        if (connect_to_) curl_easy_setopt(r->easy, CURLOPT_CONNECT_TO, connect_to_);
         curl_multi_add_handle(multi_, r->easy);
     }
     requests_.push_back(r);

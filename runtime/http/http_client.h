@@ -32,6 +32,7 @@ private:
     void finish_transfers(bool wait);
     Runtime& rt_;
     void* multi_ = nullptr;
+    void* connect_to_ = nullptr;  // the device's host mapping, made on first use
     std::vector<std::shared_ptr<Request>> requests_;
 };
 
