@@ -3,6 +3,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+// Downloaded icons are PNG or JPEG; the other decoders only widen what a server can send us.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
 #include "engine/assets.h"
@@ -14,11 +17,40 @@ Color Color::lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
+namespace {
+
+constexpr int64_t max_pixels = 4096LL * 4096LL;  // far above any icon, far below a memory scare
+
+uint32_t big_endian(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// A PNG whose chunks do not all lie inside the bytes, or whose image data is empty, is refused
+// before the decoder sizes buffers from the lengths it declares.
+bool png_chunks_fit(const std::vector<uint8_t>& b) {
+    static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return true;  // not a PNG
+    size_t at = 8;
+    bool data = false;
+    while (at + 12 <= b.size()) {
+        const uint32_t length = big_endian(&b[at]);
+        const bool idat = std::equal(&b[at + 4], &b[at + 8], reinterpret_cast<const uint8_t*>("IDAT"));
+        if (length > b.size() - at - 12) return false;
+        if (idat && length == 0 && !data) return false;
+        data = data || (idat && length > 0);
+        if (std::equal(&b[at + 4], &b[at + 8], reinterpret_cast<const uint8_t*>("IEND"))) return data;
+        at += 12 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Texture::load_image(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) || !png_chunks_fit(bytes)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
-    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 16384LL * 16384LL) return false;  // refuse absurd sizes
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > max_pixels) return false;
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!data) return false;
     width = w;
