@@ -1,0 +1,14 @@
+#include "world/DetachToSceneRoot.h"
+
+#include "engine/log.h"
+
+void DetachToSceneRoot::start() {
+    if (!target) {
+        engine::log::warning_once("DetachToSceneRoot:" + game_object().path(),
+                                  "DetachToSceneRoot on " + game_object().path() + " has no target");
+        return;
+    }
+    target->transform().set_parent(nullptr, true);
+}
+
+BRAWL_COMPONENT(DetachToSceneRoot)
