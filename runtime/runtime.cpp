@@ -49,6 +49,8 @@ std::vector<Runtime::SystemFactory>& Runtime::system_factories() {
 
 HttpClient& Runtime::http() { return *http_; }
 
+Trace* Runtime::trace() { return trace_ && trace_->active() ? trace_ : nullptr; }
+
 std::string Runtime::setting(std::string_view key) const {
     auto it = options_.settings.find(std::string(key));
     if (it != options_.settings.end()) return it->second;
@@ -62,7 +64,7 @@ void Runtime::set_time_scale(float s) {
     }
     if (s == time_scale_) return;
     time_scale_ = s;
-    if (trace_) trace_->emit("timescale", {{"value", s}});
+    if (Trace* t = trace()) t->emit("timescale", {{"value", s}});
 }
 
 // ---- the frame ----
@@ -179,7 +181,7 @@ void Runtime::shutdown() {
             report_exception(*c, e);
         }
     }
-    if (trace_) trace_->emit("quit", {});
+    if (Trace* t = trace()) t->emit("quit", {});
 }
 
 // ---- lifecycle ----
@@ -333,7 +335,7 @@ GameObject* Runtime::instantiate_template(std::string_view name, const glm::vec3
     adopt(created, root, parent);
     root.transform().set_position(pos);
     root.transform().set_rotation(rot);
-    if (trace_) trace_->emit("spawn", {{"path", root.path()}});
+    if (Trace* t = trace()) t->emit("spawn", {{"path", root.path()}});
     hierarchy_changed(root);
     return &root;
 }
@@ -345,7 +347,7 @@ GameObject* Runtime::copy_object(GameObject& original, const glm::vec3& pos, con
     adopt(created, root, parent);
     root.transform().set_position(pos);
     root.transform().set_rotation(rot);
-    if (trace_) trace_->emit("spawn", {{"path", root.path()}});
+    if (Trace* t = trace()) t->emit("spawn", {{"path", root.path()}});
     hierarchy_changed(root);
     return &root;
 }
@@ -419,7 +421,7 @@ void Runtime::end_of_frame() {
         if (!target) continue;
         if (auto* obj = dynamic_cast<GameObject*>(target)) {
             if (obj->destroy_pending_) continue;
-            if (trace_) trace_->emit("destroy", {{"path", obj->path()}});
+            if (Trace* t = trace()) t->emit("destroy", {{"path", obj->path()}});
             destroy_now(*obj);
         } else if (auto* c = dynamic_cast<Component*>(target)) {
             if (!c->owner_->destroy_pending_) destroy_component_now(*c);
@@ -484,7 +486,7 @@ void Runtime::load_scene_now(int build_index) {
     for (GameObject* r : new_roots) roots_.push_back(r);
     for (GameObject* r : new_roots) hierarchy_changed(*r);
     for (auto& s : systems_) s->scene_loaded();
-    if (trace_) trace_->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
+    if (Trace* t = trace()) t->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
     if (pending_async_) {
         pending_async_->done_ = true;
         scheduler_.target_done(pending_async_.get());
@@ -569,7 +571,7 @@ void Runtime::remember_log(std::string_view level, std::string_view text) {
 }
 
 void Runtime::trace_active(GameObject& obj, bool value) {
-    if (trace_ && obj.in_world_) trace_->emit("active", {{"path", obj.path()}, {"value", value}});
+    if (Trace* t = trace(); t && obj.in_world_) t->emit("active", {{"path", obj.path()}, {"value", value}});
 }
 
 }  // namespace engine

@@ -108,7 +108,8 @@ public:
     // Services.
     const Content& content() const { return *content_; }
     PrefsStore& prefs() { return *prefs_; }
-    Trace* trace() { return trace_; }
+    // The trace, or null when nothing reads it (so callers skip building events).
+    Trace* trace();
     Scheduler& scheduler() { return scheduler_; }
     Rng& rng() { return rng_; }
     DeviceProfile& device() { return options_.device; }

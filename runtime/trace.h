@@ -17,6 +17,8 @@ public:
 
     // Writes {"f":..,"t":..,"g":..,"ev":ev, fields...}; times from the running runtime.
     void emit(std::string_view ev, Fields fields);
+    // Whether anything reads the trace; events are not even built when nothing does.
+    bool active() const { return out_ || keep_ || listener_; }
     // Lines kept in memory as well (tests read them back).
     void keep_lines(bool on) { keep_ = on; }
     const std::vector<std::string>& lines() const { return lines_; }

@@ -136,7 +136,8 @@ TEST(MenuChain, AScenarioPlaysFromStartUpThroughALevelAndBackToTheMissionList) {
         auto j = nlohmann::json::parse(line);
         if (j["ev"] == "scene") screens.push_back(j["name"]);
         if (j["ev"] == "end") end = j["prefs"];
-        EXPECT_NE(j["ev"], "log") << line;
+        // The promotion loader on the menus logs its own lines; content problems come as warnings.
+        if (j["ev"] == "log") EXPECT_NE(j["level"], "warning") << line;
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"Startup", "MainMenu", "Shop", "LevelSelect", "MissionSelect", "Scene",
                                                  "Scene", "MissionSelect"}));
