@@ -109,6 +109,7 @@ void expect_won(RescueRun& run, int mission) {
     EXPECT_EQ(run.saved("Tank1"), mission + 2);
     EXPECT_EQ(run.saved("LevelOpen"), build_index_of_rescue);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, mission + 1);
+    EXPECT_FALSE(run.g->logged("warning:")) << "the scene lacks nothing the mission uses";
 }
 
 // Next reloads the scene, which now plays `next`: its first place to go is shown.
