@@ -41,7 +41,8 @@ void DroppedStreetEnemy::update() {
     }
     engine::GameObject* hero = engine::find_with_tag("Player");
     if (!hero) return;
-    ped->Target = &hero->transform();
+    engine::Transform* part = heroPart.empty() ? nullptr : hero->transform().find(heroPart);
+    ped->Target = part ? part : &hero->transform();
     ped->set_enabled(true);
     set_enabled(false);  // the hero stays its target for its life
 }
