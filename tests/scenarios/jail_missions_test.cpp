@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/render.h"
 #include "flow/GlobalScripts.h"
 #include "hero/HealthManager.h"
 #include "jail_play.h"
@@ -83,5 +84,100 @@ INSTANTIATE_TEST_SUITE_P(
                     defeat("Zombie6"), defeat("Zombie7"), defeat("Zombie8"), defeat("Zombie9"), defeat("Zombie10"),
                     defeat("Alien1"), defeat("Alien2"), defeat("Alien3"), defeat("Alien4"), defeat("Alien5")}}),
     [](const testing::TestParamInfo<Mission>& i) { return "Mission" + std::to_string(i.param.index); });
+
+
+// ---- losing
+
+struct Loss {
+    int index;
+    enum How { TimeUp, Alarm, Death } how;
+    std::vector<Step> steps;  // played first; then the hero stands still
+    double within;            // game seconds in which the failure dialog must be up
+    friend void PrintTo(const Loss& l, std::ostream* os) { *os << "mission " << l.index; }
+};
+
+std::string loss_name(const testing::TestParamInfo<Loss>& i) {
+    const char* how[] = {"TimeUp", "Alarm", "Death"};
+    return "Mission" + std::to_string(i.param.index) + how[i.param.how];
+}
+
+// The mission's time limit, as the clock shows it at the start.
+double time_limit(Play& p) {
+    std::string shown;
+    for (auto& e : p.g().events("text"))
+        if (e["path"] == "Level/Canvas/Clock" && shown.empty()) shown = e["value"];
+    return std::stoi(shown.substr(0, shown.find(':'))) * 60 + std::stoi(shown.substr(shown.find(':') + 1));
+}
+
+class JailMissionLost : public testing::TestWithParam<Loss> {};
+
+TEST_P(JailMissionLost, TheFailureDialogPaysNothingAndRestartPlaysTheSameMission) {
+    const Loss& l = GetParam();
+    Play p(l.index);
+    p.until_objectives_start();
+    for (const Step& s : l.steps) {
+        const std::string path = "Missions/Mission" + std::to_string(l.index) + "/" + s.path;
+        if (s.kind == Step::Walk) ASSERT_TRUE(p.walk_to(path, l.how == Loss::Death ? 1.0f : 0.3f)) << path;
+        else ASSERT_TRUE(p.defeat(path)) << path;
+    }
+    const int frames = static_cast<int>(l.within * p.g().rt().options().fps);
+    for (int i = 0; i < frames && !p.shown("Level/Canvas/FailedPanel"); ++i) p.g().frames(1);
+    ASSERT_TRUE(p.shown("Level/Canvas/FailedPanel"));
+    if (l.how == Loss::TimeUp) {
+        EXPECT_EQ(p.find("Level/Canvas/FailedPanel/Title")->get_component<engine::Text>()->text(), "Time's Up");
+        EXPECT_NEAR(p.g().rt().game_time(), time_limit(p), 0.1);
+    }
+    if (l.how == Loss::Death) EXPECT_LE(p.hero().get_component<HealthManager>()->hp, 0);
+    EXPECT_FALSE(p.shown("Level/Canvas/SuccessPanel"));
+    EXPECT_TRUE(p.saved("coins").is_null());
+    EXPECT_TRUE(p.saved("Tank1").is_null());
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, l.index);
+
+    ASSERT_TRUE(p.tap("Level/Canvas/FailedPanel/Restart"));
+    p.g().seconds(2.5);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, l.index);
+    const char* openings[] = {"Gate is open", "Hurry up!", "Wow, this Level is tough!", "reinforcement is coming",
+                              "At last freedom is near!", "Are you ready For Zombie Attack", "A Huge Wave of Zombies"};
+    EXPECT_EQ(statement_after_reload(p.g()).rfind(openings[l.index], 0), 0u) << statement_after_reload(p.g());
+}
+
+// Time runs out for a hero who stops after the first enemies; the alarms of the laser
+// corridor fail the mission; the zombies beat a hero who does not fight back.
+INSTANTIATE_TEST_SUITE_P(Jail, JailMissionLost,
+                         testing::Values(Loss{0, Loss::TimeUp, {}, 310}, Loss{1, Loss::TimeUp, {defeat("GuardA")}, 240},
+                                         Loss{2, Loss::TimeUp, {defeat("Guard1")}, 410},
+                                         Loss{3, Loss::Alarm, {walk("AlarmWest")}, 0.2},
+                                         Loss{4, Loss::Alarm, {walk("AlarmWest")}, 6.2}, Loss{5, Loss::Death, {walk("Zombie1")}, 280},
+                                         Loss{6, Loss::Death, {walk("Zombie1")}, 280}),
+                         loss_name);
+
+// The burning office of mission 4: fire 2 s after the alarm, the burnt look at 2.6 s, the
+// failure dialog at 6 s.
+TEST(JailMissionFour, TrippingAnAlarmBurnsTheOfficeBeforeTheFailureDialog) {
+    Play p(4);
+    p.until_objectives_start();
+    ASSERT_TRUE(p.walk_to("Missions/Mission4/AlarmWest", 0.3f));
+    double tripped = -1;
+    for (auto& e : p.g().events("active"))
+        if (e["path"] == "FireCamera" && e["value"] == true) tripped = e["g"];
+    ASSERT_GE(tripped, 0.0);
+    EXPECT_FALSE(p.shown("Level/Canvas/PauseBtn"));
+    auto* office = p.find("Jail/Office")->get_component<engine::MeshRenderer>();
+    auto at = [&](double t) { p.g().seconds(tripped + t - p.g().rt().game_time()); };
+    at(1.9);
+    EXPECT_FALSE(p.shown("Jail/Office/Fire"));
+    at(2.3);
+    EXPECT_TRUE(p.shown("Jail/Office/Fire"));
+    int fire_sounds = 0;
+    for (auto& e : p.g().events("sound")) fire_sounds += e["clip"] == "jail_fire";
+    EXPECT_EQ(fire_sounds, 1);
+    EXPECT_NE(office->material()->name, "jail_burnt");
+    at(2.9);
+    EXPECT_EQ(office->material()->name, "jail_burnt");
+    at(5.8);
+    EXPECT_FALSE(p.shown("Level/Canvas/FailedPanel"));
+    at(6.3);
+    EXPECT_TRUE(p.shown("Level/Canvas/FailedPanel"));
+}
 
 }  // namespace
