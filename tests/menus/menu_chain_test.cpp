@@ -137,7 +137,9 @@ TEST(MenuChain, AScenarioPlaysFromStartUpThroughALevelAndBackToTheMissionList) {
         if (j["ev"] == "scene") screens.push_back(j["name"]);
         if (j["ev"] == "end") end = j["prefs"];
         // The promotion loader on the menus logs its own lines; content problems come as warnings.
-        if (j["ev"] == "log") EXPECT_NE(j["level"], "warning") << line;
+        if (j["ev"] == "log") {
+            EXPECT_NE(j["level"], "warning") << line;
+        }
     }
     EXPECT_EQ(screens, (std::vector<std::string>{"Startup", "MainMenu", "Shop", "LevelSelect", "MissionSelect", "Scene",
                                                  "Scene", "MissionSelect"}));
