@@ -61,6 +61,8 @@ TEST_P(JailMissionWon, FollowingTheObjectivesPaysTheRewardAndOpensTheNextMission
     EXPECT_EQ(p.saved("LevelOpen"), 5);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
 
+    EXPECT_EQ(p.warnings(), std::vector<std::string>{});
+
     ASSERT_TRUE(p.tap("Level/Canvas/SuccessPanel/Next"));
     p.g().seconds(2.5);
     const int next = m.index + 1 >= 5 ? 0 : m.index + 1;

@@ -3,6 +3,7 @@
 // relative to the main camera's heading), taps on the on-screen buttons, and eyes on the scene.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
@@ -94,6 +95,14 @@ public:
     }
 
     engine::GameObject& hero() { return *find(hero_path); }
+
+    // Content problems the run reported.
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (auto& l : g_->rt().log_lines())
+            if (l.rfind("warning:", 0) == 0) out.push_back(l);
+        return out;
+    }
 
     // The last value written under a saved key, or null.
     nlohmann::json saved(const std::string& key) const {
