@@ -1,6 +1,8 @@
 // The sparring figure: its attacks in any state, the reset 0.1 s after each press, the last target.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "arena.h"
 #include "engine/animation.h"
 #include "opponents/ActionReactionAnim.h"
@@ -16,12 +18,11 @@ TEST(Sparring, EachButtonPlaysItsAttackTowardsTheLastTargetAndResetsATenthLater)
     g.frames(1);
     auto* sparring = g.find("Sparring")->get_component<ActionReactionAnim>();
     auto* animator = g.find("Fighter")->get_component<engine::Animator>();
-    using Button = void (ActionReactionAnim::*)();
-    const Button buttons[] = {&ActionReactionAnim::PunchButton1, &ActionReactionAnim::PunchButton2,
-                              &ActionReactionAnim::PunchButton3, &ActionReactionAnim::KickButton1,
-                              &ActionReactionAnim::KickButton2,  &ActionReactionAnim::KickButton3};
+    const std::vector<std::function<void()>> buttons = {
+        [&] { sparring->PunchButton1(); }, [&] { sparring->PunchButton2(); }, [&] { sparring->PunchButton3(); },
+        [&] { sparring->KickButton1(); },  [&] { sparring->KickButton2(); },  [&] { sparring->KickButton3(); }};
     for (int n = 1; n <= 6; ++n) {
-        (sparring->*buttons[n - 1])();
+        buttons[static_cast<size_t>(n - 1)]();
         EXPECT_EQ(animator->get_integer("HitNumber"), n);
         g.seconds(0.5);
         EXPECT_EQ(animator->get_integer("HitNumber"), 0) << n;
