@@ -219,7 +219,7 @@ void Autopilot::fight(const glm::vec3& hero) {
         }
     }
     glm::vec3 direction(0.0f);
-    if (target && best > 1.4f) direction = *target - hero;
+    if (target && best > 1.1f) direction = *target - hero;
     else if (!target)
         if (auto a = eyes_.arrow()) direction = *a;
     direction.y = 0;
@@ -231,11 +231,14 @@ void Autopilot::fight(const glm::vec3& hero) {
         joystick({0, 0});
     }
     if (target && best <= 1.8f) {
-        static const char* attacks[] = {"PunchButton1", "PunchButton2", "PunchButton3", "KickButton1", "KickButton2", "KickButton3"};
-        for (int i = 0; i < 6; ++i) {
-            const char* name = attacks[(attack_ + i) % 6];
+        // The six attack buttons for fighters, the controller's punch and kick for street thugs.
+        static const char* attacks[] = {"PunchButton1", "onpunchbtn", "KickButton1", "onkickbtn",
+                                        "PunchButton2", "PunchButton3", "KickButton3", "KickButton2"};
+        constexpr int n = sizeof(attacks) / sizeof(attacks[0]);
+        for (int i = 0; i < n; ++i) {
+            const char* name = attacks[(attack_ + i) % n];
             if (auto b = eyes_.button_like(name)) {
-                attack_ = (attack_ + i + 1) % 6;
+                attack_ = (attack_ + i + 1) % n;
                 tap(*b);
                 break;
             }
