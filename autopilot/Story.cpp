@@ -14,18 +14,35 @@ void Story::on_line(const engine::Trace::Fields& line) {
     if (ev == "scene") {
         out_ << at() << "Screen: " << line["name"].get<std::string>() << "\n";
         text_changes_.clear();
+        last_text_.clear();
     } else if (ev == "text") {
         const std::string path = line["path"], value = line["value"];
-        // A text that keeps changing is a clock or a counter; tell its first values only.
-        if (++text_changes_[path] > 3 || value.empty() || value == last_text_) return;
+        if (value.empty() || value == last_text_) return;
+        const std::string name = path.substr(path.rfind('/') + 1);
+        // A clock is told once, when it is set; a short counter with its name; a message as said.
+        const bool clock = value.size() >= 4 && value.find(':') != std::string::npos &&
+                           value.find_first_not_of("0123456789:") == std::string::npos;
+        if (clock) {
+            if (text_changes_[path]++ == 0) out_ << at() << "  Time limit " << value << "\n";
+            return;
+        }
         last_text_ = value;
-        out_ << at() << "  \"" << value << "\"\n";
+        if (value.size() <= 4) out_ << at() << "  " << name << ": " << value << "\n";
+        else out_ << at() << "  \"" << value << "\"\n";
     } else if (ev == "prefs" && line["key"] == "coins") {
-        out_ << at() << "  Coins: " << line["value"].dump() << "\n";
+        const std::string coins = line["value"].dump();
+        if (coins != last_coins_) out_ << at() << "  Coins: " << coins << "\n";
+        last_coins_ = coins;
     } else if (ev == "anim" && line["param"] == "Ruri" && line.contains("value")) {
         out_ << at() << (line["value"].get<bool>() ? "  The hero turns giant.\n" : "  The hero is back to normal size.\n");
     } else if (ev == "url") {
         out_ << at() << "  Opened " << line["value"].get<std::string>() << "\n";
+    } else if (ev == "active" && line["value"].get<bool>()) {
+        const std::string path = line["path"];
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name == "SuccessPanel") out_ << at() << "  Mission complete.\n";
+        else if (name == "FailedPanel") out_ << at() << "  Mission failed.\n";
+        else if (name == "RateUsPanel") out_ << at() << "  The game asks for a rating.\n";
     } else if (ev == "quit") {
         out_ << at() << "The game quits.\n";
     }

@@ -21,6 +21,7 @@ private:
     std::ostream& out_;
     std::map<std::string, int> text_changes_;  // by path: counters and clocks are not told
     std::string last_text_;
+    std::string last_coins_;
 };
 
 }  // namespace autopilot
