@@ -129,7 +129,9 @@ TEST_P(JailMissionLost, TheFailureDialogPaysNothingAndRestartPlaysTheSameMission
         EXPECT_EQ(p.find("Level/Canvas/FailedPanel/Title")->get_component<engine::Text>()->text(), "Time's Up");
         EXPECT_NEAR(p.g().rt().game_time(), time_limit(p), 0.1);
     }
-    if (l.how == Loss::Death) EXPECT_LE(p.hero().get_component<HealthManager>()->hp, 0);
+    if (l.how == Loss::Death) {
+        EXPECT_LE(p.hero().get_component<HealthManager>()->hp, 0);
+    }
     EXPECT_FALSE(p.shown("Level/Canvas/SuccessPanel"));
     EXPECT_TRUE(p.saved("coins").is_null());
     EXPECT_TRUE(p.saved("Tank1").is_null());
