@@ -32,48 +32,45 @@ Block random_iv(std::mt19937& rng) {
 
 constexpr int trials = 300;
 
-TEST(Rijndael256Cbc, EnciphersExactlyAsLibmcrypt) {
-    std::mt19937 rng(20240611);
+// Runs `check` on random keys, IVs and whole-block lengths.
+template <class Check> void random_cases(unsigned seed, Check check) {
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<std::size_t> blocks(1, 48);
     for (int trial = 0; trial < trials; ++trial) {
         const Key key = random_key(rng);
         const Block iv = random_iv(rng);
         const auto plain = random_bytes(rng, block_bytes * blocks(rng));
+        check(key, iv, plain, trial);
+    }
+}
+
+TEST(Rijndael256Cbc, EnciphersExactlyAsLibmcrypt) {
+    random_cases(20240611, [](const Key& key, const Block& iv, const std::vector<uint8_t>& plain, int trial) {
         auto ours = plain;
         cbc_encrypt_blocks(Rijndael256(key), iv, ours);
         auto theirs = plain;
         McryptCbc(key, iv).encrypt(theirs);
         ASSERT_EQ(ours, theirs) << "trial " << trial << ", " << plain.size() << " bytes";
-    }
+    });
 }
 
 TEST(Rijndael256Cbc, DeciphersWhatLibmcryptEnciphers) {
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<std::size_t> blocks(1, 48);
-    for (int trial = 0; trial < trials; ++trial) {
-        const Key key = random_key(rng);
-        const Block iv = random_iv(rng);
-        const auto plain = random_bytes(rng, block_bytes * blocks(rng));
+    random_cases(7, [](const Key& key, const Block& iv, const std::vector<uint8_t>& plain, int trial) {
         auto data = plain;
         McryptCbc(key, iv).encrypt(data);
         ASSERT_NE(data, plain);
         cbc_decrypt_blocks(Rijndael256(key), iv, data);
         ASSERT_EQ(data, plain) << "trial " << trial << ", " << plain.size() << " bytes";
-    }
+    });
 }
 
 TEST(Rijndael256Cbc, LibmcryptDeciphersWhatWeEncipher) {
-    std::mt19937 rng(99);
-    std::uniform_int_distribution<std::size_t> blocks(1, 48);
-    for (int trial = 0; trial < trials; ++trial) {
-        const Key key = random_key(rng);
-        const Block iv = random_iv(rng);
-        const auto plain = random_bytes(rng, block_bytes * blocks(rng));
+    random_cases(99, [](const Key& key, const Block& iv, const std::vector<uint8_t>& plain, int trial) {
         auto data = plain;
         cbc_encrypt_blocks(Rijndael256(key), iv, data);
         McryptCbc(key, iv).decrypt(data);
         ASSERT_EQ(data, plain) << "trial " << trial << ", " << plain.size() << " bytes";
-    }
+    });
 }
 
 // Every length from empty through three blocks, so each padding length 1..32 occurs.

@@ -41,13 +41,13 @@ json tracker_scene(const std::vector<LevelSpec>& levels) {
                               {"overrides", {{"Objective.type", levels[l][o].type}, {"Objective.AsociatedObjects", json::array()}}}};
             objective["children"] = json::array();
             for (size_t a = 0; a < levels[l][o].objects.size(); ++a) {
-                const auto& spec = levels[l][o].objects[a];
+                const auto& entry = levels[l][o].objects[a];
                 objective["overrides"]["Objective.AsociatedObjects"].push_back(opath + "/A" + std::to_string(a));
                 objective["children"].push_back(level::object(
                     "A" + std::to_string(a),
-                    json::array({{{"type", "AssociatedObject"}, {"DisableOnNext", spec.disable_on_next}, {"AObject", "World/" + spec.object}}})));
-                if (world_names.insert(spec.object).second)
-                    world.push_back(level::object(spec.object, json::array(), {{"active", false}}));
+                    json::array({{{"type", "AssociatedObject"}, {"DisableOnNext", entry.disable_on_next}, {"AObject", "World/" + entry.object}}})));
+                if (world_names.insert(entry.object).second)
+                    world.push_back(level::object(entry.object, json::array(), {{"active", false}}));
             }
             level_obj["children"].push_back(objective);
         }
