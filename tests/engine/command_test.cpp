@@ -12,20 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out;
-};
+using Result = testkit::CommandResult;
 
-Result brawl(const std::string& args) {
-    const std::string cmd = std::string(BRAWL_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int status = pclose(p);
-    return {WEXITSTATUS(status), out};
-}
+Result brawl(const std::string& args) { return testkit::run_command(std::string(BRAWL_BINARY) + " " + args); }
 
 struct Command : ::testing::Test {
     testkit::TempDir content, data, work;

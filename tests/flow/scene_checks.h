@@ -12,10 +12,7 @@
 namespace flowtest {
 
 // Whether the object at the path exists and is active in hierarchy.
-inline bool shown(testkit::Game& g, const std::string& path) {
-    engine::GameObject* obj = g.find(path);
-    return obj && obj->active_in_hierarchy();
-}
+inline bool shown(testkit::Game& g, const std::string& path) { return g.shown(path); }
 
 // The text of the Text at the path, active or not.
 inline std::string text_of(testkit::Game& g, const std::string& path) {
@@ -33,10 +30,8 @@ inline int sounds(const testkit::Game& g, const std::string& clip) {
 
 // Taps the button at the path as a player would; false when the tap did nothing.
 inline bool tap(testkit::Game& g, const std::string& path) {
-    engine::GameObject* obj = g.find(path);
-    auto* button = obj ? obj->get_component<engine::Button>() : nullptr;
-    EXPECT_TRUE(button) << "no button at " << path;
-    return button && button->tap();
+    EXPECT_TRUE(g.find(path) && g.find(path)->get_component<engine::Button>()) << "no button at " << path;
+    return g.tap(path);
 }
 
 // Whether the button at the path can be tapped.

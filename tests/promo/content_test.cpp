@@ -69,18 +69,9 @@ TEST(PromoContent, ThePlayedGameGoesThroughTheWholeFlowOfflineAndShowsThePrefetc
     EXPECT_EQ(image->sprite->texture->width, 64);
 }
 
-struct Result {
-    int code;
-    std::string out;
-};
+using Result = testkit::CommandResult;
 
-Result brawl(const std::string& args) {
-    FILE* p = popen((std::string(BRAWL_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    return {WEXITSTATUS(pclose(p)), out};
-}
+Result brawl(const std::string& args) { return testkit::run_command(std::string(BRAWL_BINARY) + " " + args); }
 
 TEST(PromoCommand, SealThenOpenGivesTheDocumentBackAndTheGameReadsTheSealedText) {
     testkit::TempDir dir;

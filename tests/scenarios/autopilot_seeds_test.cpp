@@ -2,20 +2,16 @@
 // mission list through the menus, with the default seed and with twenty others.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <regex>
+
+#include "testkit/testkit.h"
 
 namespace {
 
 std::string play(uint64_t seed) {
-    const std::string cmd = std::string(BRAWL_BINARY) + " play --seed " + std::to_string(seed) + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string text;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << text;
-    return text;
+    const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " play --seed " + std::to_string(seed));
+    EXPECT_EQ(r.code, 0) << r.out;
+    return r.out;
 }
 
 class Seeds : public ::testing::TestWithParam<uint64_t> {};

@@ -26,15 +26,8 @@ public:
     std::unique_ptr<testkit::Game> g;
 
     engine::GameObject* hero() { return g->find("Player"); }
-    bool shown(const std::string& path) {
-        engine::GameObject* o = g->find(path);
-        return o && o->active_in_hierarchy();
-    }
-    bool tap(const std::string& path) {
-        engine::GameObject* o = g->find(path);
-        auto* b = o ? o->get_component<engine::Button>() : nullptr;
-        return b && b->tap();
-    }
+    bool shown(const std::string& path) { return g->shown(path); }
+    bool tap(const std::string& path) { return g->tap(path); }
     void stick(glm::vec2 v) { g->rt().input_state().joystick = v; }
     // The thumb off the stick until `done` or `limit` real seconds; true when done.
     bool watch_until(const std::function<bool()>& done, double limit) {

@@ -27,18 +27,11 @@ public:
 
     testkit::Game& g() { return *g_; }
     engine::GameObject* find(const std::string& path) { return g_->find(path); }
-    bool shown(const std::string& path) {
-        engine::GameObject* o = find(path);
-        return o && o->active_in_hierarchy();
-    }
+    bool shown(const std::string& path) { return g_->shown(path); }
     // The intro is over and the hero stands at the mission's start.
     void until_objectives_start() { g_->seconds(3.2); }
 
-    bool tap(const std::string& path) {
-        engine::GameObject* o = find(path);
-        auto* b = o ? o->get_component<engine::Button>() : nullptr;
-        return b && b->tap();
-    }
+    bool tap(const std::string& path) { return g_->tap(path); }
     void stick(glm::vec2 v) { g_->rt().input_state().joystick = v; }
 
     // A result is up: the success or failure dialog, or the rating prompt before success.

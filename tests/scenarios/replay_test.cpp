@@ -12,13 +12,9 @@
 namespace {
 
 int brawl(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd = std::string(BRAWL_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string text;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) text.append(buf.data(), n);
-    if (out) *out = text;
-    return WEXITSTATUS(pclose(p));
+    const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " " + args);
+    if (out) *out = r.out;
+    return r.code;
 }
 
 std::string slurp(const std::filesystem::path& p) {

@@ -1,5 +1,11 @@
 #include "testkit/testkit.h"
 
+#include "engine/ui.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -57,6 +63,27 @@ std::vector<nlohmann::json> Game::events(const std::string& ev) const {
         if (j["ev"] == ev) out.push_back(std::move(j));
     }
     return out;
+}
+
+bool Game::shown(const std::string& path) {
+    engine::GameObject* o = find(path);
+    return o && o->active_in_hierarchy();
+}
+
+bool Game::tap(const std::string& path) {
+    engine::GameObject* o = find(path);
+    auto* b = o ? o->get_component<engine::Button>() : nullptr;
+    return b && b->tap();
+}
+
+CommandResult run_command(const std::string& command_line) {
+    CommandResult r;
+    FILE* p = popen((command_line + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    r.code = WEXITSTATUS(pclose(p));
+    return r;
 }
 
 bool Game::logged(const std::string& fragment) const {

@@ -45,6 +45,10 @@ public:
     void frames(int n);
     void seconds(double real_seconds);  // runs frames for that much real time
     engine::GameObject* find(const std::string& path) { return rt().find_by_path(path); }
+    // Whether the object at the path exists and is active in hierarchy (a player sees it).
+    bool shown(const std::string& path);
+    // Taps the button at the path as a player would; false when there is none or it did nothing.
+    bool tap(const std::string& path);
 
     // Trace lines whose "ev" is the given event, parsed.
     std::vector<nlohmann::json> events(const std::string& ev) const;
@@ -60,6 +64,13 @@ private:
     std::shared_ptr<engine::Content> content_;
     std::unique_ptr<engine::Session> session_;
 };
+
+// Runs a command line (stdout and stderr together) and returns its exit code and output.
+struct CommandResult {
+    int code = -1;
+    std::string out;
+};
+CommandResult run_command(const std::string& command_line);
 
 // Runs a whole scenario on a content folder and returns the trace text.
 std::string run_scenario_text(const std::string& content_dir, const std::string& scenario_json,
