@@ -71,8 +71,16 @@ struct OpInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
-// Hooks a type overrides; the runtime keeps per-hook lists so types that skip one pay nothing.
-enum HookBits : uint32_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4, HookGui = 8 };
+// Hooks a type overrides; the runtime keeps per-hook lists so types that skip one pay nothing,
+// and physics calls only the components that listen for contacts.
+enum HookBits : uint32_t {
+    HookUpdate = 1,
+    HookFixedUpdate = 2,
+    HookLateUpdate = 4,
+    HookGui = 8,
+    HookCollision = 16,
+    HookTrigger = 32,
+};
 
 struct TypeInfo {
     std::string name;
@@ -243,6 +251,12 @@ template <class T> uint32_t overridden_hooks() {
     if (!std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>) h |= HookFixedUpdate;
     if (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>) h |= HookLateUpdate;
     if (!std::is_same_v<decltype(&T::on_gui), void (Component::*)()>) h |= HookGui;
+    if (!std::is_same_v<decltype(&T::on_collision_enter), void (Component::*)(const Collision&)>) h |= HookCollision;
+    using TriggerHook = void (Component::*)(Collider&);
+    if (!std::is_same_v<decltype(&T::on_trigger_enter), TriggerHook> ||
+        !std::is_same_v<decltype(&T::on_trigger_stay), TriggerHook> ||
+        !std::is_same_v<decltype(&T::on_trigger_exit), TriggerHook>)
+        h |= HookTrigger;
     return h;
 }
 

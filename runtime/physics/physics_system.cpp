@@ -211,11 +211,16 @@ void PhysicsSystem::fixed_step(float dt) {
 // Callbacks go to the components on the collider's object and, when it differs, on its body's.
 void PhysicsSystem::dispatch() {
     const bp::StepEvents events = world.events();  // callbacks may change the world
-    auto receivers = [](Collider& c, auto&& call) {
-        std::vector<Ref<Component>> targets;
-        for (auto& comp : c.game_object().components()) targets.emplace_back(comp.get());
+    std::vector<Ref<Component>> targets;
+    auto receivers = [&targets](Collider& c, uint32_t hook, auto&& call) {
+        targets.clear();
+        auto listeners_on = [&](GameObject& o) {
+            for (auto& comp : o.components())
+                if (comp->type().hooks & hook) targets.emplace_back(comp.get());
+        };
+        listeners_on(c.game_object());
         if (auto* rec = record(c); rec && rec->body && &rec->body->game_object() != &c.game_object())
-            for (auto& comp : rec->body->game_object().components()) targets.emplace_back(comp.get());
+            listeners_on(rec->body->game_object());
         for (auto& t : targets) {
             Component* comp = t.get();
             if (!comp || !comp->game_object().active_in_hierarchy()) continue;
@@ -243,8 +248,8 @@ void PhysicsSystem::dispatch() {
         const Collision for_a = collision(*a, *b, false);
         const Collision for_b = collision(*b, *a, true);
         const Ref<Collider> ra(a), rb(b);
-        receivers(*a, [&](Component& comp) { comp.on_collision_enter(for_a); });
-        if (ra && rb) receivers(*b, [&](Component& comp) { comp.on_collision_enter(for_b); });
+        receivers(*a, HookCollision, [&](Component& comp) { comp.on_collision_enter(for_a); });
+        if (ra && rb) receivers(*b, HookCollision, [&](Component& comp) { comp.on_collision_enter(for_b); });
     }
     for (const auto& e : events.triggers) {
         auto* trig = object_of_user_id<Collider>(e.trigger_user);
@@ -252,7 +257,7 @@ void PhysicsSystem::dispatch() {
         if (!trig || !other) continue;
         const Ref<Collider> rt(trig), ro(other);
         auto deliver = [&](Collider& self, Collider& with) {
-            receivers(self, [&](Component& comp) {
+            receivers(self, HookTrigger, [&](Component& comp) {
                 if (!ro || !rt) return;
                 switch (e.phase) {
                     case bp::TriggerPhase::Enter: comp.on_trigger_enter(with); break;

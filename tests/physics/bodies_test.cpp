@@ -69,6 +69,28 @@ TEST(Bodies, TriggerEnterStayAndExitReachComponentsInOrder) {
     EXPECT_GT(std::count(seen.begin(), seen.end(), "trigger_stay:Runner"), 3);
 }
 
+// Physics calls only the types that listen; a listener may override a single hook, or inherit it.
+class ExitCounter : public engine::Component {
+public:
+    int exits = 0;
+    void on_trigger_exit(engine::Collider&) override { ++exits; }
+};
+BRAWL_COMPONENT(ExitCounter)
+class InheritedExitCounter : public ExitCounter {};
+BRAWL_COMPONENT(InheritedExitCounter)
+
+TEST(Bodies, ComponentsOverridingOneHookOrInheritingItHearTheirTrigger) {
+    testkit::Game g({{"scenes/Main.json", R"({"objects": [
+      {"name": "Gate", "components": [{"type": "Collider", "is_trigger": true, "size": [2, 2, 2]}, {"type": "ExitCounter"}]},
+      {"name": "Runner", "position": [-3, 0, 0], "components": [{"type": "Rigidbody", "use_gravity": false},
+          {"type": "Collider", "shape": "sphere", "radius": 0.25}, {"type": "InheritedExitCounter"}]}]})"}});
+    g.frames(1);
+    g.find("Runner")->get_component<engine::Rigidbody>()->set_velocity({6, 0, 0});
+    g.seconds(2);
+    EXPECT_EQ(g.find("Gate")->get_component<ExitCounter>()->exits, 1);
+    EXPECT_EQ(g.find("Runner")->get_component<InheritedExitCounter>()->exits, 1);
+}
+
 TEST(Bodies, CopiesJoinTheWorldAndDestroyedObjectsLeaveIt) {
     testkit::Game g({{"scenes/Main.json", R"({"objects": []})"},
                      {"templates/Crate.json", R"({"components": [{"type": "Collider", "size": [1, 1, 1]}]})"}});

@@ -16,6 +16,7 @@
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/physics/backend/shape_geometry.h"
 #include "runtime/physics/backend/slots.h"
+#include "runtime/physics/backend/trigger_overlap.h"
 
 namespace brawl::physics {
 
@@ -105,7 +106,7 @@ struct WorldState {
 
     PairFilter filter{*this};
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
