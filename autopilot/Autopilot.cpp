@@ -40,6 +40,7 @@ void Autopilot::deliver(engine::Runtime& rt) {
 void Autopilot::tap(const SeenButton& b) {
     steps_.push_back({{"at", rt_.real_time()}, {"tap", b.path}});
     b.button->tap();
+    eyes_.look_again();
 }
 
 void Autopilot::joystick(glm::vec2 v) {

@@ -14,36 +14,51 @@ std::string label_of(const engine::GameObject& o, const engine::Button& b) {
 
 bool shown(const engine::GameObject& o) { return o.active_in_hierarchy(); }
 
-}  // namespace
-
-std::vector<SeenButton> Eyes::buttons() const {
-    std::vector<SeenButton> out;
-    for (engine::Component* c : rt_.live_components()) {
-        auto* b = dynamic_cast<engine::Button*>(c);
-        if (!b || !b->enabled() || !b->interactable || !shown(b->game_object())) continue;
-        out.push_back({b->game_object().path(), label_of(b->game_object(), *b), b});
-    }
-    return out;
+// Where the direction arrow points, flattened; nullopt when it points straight up or down.
+std::optional<glm::vec3> heading_of(const engine::Component& pod) {
+    glm::vec3 f = pod.transform().forward();
+    f.y = 0;
+    if (glm::length(f) < 1e-4f) return std::nullopt;
+    return glm::normalize(f);
 }
 
+}  // namespace
+
+const Eyes::Screen& Eyes::look() const {
+    if (seen_frame_ == rt_.frame_count()) return screen_;
+    seen_frame_ = rt_.frame_count();
+    screen_ = {};
+    bool arrow_seen = false;
+    for (engine::Component* c : rt_.live_components()) {
+        if (!shown(c->game_object())) continue;
+        if (auto* b = dynamic_cast<engine::Button*>(c)) {
+            if (b->enabled() && b->interactable)
+                screen_.buttons.push_back({b->game_object().path(), label_of(b->game_object(), *b), b});
+        } else if (auto* t = dynamic_cast<engine::Text*>(c)) {
+            if (!t->text().empty()) screen_.texts.push_back(t->text());
+        } else if (!arrow_seen && c->type().name == "TargetPod") {
+            arrow_seen = true;
+            screen_.arrow = heading_of(*c);
+        }
+    }
+    return screen_;
+}
+
+std::vector<SeenButton> Eyes::buttons() const { return look().buttons; }
+
 std::optional<SeenButton> Eyes::button(std::string_view label) const {
-    for (auto& b : buttons())
+    for (auto& b : look().buttons)
         if (b.label == label) return b;
     return std::nullopt;
 }
 
 std::optional<SeenButton> Eyes::button_like(std::string_view part) const {
-    for (auto& b : buttons())
+    for (auto& b : look().buttons)
         if (b.label.find(part) != std::string::npos) return b;
     return std::nullopt;
 }
 
-std::vector<std::string> Eyes::texts() const {
-    std::vector<std::string> out;
-    for (engine::Component* c : rt_.live_components())
-        if (auto* t = dynamic_cast<engine::Text*>(c); t && shown(t->game_object()) && !t->text().empty()) out.push_back(t->text());
-    return out;
-}
+std::vector<std::string> Eyes::texts() const { return look().texts; }
 
 std::string Eyes::screen() const { return rt_.active_scene_name(); }
 
@@ -60,16 +75,7 @@ std::vector<SeenCharacter> Eyes::visible(std::string_view tag) const {
     return out;
 }
 
-std::optional<glm::vec3> Eyes::arrow() const {
-    for (engine::Component* c : rt_.live_components()) {
-        if (c->type().name != "TargetPod" || !shown(c->game_object())) continue;
-        glm::vec3 f = c->transform().forward();
-        f.y = 0;
-        if (glm::length(f) < 1e-4f) return std::nullopt;
-        return glm::normalize(f);
-    }
-    return std::nullopt;
-}
+std::optional<glm::vec3> Eyes::arrow() const { return look().arrow; }
 
 std::pair<glm::vec3, glm::vec3> Eyes::camera_axes() const {
     glm::vec3 f(0, 0, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // What a player sees on the screen: shown and usable buttons with their labels (or icons),
 // texts, bars, and where visible characters and markers stand. Nothing else of the game.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,9 +29,12 @@ struct SeenCharacter {
     std::string path;
 };
 
+// One look at the screen serves a whole frame, until the player taps something: a tap can open
+// a panel at once.
 class Eyes {
 public:
     explicit Eyes(engine::Runtime& rt) : rt_(rt) {}
+    void look_again() { seen_frame_ = -1; }
 
     std::vector<SeenButton> buttons() const;
     std::optional<SeenButton> button(std::string_view label) const;
@@ -48,7 +52,16 @@ public:
     std::pair<glm::vec3, glm::vec3> camera_axes() const;
 
 private:
+    struct Screen {
+        std::vector<SeenButton> buttons;
+        std::vector<std::string> texts;
+        std::optional<glm::vec3> arrow;
+    };
+    const Screen& look() const;
+
     engine::Runtime& rt_;
+    mutable Screen screen_;
+    mutable int64_t seen_frame_ = -1;
 };
 
 }  // namespace autopilot

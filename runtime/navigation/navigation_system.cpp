@@ -43,7 +43,7 @@ public:
         }
         bn::NavMesh mesh;
         if (!indices.empty()) {
-            mesh = bn::build_nav_mesh({vertices, indices});
+            mesh = meshes_.get({vertices, indices});
             if (mesh.empty() && mesh.status() != bn::BuildStatus::no_walkable_surface)
                 log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
         }
@@ -138,6 +138,7 @@ private:
 
     Runtime& rt_;
     std::unique_ptr<bn::NavWorld> world_;
+    bn::NavMeshCache meshes_;  // a level loaded again reuses its mesh
     std::vector<NavMeshAgent*> agents_;
 };
 

@@ -173,3 +173,63 @@ INSTANTIATE_TEST_SUITE_P(Scenes, NavMeshOutcome, testing::ValuesIn(kOutcomes), [
 
 }  // namespace
 }  // namespace navtest
+
+namespace navtest {
+namespace {
+
+// A copy from the cache behaves as the mesh it was built as, and stands on its own.
+TEST(NavMeshCache, BuildsOnceForTheSameInputsAndHandsOutIndependentMeshes) {
+    const Soup soup = floor_with_wall();
+    NavMesh built = build_nav_mesh(soup.view());
+    NavMeshCache cache;
+    NavMesh first = cache.get(soup.view());
+    NavMesh second = cache.get(soup.view());
+    EXPECT_EQ(cache.builds(), 1u);
+    ASSERT_EQ(second.status(), BuildStatus::built);
+    EXPECT_NE(first.detour(), second.detour());
+    EXPECT_EQ(second.polygon_count(), built.polygon_count());
+
+    NavWorld from_scratch(std::move(built));
+    NavWorld from_cache(std::move(second));
+    { NavMeshCache gone = std::move(cache); }  // the copy outlives the cache and the first copy
+    first = NavMesh();
+    glm::vec3 a, b;
+    for (glm::vec3 p : {glm::vec3(-5, 0.3f, -5), glm::vec3(0, 0.3f, 0.4f), glm::vec3(9.8f, 0, 2)}) {
+        ASSERT_EQ(from_scratch.sample_position(p, 1.0f, a), from_cache.sample_position(p, 1.0f, b));
+        EXPECT_EQ(a, b);
+    }
+}
+
+TEST(NavMeshCache, BuildsAgainForChangedInputsAndForgetsTheLeastRecentlyUsed) {
+    Soup a = floor_with_wall(), moved = a;
+    moved.vertices.back().x += 0.5f;
+    BuildSettings wide;
+    wide.agent.radius = 1.0f;
+    NavMeshCache cache(2);
+    cache.get(a.view());
+    cache.get(moved.view());
+    EXPECT_EQ(cache.builds(), 2u);
+    cache.get(a.view());  // still held, and now the most recent
+    EXPECT_EQ(cache.builds(), 2u);
+    cache.get(a.view(), wide);  // pushes out `moved`
+    EXPECT_EQ(cache.builds(), 3u);
+    cache.get(a.view());
+    EXPECT_EQ(cache.builds(), 3u);
+    cache.get(moved.view());
+    EXPECT_EQ(cache.builds(), 4u);
+}
+
+TEST(NavMeshCache, KeepsTheReasonWhenThereIsNoMesh) {
+    Soup wall;
+    wall.add_quad({0, 0, 0}, {0, 3, 0}, {0, 3, 3}, {0, 0, 3});  // upright: nothing to stand on
+    NavMeshCache cache;
+    const NavMesh once = cache.get(wall.view());
+    const NavMesh twice = cache.get(wall.view());
+    EXPECT_EQ(cache.builds(), 1u);
+    EXPECT_TRUE(twice.empty());
+    EXPECT_EQ(twice.status(), BuildStatus::no_walkable_surface);
+    EXPECT_EQ(twice.message(), once.message());
+}
+
+}  // namespace
+}  // namespace navtest

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class dtNavMesh;
 
@@ -27,6 +28,7 @@ struct AgentShape {
     float height = 2.0f;
     float max_climb = 0.4f;
     float max_slope_degrees = 45.0f;
+    friend bool operator==(const AgentShape&, const AgentShape&) = default;
 };
 
 struct BuildSettings {
@@ -36,6 +38,7 @@ struct BuildSettings {
     float min_region_area = 4.0f;     // square units; smaller islands (tops of crates) are dropped
     float merge_region_area = 20.0f;  // square units; smaller regions merge into a neighbour
     std::int64_t max_cells = 4096 * 4096;  // refuses scenes whose voxel grid would be larger
+    friend bool operator==(const BuildSettings&, const BuildSettings&) = default;
 };
 
 enum class BuildStatus { built, no_geometry, no_walkable_surface, invalid_input, failed };
@@ -58,15 +61,20 @@ public:
     int polygon_count() const { return polygon_count_; }
     // The Detour mesh, for tools and benchmarks that drive Detour directly; null when empty.
     dtNavMesh* detour() const { return mesh_.get(); }
+    // A mesh of its own with the same polygons (or the same reason for having none).
+    NavMesh copy() const;
 
 private:
     friend NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings);
     NavMesh(BuildStatus status, std::string message);
+    // Loads packed Detour data; empty and `failed` when Detour refuses it.
+    static NavMesh load(std::shared_ptr<const std::vector<unsigned char>> packed, int polygon_count);
 
     struct DetourDeleter {
         void operator()(dtNavMesh* mesh) const;
     };
     std::unique_ptr<dtNavMesh, DetourDeleter> mesh_;
+    std::shared_ptr<const std::vector<unsigned char>> packed_;  // what mesh_ was loaded from
     BuildStatus status_;
     std::string message_;
     int polygon_count_ = 0;
@@ -74,5 +82,25 @@ private:
 
 // Voxelises the soup and builds one solo Detour mesh from it.
 NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings = {});
+
+// The meshes of the last few distinct inputs: a scene loaded again (a mission restarted, the
+// next mission of the same level) gets a copy of its mesh without voxelising anything.
+class NavMeshCache {
+public:
+    explicit NavMeshCache(std::size_t capacity = 4) : capacity_(capacity) {}
+    NavMesh get(const TriangleSoup& soup, const BuildSettings& settings = {});
+    std::size_t builds() const { return builds_; }  // how often the inputs were new
+
+private:
+    struct Entry {
+        std::vector<glm::vec3> vertices;
+        std::vector<std::uint32_t> indices;
+        BuildSettings settings;
+        NavMesh mesh;
+    };
+    std::size_t capacity_;
+    std::vector<Entry> entries_;  // the most recently used last
+    std::size_t builds_ = 0;
+};
 
 }  // namespace brawl::nav

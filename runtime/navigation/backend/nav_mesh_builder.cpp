@@ -216,14 +216,48 @@ NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings) 
         return NavMesh(BuildStatus::failed, "Detour could not pack " + std::to_string(polys->nverts) +
                                                 " vertices and " + std::to_string(polys->npolys) +
                                                 " polygons into one tile");
+    auto packed = std::make_shared<const std::vector<unsigned char>>(data, data + size);
+    dtFree(data);
+    return NavMesh::load(std::move(packed), polys->npolys);
+}
+
+NavMesh NavMesh::load(std::shared_ptr<const std::vector<unsigned char>> packed, int polygon_count) {
+    // Detour owns and frees the bytes it is given, so every mesh gets a copy of its own.
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(packed->size()), DT_ALLOC_PERM));
     NavMesh mesh(BuildStatus::built, "");
     mesh.mesh_.reset(dtAllocNavMesh());
-    if (!mesh.mesh_ || dtStatusFailed(mesh.mesh_->init(data, size, DT_TILE_FREE_DATA))) {
+    if (data) std::copy(packed->begin(), packed->end(), data);
+    if (!data || !mesh.mesh_ ||
+        dtStatusFailed(mesh.mesh_->init(data, static_cast<int>(packed->size()), DT_TILE_FREE_DATA))) {
         dtFree(data);  // a mesh that failed to load did not take the data
         return NavMesh(BuildStatus::failed, "Detour could not load the packed mesh");
     }
-    mesh.polygon_count_ = polys->npolys;
+    mesh.packed_ = std::move(packed);
+    mesh.polygon_count_ = polygon_count;
     return mesh;
+}
+
+NavMesh NavMesh::copy() const { return packed_ ? load(packed_, polygon_count_) : NavMesh(status_, message_); }
+
+NavMesh NavMeshCache::get(const TriangleSoup& soup, const BuildSettings& settings) {
+    auto same = [&](const Entry& e) {
+        return e.settings == settings && std::equal(e.indices.begin(), e.indices.end(), soup.indices.begin(), soup.indices.end()) &&
+               std::equal(e.vertices.begin(), e.vertices.end(), soup.vertices.begin(), soup.vertices.end());
+    };
+    auto found = std::find_if(entries_.begin(), entries_.end(), same);
+    if (found == entries_.end()) {
+        ++builds_;
+        if (entries_.size() >= capacity_ && !entries_.empty()) entries_.erase(entries_.begin());
+        entries_.push_back({{soup.vertices.begin(), soup.vertices.end()},
+                            {soup.indices.begin(), soup.indices.end()},
+                            settings,
+                            build_nav_mesh(soup, settings)});
+        found = entries_.end() - 1;
+    } else {
+        std::rotate(found, found + 1, entries_.end());
+        found = entries_.end() - 1;
+    }
+    return found->mesh.copy();
 }
 
 }  // namespace brawl::nav
