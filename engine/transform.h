@@ -90,7 +90,19 @@ private:
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
     uint64_t version_ = 0;
+
+    // The world pose, worked out when first asked for after a change here or above. A valid
+    // pose implies a valid parent pose, so invalidating stops at the first invalid transform.
+    struct WorldPose {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        uint64_t version = 0;  // the latest version of this transform and its ancestors
+    };
+    mutable WorldPose world_;
+    mutable bool world_valid_ = false;
+    const WorldPose& world() const;
     void touch();
+    void invalidate();
 };
 
 }  // namespace engine

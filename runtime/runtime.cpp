@@ -1,6 +1,7 @@
 #include "runtime/runtime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -73,7 +74,36 @@ void Runtime::start(int scene_index) {
     load_scene_now(scene_index);
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+}  // namespace
+
+void Runtime::measure_costs(bool on) {
+    measuring_ = on;
+    if (!on) return;
+    costs_ = {};
+    for (auto& s : systems_) costs_.systems.emplace_back(s->name(), 0.0);
+}
+
+void Runtime::run_systems(bool fixed_step, float dt) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        const Clock::time_point start = measuring_ ? Clock::now() : Clock::time_point{};
+        if (fixed_step) systems_[i]->fixed_step(dt);
+        else systems_[i]->advance(dt);
+        if (measuring_) costs_.systems[i].second += seconds_since(start);
+    }
+}
+
+void Runtime::deliver_input() {
+    if (!input_) return;
+    const Clock::time_point start = measuring_ ? Clock::now() : Clock::time_point{};
+    input_->deliver(*this);
+    if (measuring_) costs_.input_seconds += seconds_since(start);
+}
+
 void Runtime::frame() {
+    const Clock::time_point frame_start = measuring_ ? Clock::now() : Clock::time_point{};
     // 1. Clocks: real time advances by the frame time, game time by frame time x time scale.
     ++frame_;
     real_delta_ = 1.0f / static_cast<float>(options_.fps);
@@ -90,7 +120,7 @@ void Runtime::frame() {
         flush_starts();
         in_fixed_step_ = true;
         run_hook(1);
-        for (auto& s : systems_) s->fixed_step(fixed_delta);
+        run_systems(true, fixed_delta);
         in_fixed_step_ = false;
         scheduler_.run_fixed_step_tasks();
     }
@@ -98,7 +128,7 @@ void Runtime::frame() {
     // 3. Input of this frame, and finished HTTP requests: the outside world arrives here.
     http_->poll();
     input_state_.new_frame(frame_);
-    if (input_) input_->deliver(*this);
+    deliver_input();
 
     // 4. Updates; components enabled so far get their start first.
     flush_starts();
@@ -114,7 +144,7 @@ void Runtime::frame() {
     scheduler_.run_due_tasks(game_time_, real_time_);
 
     // 6. Agents move and animation controllers evaluate with this frame's parameters.
-    for (auto& s : systems_) s->advance(game_delta_);
+    run_systems(false, game_delta_);
 
     // 7. Late updates see the frame's final poses (cameras follow here).
     run_hook(2);
@@ -127,6 +157,10 @@ void Runtime::frame() {
 
     // 9. End of frame: deferred destruction, then a requested scene load.
     end_of_frame();
+    if (measuring_) {
+        ++costs_.frames;
+        costs_.seconds += seconds_since(frame_start);
+    }
 }
 
 void Runtime::run_for(double real_seconds) {
@@ -394,6 +428,7 @@ void Runtime::destroy_now(GameObject& obj) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &obj.transform_), siblings.end());
         obj.transform_.parent_ = nullptr;
+        obj.transform_.invalidate();
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &obj), roots_.end());
     }

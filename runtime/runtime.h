@@ -33,6 +33,7 @@ class HttpClient;
 class System {
 public:
     virtual ~System() = default;
+    virtual const char* name() const = 0;  // in cost reports
     // After a scene's objects were created and woken (the navigation mesh is built here).
     virtual void scene_loaded() {}
     // One fixed step of game time, after every fixed_update: simulate, then deliver callbacks.
@@ -48,6 +49,14 @@ class InputDriver {
 public:
     virtual ~InputDriver() = default;
     virtual void deliver(Runtime& rt) = 0;
+};
+
+// Wall time of the frames run while measuring, and of the parts of them benchmarks report.
+struct FrameCosts {
+    int64_t frames = 0;
+    double seconds = 0;        // whole frames
+    double input_seconds = 0;  // the input driver (the autopilot, a scenario)
+    std::vector<std::pair<std::string, double>> systems;  // by name, in the order they run
 };
 
 struct RuntimeOptions {
@@ -81,6 +90,9 @@ public:
     void shutdown();
 
     void set_input(InputDriver* input) { input_ = input; }
+    // Starts measuring frame costs afresh, or stops and keeps the figures; off unless asked.
+    void measure_costs(bool on);
+    const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
     void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     template <class S> S* system() const {
@@ -170,6 +182,8 @@ private:
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
 
     void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
+    void run_systems(bool fixed_step, float dt);
+    void deliver_input();
     void flush_starts();
     void activate_tree(GameObject& obj);
     void deactivate_tree(GameObject& obj);
@@ -201,6 +215,8 @@ private:
     int gui_pass_ = 0;
     bool objects_dirty_ = false;
     bool quit_requested_ = false;
+    bool measuring_ = false;
+    FrameCosts costs_;
     bool shut_down_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every live object, creation order

@@ -53,13 +53,32 @@ glm::vec3 euler_from_quat(const glm::quat& q) { return quat_to_euler(q); }
 
 Transform::~Transform() = default;
 
-void Transform::touch() { version_ = ++g_transform_clock; }
-
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-    return v;
+void Transform::touch() {
+    version_ = ++g_transform_clock;
+    invalidate();
 }
+
+void Transform::invalidate() {
+    if (!world_valid_) return;
+    world_valid_ = false;
+    for (Transform* child : children_) child->invalidate();
+}
+
+const Transform::WorldPose& Transform::world() const {
+    if (world_valid_) return world_;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                            glm::scale(glm::mat4(1.0f), local_scale_);
+    if (parent_) {
+        const WorldPose& p = parent_->world();
+        world_ = {p.matrix * local, p.rotation * local_rotation_, std::max(version_, p.version)};
+    } else {
+        world_ = {local, local_rotation_, version_};
+    }
+    world_valid_ = true;
+    return world_;
+}
+
+uint64_t Transform::version() const { return world().version; }
 
 void Transform::set_local_position(const glm::vec3& p) {
     local_position_ = p;
@@ -74,19 +93,13 @@ void Transform::set_local_scale(const glm::vec3& s) {
     touch();
 }
 
-glm::mat4 Transform::local_to_world() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                      glm::scale(glm::mat4(1.0f), local_scale_);
-    return parent_ ? parent_->local_to_world() * local : local;
-}
+glm::mat4 Transform::local_to_world() const { return world().matrix; }
 
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
 
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
-}
+glm::quat Transform::rotation() const { return world().rotation; }
 
 glm::vec3 Transform::lossy_scale() const {
     return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;

@@ -28,6 +28,7 @@ namespace {
 
 class AnimationSystem : public System {
 public:
+    const char* name() const override { return "animation"; }
     std::vector<Animator*> animators;
 
     void advance(float dt) override {

@@ -32,6 +32,7 @@ constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4
 class NavigationSystem : public System {
 public:
     explicit NavigationSystem(Runtime& rt) : rt_(rt) { world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{}); }
+    const char* name() const override { return "navigation"; }
 
     void scene_loaded() override {
         std::vector<glm::vec3> vertices;

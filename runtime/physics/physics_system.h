@@ -26,6 +26,7 @@ struct ColliderRecord {
 class PhysicsSystem : public System {
 public:
     explicit PhysicsSystem(Runtime& rt);
+    const char* name() const override { return "physics"; }
     static PhysicsSystem& get();
 
     void fixed_step(float dt) override;

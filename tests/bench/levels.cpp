@@ -1,0 +1,142 @@
+// The game's own level scenes on one core: how many seconds of game time their frames simulate
+// per second of wall time, and where the frame's time goes (game logic, physics with the contact
+// callbacks it delivers, navigation, animation; the autopilot's own thinking is left out).
+//
+// Two kinds of run: a mission played by the autopilot from its first frame to its result, and
+// the City left running for five minutes with everything it has going (six traffic cars and
+// wrecks, the first gangster up, two officers on their beat, two shooters, the park spawner's
+// thugs, the street props and the movers), the busiest steady state of the game.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <memory>
+
+#include "autopilot/Autopilot.h"
+#include "runtime/content/content.h"
+#include "runtime/scenario.h"
+#include "runtime/session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<const engine::Content> game_content() {
+    static const std::shared_ptr<const engine::Content> content = engine::Content::load(BRAWL_SOURCE_DIR "/content");
+    return content;
+}
+
+// One level from a fresh data folder, as `brawl play --scene S --mission N` starts it.
+class Level {
+public:
+    Level(const char* scene, int mission) {
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        engine::Scenario s;
+        s.scene = scene;
+        s.mission = mission;
+        session_ = std::make_unique<engine::Session>(game_content(), s, data_.string(), nullptr);
+        session_->start();
+    }
+    ~Level() {
+        session_.reset();
+        fs::remove_all(data_);
+    }
+    engine::Runtime& rt() { return session_->runtime(); }
+
+private:
+    fs::path data_ = fs::temp_directory_path() / "brawl-bench-levels";
+    std::unique_ptr<engine::Session> session_;
+};
+
+// Sums the measured frames of every iteration and reports them as counters.
+class Figures {
+public:
+    void add(double simulated, const engine::FrameCosts& c) {
+        simulated_ += simulated;
+        wall_ += c.seconds;
+        input_ += c.input_seconds;
+        for (const auto& [name, seconds] : c.systems) systems_[name] += seconds;
+    }
+    void report(benchmark::State& state) const {
+        const double game = wall_ - input_;  // the frame without the player's thinking
+        state.counters["game_s_per_wall_s"] = simulated_ / game;
+        double logic = game;
+        for (const auto& [name, seconds] : systems_) {
+            state.counters[name + "_pct"] = 100.0 * seconds / game;
+            logic -= seconds;
+        }
+        state.counters["game_logic_pct"] = 100.0 * logic / game;
+        state.counters["autopilot_pct_of_frame"] = 100.0 * input_ / wall_;
+    }
+
+private:
+    double simulated_ = 0, wall_ = 0, input_ = 0;
+    std::map<std::string, double> systems_;
+};
+
+void BM_MissionPlayed(benchmark::State& state, const char* scene, int mission) {
+    Figures figures;
+    for (auto _ : state) {
+        Level level(scene, mission);
+        autopilot::Plan plan;
+        plan.whole_game = false;
+        plan.mission = mission;
+        plan.retries = 0;
+        plan.mission_limit = 300;
+        autopilot::Autopilot pilot(level.rt(), plan);
+        level.rt().set_input(&pilot);
+        level.rt().measure_costs(true);
+        const double start = level.rt().game_time();
+        while (!pilot.done() && !level.rt().quit_requested()) level.rt().frame();
+        level.rt().measure_costs(false);
+        level.rt().set_input(nullptr);
+        state.SetIterationTime(level.rt().costs().seconds - level.rt().costs().input_seconds);
+        figures.add(level.rt().game_time() - start, level.rt().costs());
+    }
+    figures.report(state);
+}
+
+struct PlayedMission {
+    const char* scene;
+    int mission;
+};
+// Every mission the autopilot can win.
+constexpr PlayedMission played[] = {
+    {"Scene", 0},  {"Scene", 1},  {"Scene", 2}, {"Scene", 3}, {"Scene", 4},  {"Scene", 5},
+    {"Scene", 6},  {"City", 0},   {"City", 1},  {"City", 2},  {"Rescue", 0}, {"Rescue", 1},
+    {"Rescue", 2}, {"Rescue", 3}, {"Rescue", 6}, {"Training", 0},
+};
+
+[[maybe_unused]] const bool registered = [] {
+    for (const PlayedMission& m : played) {
+        const std::string name = std::string("BM_MissionPlayed/") + m.scene + "/" + std::to_string(m.mission);
+        benchmark::RegisterBenchmark(name.c_str(), BM_MissionPlayed, m.scene, m.mission)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    }
+    return true;
+}();
+
+// The default mission index: the gangsters keep coming, and its clock allows 500 s. The first
+// 45 s (the spawner drops its two thugs) are not measured.
+void BM_CityBusiest(benchmark::State& state) {
+    Figures figures;
+    for (auto _ : state) {
+        Level city("City", 4);
+        engine::Runtime& rt = city.rt();
+        while (rt.game_time() < 45.0) rt.frame();
+        rt.measure_costs(true);
+        const double start = rt.game_time();
+        while (rt.game_time() - start < 300.0) rt.frame();
+        rt.measure_costs(false);
+        state.SetIterationTime(rt.costs().seconds);
+        figures.add(rt.game_time() - start, rt.costs());
+    }
+    figures.report(state);
+}
+BENCHMARK(BM_CityBusiest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
