@@ -154,18 +154,22 @@ private:
         c_.layers_[2] = "Ignore Raycast";
         c_.layers_[4] = "Water";
         c_.layers_[5] = "UI";
+        // Names first: the other settings may name layers, wherever they stand in the file.
+        if (auto layers = j.find("layers"); layers != j.end()) {
+            if (!layers->is_object()) fail(file, "/layers", "expected an object of layer number to name");
+            for (auto& [num, name] : layers->items()) {
+                int n = -1;
+                try {
+                    n = std::stoi(num);
+                } catch (...) {
+                }
+                if (n < 0 || n > 31 || !name.is_string()) fail(file, join("/layers", num), "expected a layer 0..31 with a name");
+                c_.layers_[static_cast<size_t>(n)] = name.get<std::string>();
+            }
+        }
         for (auto& [k, v] : j.items()) {
             if (k == "layers") {
-                if (!v.is_object()) fail(file, "/layers", "expected an object of layer number to name");
-                for (auto& [num, name] : v.items()) {
-                    int n = -1;
-                    try {
-                        n = std::stoi(num);
-                    } catch (...) {
-                    }
-                    if (n < 0 || n > 31 || !name.is_string()) fail(file, join("/layers", num), "expected a layer 0..31 with a name");
-                    c_.layers_[static_cast<size_t>(n)] = name.get<std::string>();
-                }
+                continue;
             } else if (k == "ignored_layer_collisions") {
                 if (!v.is_array()) fail(file, "/ignored_layer_collisions", "expected an array of layer-name pairs");
                 for (size_t i = 0; i < v.size(); ++i) {

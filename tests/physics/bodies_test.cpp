@@ -173,3 +173,28 @@ TEST(Bodies, ALayerChangeReachesCollidersAlreadyInTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build settings name a layer and keep it apart from others: a sensor that hears only the
+// player, whatever order the settings file lists its keys in.
+TEST(Bodies, IgnoredLayerPairsNamedInTheSettingsKeepTheirCollidersApart) {
+    testkit::Game g({{"settings.json", R"({"ignored_layer_collisions": [["Sensors", "Default"], ["Sensors", "Sensors"]],
+                                           "layers": {"10": "Player", "14": "Sensors"}})"},
+                     {"scenes/Main.json", R"({"objects": [
+      {"name": "Zone", "layer": "Sensors", "components": [{"type": "Collider", "is_trigger": true, "size": [4, 4, 4]},
+                                                          {"type": "ContactLog"}]},
+      {"name": "Hero", "layer": "Player", "components": [{"type": "Rigidbody", "use_gravity": false},
+                                                         {"type": "Collider", "shape": "sphere", "radius": 0.3}]},
+      {"name": "Crate", "components": [{"type": "Rigidbody", "use_gravity": false}, {"type": "Collider", "size": [0.5, 0.5, 0.5]}]}]})"}});
+    EXPECT_FALSE(engine::physics::layers_collide(14, 0));
+    EXPECT_FALSE(engine::physics::layers_collide(14, 14));
+    EXPECT_TRUE(engine::physics::layers_collide(14, 10));
+    g.frames(3);
+    const auto& seen = g.find("Zone")->get_component<ContactLog>()->seen;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "trigger_enter:Hero");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "trigger_enter:Crate"), 0);
+}
+
+}  // namespace
