@@ -181,11 +181,11 @@ void PhysicsSystem::mirror_in() {
     }
 }
 
-// Dynamic bodies move their objects after the step.
+// Dynamic bodies the step moved move their objects; a sleeper's object already has its pose.
 void PhysicsSystem::mirror_out() {
     for (Rigidbody* rb : bodies_) {
         auto* rec = record(*rb);
-        if (rb->is_kinematic()) continue;
+        if (rb->is_kinematic() || !world.moved_in_last_step(rec->id)) continue;
         const bp::Pose p = world.pose(rec->id);
         rb->transform().set_position(p.position);
         rb->transform().set_rotation(p.rotation);

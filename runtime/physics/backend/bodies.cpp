@@ -335,6 +335,11 @@ bool PhysicsWorld::is_sleeping(BodyId id) const {
     return slot != no_slot && !state_->bodies[slot].rigid->isActive();
 }
 
+bool PhysicsWorld::moved_in_last_step(BodyId id) const {
+    uint32_t slot = state_->body_slot(id);
+    return slot != no_slot && state_->bodies[slot].moved_last_step;
+}
+
 bool PhysicsWorld::wake(BodyId id) {
     BodyRecord* b = state_->body_to_change(id);
     if (!b) return false;

@@ -158,7 +158,8 @@ bool PhysicsWorld::step(float dt) {
     s.world.stepSimulation(dt, 0);
 
     s.bodies.for_each([&](uint32_t, BodyRecord& b) {
-        if (!b.enabled || !(b.awake_before_step || b.rigid->isActive())) return;  // slept through the step
+        b.moved_last_step = b.enabled && (b.awake_before_step || b.rigid->isActive());
+        if (!b.moved_last_step) return;  // slept through the step
         s.sync_triggers(b);
         // Drag here rather than as Bullet's damping, whose (1 - d)^dt cannot hold strong drag
         // in a float.

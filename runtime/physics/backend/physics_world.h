@@ -188,6 +188,8 @@ public:
     bool body_enabled(BodyId id) const;
     bool set_body_enabled(BodyId id, bool on);
     bool is_sleeping(BodyId id) const;
+    // Awake for some of the last step, so its pose may have changed; a sleeper's cannot.
+    bool moved_in_last_step(BodyId id) const;
     bool wake(BodyId id);
 
     bool add_force(BodyId id, const glm::vec3& force, Frame frame = Frame::World);

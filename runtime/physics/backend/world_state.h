@@ -46,6 +46,7 @@ struct BodyRecord {
     std::optional<btTransform> move_target;
     btVector3 velocity_before_step{0, 0, 0};
     bool awake_before_step = false;
+    bool moved_last_step = false;  // awake for some of the last step
 
     bool uses_compound() const { return rigid->getCollisionShape() == compound.get(); }
 };
