@@ -79,6 +79,8 @@ public:
     // Bumped on every change to this transform or any ancestor's; lets systems that mirror
     // poses (physics, navigation) tell whether the object was moved by the game.
     uint64_t version() const;
+    // Bumped on changes to this transform alone.
+    uint64_t local_version() const { return version_; }
 
 private:
     friend class GameObject;

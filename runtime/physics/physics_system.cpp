@@ -71,6 +71,17 @@ bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& 
 }
 
 // A collider's pose: relative to its body's object, or in the world when static.
+namespace {
+// The latest change to the transforms from the collider's object up to its body's: only these
+// move a collider within its body.
+uint64_t version_in_body(const Collider& c, const Rigidbody* body) {
+    if (!body) return 0;
+    uint64_t v = 0;
+    for (const Transform* t = &c.transform(); t && t != &body->transform(); t = t->parent()) v = std::max(v, t->local_version());
+    return v;
+}
+}  // namespace
+
 bp::Pose PhysicsSystem::collider_pose(const Collider& c, const Rigidbody* body) const {
     const Transform& t = c.transform();
     const glm::vec3 centre_world = t.transform_point(c.center);
@@ -128,7 +139,8 @@ void PhysicsSystem::add_collider(Collider& c) {
         log::warning_once("collider:" + c.game_object().path(), "collider on " + c.game_object().path() + " was refused by the physics world");
         return;
     }
-    c.backend = new ColliderRecord{id, body, c.transform().version(), c.transform().lossy_scale()};
+    c.backend = new ColliderRecord{id, body, c.transform().version(), c.transform().lossy_scale(),
+                                   version_in_body(c, body), c.center};
     colliders_.push_back(&c);
 }
 
@@ -165,19 +177,29 @@ void PhysicsSystem::mirror_in() {
         else world.set_pose(rec->id, p);
         rec->version = v;
     }
-    for (Collider* c : std::vector<Collider*>(colliders_)) {
+    rebuilt_.clear();
+    for (Collider* c : colliders_) {
         auto* rec = record(*c);
         const uint64_t v = c->transform().version();
         if (v == rec->version) continue;
         rec->version = v;
         if (c->transform().lossy_scale() != rec->scale) {  // the shape changed size: rebuild it
-            remove_collider(*c);
-            add_collider(*c);
+            rebuilt_.push_back(c);
             continue;
         }
         Rigidbody* body = rec->body.get();
-        if (body && &body->game_object() == &c->game_object() && c->center == glm::vec3(0.0f)) continue;
+        if (body) {
+            // A body's move carries its colliders along; only a move inside the body places one.
+            const uint64_t inside = version_in_body(*c, body);
+            if (inside == rec->version_in_body && c->center == rec->center) continue;
+            rec->version_in_body = inside;
+            rec->center = c->center;
+        }
         world.set_collider_pose(rec->id, collider_pose(*c, body));
+    }
+    for (Collider* c : rebuilt_) {
+        remove_collider(*c);
+        add_collider(*c);
     }
 }
 

@@ -21,6 +21,8 @@ struct ColliderRecord {
     Ref<Rigidbody> body;   // null: static
     uint64_t version = 0;
     glm::vec3 scale{1.0f};
+    uint64_t version_in_body = 0;  // of the transforms between the collider and its body
+    glm::vec3 center{0.0f};
 };
 
 class PhysicsSystem : public System {
@@ -54,6 +56,7 @@ private:
     Runtime& rt_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> rebuilt_;  // colliders mirror_in found resized
 };
 
 }  // namespace engine

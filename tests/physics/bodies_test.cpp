@@ -198,3 +198,32 @@ TEST(Bodies, IgnoredLayerPairsNamedInTheSettingsKeepTheirCollidersApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts of a body follow it, and a part moved within the body is placed anew, at any depth.
+TEST(Bodies, PartsFollowTheirBodyAndMovesInsideTheBodyPlaceThem) {
+    testkit::Game g({{"scenes/Main.json", R"({"objects": [
+      {"name": "Car", "components": [{"type": "Rigidbody", "is_kinematic": true}], "children": [
+        {"name": "Frame", "position": [0, 0, 2], "children": [
+          {"name": "Door", "position": [1, 0, 0], "components": [{"type": "Collider", "size": [0.2, 0.2, 0.2]}]}]}]}]})"}});
+    auto door_at = [&](glm::vec3 p) {
+        auto hits = engine::physics::overlap_sphere(p, 0.05f);
+        return hits.size() == 1 && &hits[0]->game_object() == g.find("Car/Frame/Door");
+    };
+    g.frames(2);
+    EXPECT_TRUE(door_at({1, 0, 2}));
+    g.find("Car")->transform().set_position({10, 0, 0});
+    g.frames(2);
+    EXPECT_TRUE(door_at({11, 0, 2}));
+    g.find("Car/Frame")->transform().set_local_position({0, 0, 5});  // a move inside the body
+    g.frames(2);
+    EXPECT_TRUE(door_at({11, 0, 5}));
+    EXPECT_FALSE(door_at({11, 0, 2}));
+    g.find("Car/Frame/Door")->transform().set_local_position({-1, 0, 0});
+    g.find("Car")->transform().set_position({20, 0, 0});  // both in one frame
+    g.frames(2);
+    EXPECT_TRUE(door_at({19, 0, 5}));
+}
+
+}  // namespace

@@ -253,6 +253,8 @@ bool NavWorld::warp(AgentHandle h, const glm::vec3& position) {
 bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
     Agent* a = find(h);
     if (!a || !finite(target)) return false;
+    // Games ask for the same target frame after frame; the static mesh gives the same answer.
+    if (a->motion == Motion::to_destination && target == a->asked_for) return true;
     glm::vec3 point;
     std::uint64_t poly = 0;
     // The small box first: the usual destination lies on the mesh, and the big one is slow.
@@ -260,6 +262,7 @@ bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
         !nearest_point(target, settings_.destination_extents, point, &poly))
         return false;
     const bool was_heading = a->motion == Motion::to_destination;
+    a->asked_for = target;
     if (was_heading && point == a->destination) return true;
     a->destination = point;
     a->destination_poly = poly;

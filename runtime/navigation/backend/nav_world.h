@@ -128,6 +128,7 @@ private:
         AgentParams params;
         glm::vec3 position{};  // only while out of the crowd
         glm::vec3 destination{};
+        glm::vec3 asked_for{};  // the target the destination was found for
         std::uint64_t destination_poly = 0;
         glm::vec3 move_velocity{};
         float slid = 0.0f;  // how far the path's end has slid since the path was planned
