@@ -102,7 +102,8 @@ struct PlayedMission {
     const char* scene;
     int mission;
 };
-// Every mission the autopilot can win.
+// Every mission the autopilot wins, and the training ground, which has no result: the autopilot
+// leaves it after 300 s.
 constexpr PlayedMission played[] = {
     {"Scene", 0},  {"Scene", 1},  {"Scene", 2}, {"Scene", 3}, {"Scene", 4},  {"Scene", 5},
     {"Scene", 6},  {"City", 0},   {"City", 1},  {"City", 2},  {"Rescue", 0}, {"Rescue", 1},
