@@ -73,7 +73,9 @@ TEST_F(Command, BadInputExitsTwoNamingTheFileAndPlaceAndWritesNothing) {
         const auto r = run(scenario(c.scenario));
         EXPECT_EQ(r.code, 2) << c.what << ": " << r.out;
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << ": " << r.out;
-        if (!c.file.empty()) EXPECT_NE(r.out.find(c.file), std::string::npos) << c.what << ": " << r.out;
+        if (!c.file.empty()) {
+            EXPECT_NE(r.out.find(c.file), std::string::npos) << c.what << ": " << r.out;
+        }
         EXPECT_TRUE(fs::is_empty(data.path())) << c.what;
     }
 }

@@ -136,7 +136,9 @@ TEST(StreetEnemy, PunchesEveryPunchRateStartingEachPunchInFirststate) {
         const int n = punches[i]["value"].get<int>();
         EXPECT_TRUE(n >= 1 && n <= 3) << n;
         // A punch that waited for "Firststate" shortens the wait for the next: the timer runs on.
-        if (i > 0) EXPECT_GT(punches[i]["g"].get<double>() - punches[i - 1]["g"].get<double>(), 0.9) << i;
+        if (i > 0) {
+            EXPECT_GT(punches[i]["g"].get<double>() - punches[i - 1]["g"].get<double>(), 0.9) << i;
+        }
         // The state the enemy was in when the punch started.
         std::string state = "Firststate";
         for (auto& e : arena::events(*s.g, "state", "Thug"))

@@ -53,7 +53,9 @@ TEST_P(JailMissionWon, FollowingTheObjectivesPaysTheRewardAndOpensTheNextMission
         else ASSERT_TRUE(p.defeat(path)) << path << ", the hero has " << p.hero().get_component<HealthManager>()->hp;
     }
     p.g().seconds(2.5);  // the success is announced, the dialog (or the rating prompt) follows a second later
-    if (p.shown("Level/Canvas/RateUsPanel")) ASSERT_TRUE(p.tap("Level/Canvas/RateUsPanel/Later"));
+    if (p.shown("Level/Canvas/RateUsPanel")) {
+        ASSERT_TRUE(p.tap("Level/Canvas/RateUsPanel/Later"));
+    }
     ASSERT_TRUE(p.shown("Level/Canvas/SuccessPanel"));
     EXPECT_FALSE(p.shown("Level/Canvas/FailedPanel"));
     EXPECT_EQ(p.saved("coins"), 100 + 150 * m.index);
