@@ -70,7 +70,6 @@ bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& 
     return d;
 }
 
-// A collider's pose: relative to its body's object, or in the world when static.
 namespace {
 // The latest change to the transforms from the collider's object up to its body's: only these
 // move a collider within its body.
@@ -82,6 +81,7 @@ uint64_t version_in_body(const Collider& c, const Rigidbody* body) {
 }
 }  // namespace
 
+// A collider's pose: relative to its body's object, or in the world when static.
 bp::Pose PhysicsSystem::collider_pose(const Collider& c, const Rigidbody* body) const {
     const Transform& t = c.transform();
     const glm::vec3 centre_world = t.transform_point(c.center);
