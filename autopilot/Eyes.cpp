@@ -44,8 +44,6 @@ const Eyes::Screen& Eyes::look() const {
     return screen_;
 }
 
-std::vector<SeenButton> Eyes::buttons() const { return look().buttons; }
-
 std::optional<SeenButton> Eyes::button(std::string_view label) const {
     for (auto& b : look().buttons)
         if (b.label == label) return b;

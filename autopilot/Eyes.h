@@ -36,7 +36,6 @@ public:
     explicit Eyes(engine::Runtime& rt) : rt_(rt) {}
     void look_again() { seen_frame_ = -1; }
 
-    std::vector<SeenButton> buttons() const;
     std::optional<SeenButton> button(std::string_view label) const;
     // A shown button whose label or icon contains `part` (case-sensitive).
     std::optional<SeenButton> button_like(std::string_view part) const;

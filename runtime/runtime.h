@@ -94,7 +94,6 @@ public:
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
-    void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     template <class S> S* system() const {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<S*>(s.get())) return t;
@@ -181,6 +180,7 @@ private:
     void fill_fields(BuildContext& ctx);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
 
+    void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
     void run_systems(bool fixed_step, float dt);
     void deliver_input();

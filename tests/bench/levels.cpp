@@ -68,7 +68,7 @@ public:
             logic -= seconds;
         }
         state.counters["game_logic_pct"] = 100.0 * logic / game;
-        state.counters["autopilot_pct_of_frame"] = 100.0 * input_ / wall_;
+        state.counters["input_pct_of_frame"] = 100.0 * input_ / wall_;  // the player's thinking
     }
 
 private:

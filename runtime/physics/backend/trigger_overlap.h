@@ -10,7 +10,8 @@
 
 namespace brawl::physics {
 
-// At most 0 while the two shapes share a point; the larger, the further apart.
+// For boxes, spheres and capsules: at most 0 while the two share a point; the larger, the
+// further apart.
 float separation(const Geometry& a, const btTransform& pose_a, const Geometry& b, const btTransform& pose_b);
 
 class Dispatcher : public btCollisionDispatcher {
