@@ -223,8 +223,8 @@ TEST(Handles, ADestroyedHandleStaysInvalidWhenItsSlotIsReused) {
 
     BodyId body = w.create_body(body_at({5, 0, 0}, 2));
     ColliderId part = w.create_collider(collider(sphere(0.5f)), body);
-    EXPECT_EQ(body.index1, old_body.index1);
-    EXPECT_EQ(part.index1, old_part.index1);
+    EXPECT_EQ(body.index, old_body.index);
+    EXPECT_EQ(part.index, old_part.index);
     EXPECT_FALSE(w.is_valid(old_body));
     EXPECT_FALSE(w.set_pose(old_body, {{9, 9, 9}}));
     EXPECT_FALSE(w.destroy_collider(old_part));

@@ -55,14 +55,6 @@ NavWorld::NavWorld(NavMesh mesh, const WorldSettings& settings) : mesh_(std::mov
 
 NavWorld::~NavWorld() = default;
 
-NavWorld::Agent* NavWorld::find(AgentHandle h) {
-    if (h.index >= agents_.size()) return nullptr;
-    Agent& a = agents_[h.index];
-    return a.live && a.generation == h.generation ? &a : nullptr;
-}
-
-const NavWorld::Agent* NavWorld::find(AgentHandle h) const { return const_cast<NavWorld*>(this)->find(h); }
-
 dtCrowdAgent* NavWorld::crowd_agent(Agent& a) {
     return a.crowd_index < 0 ? nullptr : crowd_->getEditableAgent(a.crowd_index);
 }
@@ -150,47 +142,29 @@ void NavWorld::leave_crowd(Agent& a) {
 }
 
 AgentHandle NavWorld::add_agent(std::uint64_t user_id, const glm::vec3& position, const AgentParams& params) {
-    if (live_count_ >= settings_.max_agents || !finite(position) || !valid(params)) return {};
-    std::uint32_t index;
-    if (free_slots_.empty()) {
-        index = static_cast<std::uint32_t>(agents_.size());
-        agents_.emplace_back();
-    } else {
-        index = free_slots_.back();
-        free_slots_.pop_back();
-    }
-    Agent& a = agents_[index];
-    const std::uint32_t generation = a.generation;
-    a = Agent{};
-    a.generation = generation;
-    a.live = true;
+    if (agent_count() >= settings_.max_agents || !finite(position) || !valid(params)) return {};
+    const AgentHandle h = agents_.add();
+    Agent& a = *agents_.find(h);
     a.user_id = user_id;
     a.params = params;
     a.position = position;
-    ++live_count_;
     enter_crowd(a);
-    return {index, generation};
+    return h;
 }
 
 void NavWorld::remove_agent(AgentHandle h) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a) return;
     leave_crowd(*a);
-    a->live = false;
-    if (++a->generation == 0) a->generation = 1;
-    free_slots_.push_back(h.index);
-    --live_count_;
+    agents_.remove(h);
 }
 
-bool NavWorld::contains(AgentHandle h) const { return find(h) != nullptr; }
+bool NavWorld::contains(AgentHandle h) const { return agents_.contains(h); }
 
-std::uint64_t NavWorld::user_id(AgentHandle h) const {
-    const Agent* a = find(h);
-    return a ? a->user_id : 0;
-}
+std::uint64_t NavWorld::user_id(AgentHandle h) const { return agents_.read(h, 0, &Agent::user_id); }
 
 bool NavWorld::set_params(AgentHandle h, const AgentParams& params) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a || !valid(params)) return false;
     if (a->params == params) return true;
     a->params = params;
@@ -198,13 +172,10 @@ bool NavWorld::set_params(AgentHandle h, const AgentParams& params) {
     return true;
 }
 
-AgentParams NavWorld::params(AgentHandle h) const {
-    const Agent* a = find(h);
-    return a ? a->params : AgentParams{};
-}
+AgentParams NavWorld::params(AgentHandle h) const { return agents_.read(h, AgentParams{}, &Agent::params); }
 
 void NavWorld::set_enabled(AgentHandle h, bool enabled) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a || a->enabled == enabled) return;
     a->enabled = enabled;
     if (enabled)
@@ -213,25 +184,21 @@ void NavWorld::set_enabled(AgentHandle h, bool enabled) {
         leave_crowd(*a);
 }
 
-bool NavWorld::enabled(AgentHandle h) const {
-    const Agent* a = find(h);
-    return a && a->enabled;
-}
+bool NavWorld::enabled(AgentHandle h) const { return agents_.read(h, false, &Agent::enabled); }
 
 bool NavWorld::on_mesh(AgentHandle h) const {
-    const Agent* a = find(h);
-    return a && a->crowd_index >= 0;
+    return agents_.read(h, false, [](const Agent& a) { return a.crowd_index >= 0; });
 }
 
 glm::vec3 NavWorld::position(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     if (!a) return glm::vec3(0.0f);
     const dtCrowdAgent* ag = crowd_agent(*a);
     return ag ? vec(ag->npos) : a->position;
 }
 
 bool NavWorld::warp(AgentHandle h, const glm::vec3& position) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     glm::vec3 placed;
     if (!a || !finite(position) || !nearest_point(position, settings_.placement_extents, placed, nullptr))
         return false;
@@ -251,7 +218,7 @@ bool NavWorld::warp(AgentHandle h, const glm::vec3& position) {
 }
 
 bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a || !finite(target)) return false;
     // Games ask for the same target frame after frame; the static mesh gives the same answer.
     if (a->motion == Motion::to_destination && target == a->asked_for) return true;
@@ -277,13 +244,13 @@ bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
 }
 
 glm::vec3 NavWorld::destination(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     if (!a) return glm::vec3(0.0f);
     return a->has_destination ? a->destination : position(h);
 }
 
 void NavWorld::set_stopped(AgentHandle h, bool stopped) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a || a->stopped == stopped) return;
     a->stopped = stopped;
     if (a->crowd_index < 0) return;
@@ -295,19 +262,16 @@ void NavWorld::set_stopped(AgentHandle h, bool stopped) {
     }
 }
 
-bool NavWorld::stopped(AgentHandle h) const {
-    const Agent* a = find(h);
-    return a && a->stopped;
-}
+bool NavWorld::stopped(AgentHandle h) const { return agents_.read(h, false, &Agent::stopped); }
 
 glm::vec3 NavWorld::velocity(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     const dtCrowdAgent* ag = a ? crowd_agent(*a) : nullptr;
     return ag ? vec(ag->vel) : glm::vec3(0.0f);
 }
 
 bool NavWorld::set_velocity(AgentHandle h, const glm::vec3& velocity) {
-    Agent* a = find(h);
+    Agent* a = agents_.find(h);
     if (!a || !finite(velocity)) return false;
     a->motion = Motion::by_velocity;
     a->move_velocity = velocity;

@@ -3,6 +3,7 @@
 // takes the caller's ids, with no scene objects. The caller moves its objects to the positions
 // it reads back after each update.
 #include "runtime/navigation/backend/nav_mesh.h"
+#include "runtime/slot_pool.h"
 
 #include <cstdint>
 #include <limits>
@@ -16,14 +17,10 @@ struct dtCrowdAgentParams;
 
 namespace brawl::nav {
 
-// One agent of a NavWorld. {} is the null handle; a removed agent's handle stays invalid even
-// when its slot is reused.
-struct AgentHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 only in the null handle
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const AgentHandle&) const = default;
-};
+// One agent of a NavWorld, a slot pool id: {} is the null handle; a removed agent's handle stays
+// invalid even when its slot is reused.
+struct AgentKind;
+using AgentHandle = SlotId<AgentKind>;
 
 // What a game may change about an agent at any time. Distances in world units, speed in units
 // per second, acceleration in units per second squared.
@@ -63,7 +60,7 @@ public:
     void remove_agent(AgentHandle agent);
     bool contains(AgentHandle agent) const;
     std::uint64_t user_id(AgentHandle agent) const;  // 0 for an invalid handle
-    int agent_count() const { return live_count_; }
+    int agent_count() const { return static_cast<int>(agents_.size()); }
 
     // False, leaving the agent as it was, for negative or non-finite values or a zero radius or height.
     bool set_params(AgentHandle agent, const AgentParams& params);
@@ -116,8 +113,6 @@ public:
 private:
     enum class Motion : std::uint8_t { idle, to_destination, by_velocity };
     struct Agent {
-        std::uint32_t generation = 1;
-        bool live = false;
         bool enabled = true;
         bool stopped = false;
         bool resting = false;     // within its stopping distance of the destination
@@ -139,8 +134,6 @@ private:
         void operator()(dtCrowd* c) const;
     };
 
-    Agent* find(AgentHandle agent);
-    const Agent* find(AgentHandle agent) const;
     const dtCrowdAgent* crowd_agent(const Agent& a) const;
     dtCrowdAgent* crowd_agent(Agent& a);
     bool nearest_point(const glm::vec3& p, const glm::vec3& extents, glm::vec3& out, std::uint64_t* poly) const;
@@ -159,9 +152,7 @@ private:
     WorldSettings settings_;
     std::unique_ptr<dtNavMeshQuery, Deleters> query_;
     std::unique_ptr<dtCrowd, Deleters> crowd_;
-    std::vector<Agent> agents_;
-    std::vector<std::uint32_t> free_slots_;
-    int live_count_ = 0;
+    SlotPool<Agent, AgentHandle> agents_;
 };
 
 }  // namespace brawl::nav

@@ -49,8 +49,9 @@ void NavWorld::halt(dtCrowdAgent& ag) {
 void NavWorld::update(float dt) {
     if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
     crowd_->update(dt, nullptr);
-    for (Agent& a : agents_)
-        if (a.live && a.crowd_index >= 0) settle(a);
+    agents_.for_each([&](AgentHandle, Agent& a) {
+        if (a.crowd_index >= 0) settle(a);
+    });
 }
 
 // DetourCrowd knows nothing of stopping distances: an agent whose path has become short enough
@@ -146,7 +147,7 @@ float NavWorld::exact_path_distance(const dtCrowdAgent& ag) const {
 }
 
 float NavWorld::remaining_distance(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
     if (!ag || !follows_path(*ag)) return kInfinity;
     bool exact = false;
@@ -155,13 +156,13 @@ float NavWorld::remaining_distance(AgentHandle h) const {
 }
 
 bool NavWorld::has_path(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
     return ag && follows_path(*ag);
 }
 
 glm::vec3 NavWorld::steering_target(AgentHandle h) const {
-    const Agent* a = find(h);
+    const Agent* a = agents_.find(h);
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
     if (ag && ag->ncorners > 0) return vec(ag->cornerVerts);
     return position(h);

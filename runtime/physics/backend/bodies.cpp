@@ -110,7 +110,8 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) {
         !finite(def.angular_velocity) || !finite(def.mass) || def.mass <= 0.0f || !valid_drag(def.drag) ||
         !valid_drag(def.angular_drag))
         return {};
-    uint32_t slot = s.bodies.add();
+    const BodyId id = s.bodies.add();
+    const uint32_t slot = s.body_slot(id);
     BodyRecord& b = s.bodies[slot];
     b.user_id = def.user_id;
     b.type = def.type;
@@ -137,7 +138,7 @@ BodyId PhysicsWorld::create_body(const BodyDef& def) {
     r.setLinearVelocity(bt(def.velocity));
     r.setAngularVelocity(bt(def.angular_velocity) * r.getAngularFactor());
     if (b.enabled) s.world.addRigidBody(&r);
-    return s.body_id(slot);
+    return id;
 }
 
 bool PhysicsWorld::destroy_body(BodyId id) {
@@ -147,20 +148,16 @@ bool PhysicsWorld::destroy_body(BodyId id) {
     set_body_enabled(id, false);  // out of the world first, so no collider puts it back
     std::vector<uint32_t> owned = b->colliders;
     for (uint32_t c : owned) destroy_collider(s.collider_id(c));
-    s.bodies.remove(s.body_slot(id));
+    s.bodies.remove(id);
     return true;
 }
 
-bool PhysicsWorld::is_valid(BodyId id) const { return state_->body_slot(id) != no_slot; }
+bool PhysicsWorld::is_valid(BodyId id) const { return state_->bodies.contains(id); }
 
-uint64_t PhysicsWorld::user_id(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? 0 : state_->bodies[slot].user_id;
-}
+uint64_t PhysicsWorld::user_id(BodyId id) const { return state_->bodies.read(id, 0, &BodyRecord::user_id); }
 
 Pose PhysicsWorld::pose(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? Pose{} : to_pose(state_->bodies[slot].rigid->getWorldTransform());
+    return state_->bodies.read(id, Pose{}, [](const BodyRecord& b) { return to_pose(b.rigid->getWorldTransform()); });
 }
 
 bool PhysicsWorld::set_pose(BodyId id, const Pose& pose) {
@@ -191,8 +188,7 @@ bool PhysicsWorld::move_to(BodyId id, const Pose& pose) {
 }
 
 glm::vec3 PhysicsWorld::velocity(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? glm::vec3(0.0f) : to_glm(state_->bodies[slot].rigid->getLinearVelocity());
+    return state_->bodies.read(id, glm::vec3(0.0f), [](const BodyRecord& b) { return to_glm(b.rigid->getLinearVelocity()); });
 }
 
 bool PhysicsWorld::set_velocity(BodyId id, const glm::vec3& v) {
@@ -204,8 +200,8 @@ bool PhysicsWorld::set_velocity(BodyId id, const glm::vec3& v) {
 }
 
 glm::vec3 PhysicsWorld::angular_velocity(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? glm::vec3(0.0f) : to_glm(state_->bodies[slot].rigid->getAngularVelocity());
+    return state_->bodies.read(id, glm::vec3(0.0f),
+                               [](const BodyRecord& b) { return to_glm(b.rigid->getAngularVelocity()); });
 }
 
 bool PhysicsWorld::set_angular_velocity(BodyId id, const glm::vec3& w) {
@@ -216,10 +212,7 @@ bool PhysicsWorld::set_angular_velocity(BodyId id, const glm::vec3& w) {
     return true;
 }
 
-BodyType PhysicsWorld::body_type(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? BodyType::Dynamic : state_->bodies[slot].type;
-}
+BodyType PhysicsWorld::body_type(BodyId id) const { return state_->bodies.read(id, BodyType::Dynamic, &BodyRecord::type); }
 
 bool PhysicsWorld::set_body_type(BodyId id, BodyType type) {
     WorldState& s = *state_;
@@ -236,10 +229,7 @@ bool PhysicsWorld::set_body_type(BodyId id, BodyType type) {
     return true;
 }
 
-float PhysicsWorld::mass(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? 0.0f : state_->bodies[slot].mass;
-}
+float PhysicsWorld::mass(BodyId id) const { return state_->bodies.read(id, 0.0f, &BodyRecord::mass); }
 
 bool PhysicsWorld::set_mass(BodyId id, float mass) {
     BodyRecord* b = state_->body_to_change(id);
@@ -249,10 +239,7 @@ bool PhysicsWorld::set_mass(BodyId id, float mass) {
     return true;
 }
 
-bool PhysicsWorld::gravity_enabled(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot != no_slot && state_->bodies[slot].gravity;
-}
+bool PhysicsWorld::gravity_enabled(BodyId id) const { return state_->bodies.read(id, false, &BodyRecord::gravity); }
 
 bool PhysicsWorld::set_gravity_enabled(BodyId id, bool on) {
     BodyRecord* b = state_->body_to_change(id);
@@ -263,10 +250,7 @@ bool PhysicsWorld::set_gravity_enabled(BodyId id, bool on) {
     return true;
 }
 
-float PhysicsWorld::drag(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? 0.0f : state_->bodies[slot].drag;
-}
+float PhysicsWorld::drag(BodyId id) const { return state_->bodies.read(id, 0.0f, &BodyRecord::drag); }
 
 bool PhysicsWorld::set_drag(BodyId id, float drag) {
     BodyRecord* b = state_->body_to_change(id);
@@ -275,10 +259,7 @@ bool PhysicsWorld::set_drag(BodyId id, float drag) {
     return true;
 }
 
-float PhysicsWorld::angular_drag(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? 0.0f : state_->bodies[slot].angular_drag;
-}
+float PhysicsWorld::angular_drag(BodyId id) const { return state_->bodies.read(id, 0.0f, &BodyRecord::angular_drag); }
 
 bool PhysicsWorld::set_angular_drag(BodyId id, float drag) {
     BodyRecord* b = state_->body_to_change(id);
@@ -288,8 +269,7 @@ bool PhysicsWorld::set_angular_drag(BodyId id, float drag) {
 }
 
 glm::bvec3 PhysicsWorld::freeze_rotation(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot == no_slot ? glm::bvec3(false) : state_->bodies[slot].freeze;
+    return state_->bodies.read(id, glm::bvec3(false), &BodyRecord::freeze);
 }
 
 bool PhysicsWorld::set_freeze_rotation(BodyId id, glm::bvec3 axes) {
@@ -301,10 +281,7 @@ bool PhysicsWorld::set_freeze_rotation(BodyId id, glm::bvec3 axes) {
     return true;
 }
 
-bool PhysicsWorld::body_enabled(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot != no_slot && state_->bodies[slot].enabled;
-}
+bool PhysicsWorld::body_enabled(BodyId id) const { return state_->bodies.read(id, false, &BodyRecord::enabled); }
 
 bool PhysicsWorld::set_body_enabled(BodyId id, bool on) {
     WorldState& s = *state_;
@@ -331,13 +308,11 @@ bool PhysicsWorld::set_body_enabled(BodyId id, bool on) {
 }
 
 bool PhysicsWorld::is_sleeping(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot != no_slot && !state_->bodies[slot].rigid->isActive();
+    return state_->bodies.read(id, false, [](const BodyRecord& b) { return !b.rigid->isActive(); });
 }
 
 bool PhysicsWorld::moved_in_last_step(BodyId id) const {
-    uint32_t slot = state_->body_slot(id);
-    return slot != no_slot && state_->bodies[slot].moved_last_step;
+    return state_->bodies.read(id, false, &BodyRecord::moved_last_step);
 }
 
 bool PhysicsWorld::wake(BodyId id) {

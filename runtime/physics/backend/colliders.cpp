@@ -123,12 +123,12 @@ void WorldState::take_out(uint32_t slot) {
 }
 
 void WorldState::refilter_all() {
-    bodies.for_each([&](uint32_t, BodyRecord& b) {
+    bodies.for_each([&](BodyId, BodyRecord& b) {
         if (!b.enabled) return;
         world.removeRigidBody(b.rigid.get());
         world.addRigidBody(b.rigid.get());
     });
-    colliders.for_each([&](uint32_t, ColliderRecord& c) {
+    colliders.for_each([&](ColliderId, ColliderRecord& c) {
         if (!c.object_in_world) return;
         world.removeCollisionObject(c.object.get());
         world.addCollisionObject(c.object.get());
@@ -152,7 +152,8 @@ ColliderId PhysicsWorld::create_collider(const ColliderDef& def, BodyId body) {
         owner = s.body_slot(body);
         if (owner == no_slot || static_only(def.shape.type)) return {};
     }
-    uint32_t slot = s.colliders.add();
+    const ColliderId id = s.colliders.add();
+    const uint32_t slot = s.collider_slot(id);
     ColliderRecord& c = s.colliders[slot];
     c.user_id = def.user_id;
     c.serial = s.next_serial++;
@@ -164,7 +165,7 @@ ColliderId PhysicsWorld::create_collider(const ColliderDef& def, BodyId body) {
     build_shape(s, slot, def.shape);
     if (owner != no_slot) s.bodies[owner].colliders.push_back(slot);
     s.place(slot);
-    return s.collider_id(slot);
+    return id;
 }
 
 bool PhysicsWorld::destroy_collider(ColliderId id) {
@@ -177,20 +178,17 @@ bool PhysicsWorld::destroy_collider(ColliderId id) {
     s.take_out(slot);
     s.forget_pairs(serial);
     if (body != no_slot) std::erase(s.bodies[body].colliders, slot);
-    s.colliders.remove(slot);
+    s.colliders.remove(id);
     return true;
 }
 
-bool PhysicsWorld::is_valid(ColliderId id) const { return state_->collider_slot(id) != no_slot; }
+bool PhysicsWorld::is_valid(ColliderId id) const { return state_->colliders.contains(id); }
 
-uint64_t PhysicsWorld::user_id(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot == no_slot ? 0 : state_->colliders[slot].user_id;
-}
+uint64_t PhysicsWorld::user_id(ColliderId id) const { return state_->colliders.read(id, 0, &ColliderRecord::user_id); }
 
 BodyId PhysicsWorld::collider_body(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot == no_slot ? BodyId{} : state_->body_id(state_->colliders[slot].body);
+    const WorldState& s = *state_;
+    return s.colliders.read(id, BodyId{}, [&](const ColliderRecord& c) { return s.body_id(c.body); });
 }
 
 bool PhysicsWorld::set_shape(ColliderId id, const ShapeDef& shape) {
@@ -205,8 +203,7 @@ bool PhysicsWorld::set_shape(ColliderId id, const ShapeDef& shape) {
 }
 
 Pose PhysicsWorld::collider_pose(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot == no_slot ? Pose{} : to_pose(state_->colliders[slot].local);
+    return state_->colliders.read(id, Pose{}, [](const ColliderRecord& c) { return to_pose(c.local); });
 }
 
 bool PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
@@ -234,8 +231,8 @@ bool PhysicsWorld::set_collider_pose(ColliderId id, const Pose& pose) {
 }
 
 Pose PhysicsWorld::collider_world_pose(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot == no_slot ? Pose{} : to_pose(state_->world_transform(state_->colliders[slot]));
+    const WorldState& s = *state_;
+    return s.colliders.read(id, Pose{}, [&](const ColliderRecord& c) { return to_pose(s.world_transform(c)); });
 }
 
 namespace {
@@ -254,10 +251,7 @@ bool change_collider(WorldState& s, ColliderId id, Change change) {
 
 }  // namespace
 
-bool PhysicsWorld::is_trigger(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot != no_slot && state_->colliders[slot].trigger;
-}
+bool PhysicsWorld::is_trigger(ColliderId id) const { return state_->colliders.read(id, false, &ColliderRecord::trigger); }
 
 bool PhysicsWorld::set_trigger(ColliderId id, bool on) {
     WorldState& s = *state_;
@@ -268,10 +262,7 @@ bool PhysicsWorld::set_trigger(ColliderId id, bool on) {
     });
 }
 
-int PhysicsWorld::layer(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot == no_slot ? 0 : state_->colliders[slot].layer;
-}
+int PhysicsWorld::layer(ColliderId id) const { return state_->colliders.read(id, 0, &ColliderRecord::layer); }
 
 bool PhysicsWorld::set_layer(ColliderId id, int layer) {
     if (layer < 0 || layer >= layer_count) return false;
@@ -282,8 +273,7 @@ bool PhysicsWorld::set_layer(ColliderId id, int layer) {
 }
 
 bool PhysicsWorld::collider_enabled(ColliderId id) const {
-    uint32_t slot = state_->collider_slot(id);
-    return slot != no_slot && state_->colliders[slot].enabled;
+    return state_->colliders.read(id, false, &ColliderRecord::enabled);
 }
 
 bool PhysicsWorld::set_collider_enabled(ColliderId id, bool on) {
@@ -297,9 +287,9 @@ bool PhysicsWorld::set_collider_enabled(ColliderId id, bool on) {
 
 Aabb PhysicsWorld::bounds(ColliderId id) const {
     const WorldState& s = *state_;
-    uint32_t slot = s.collider_slot(id);
-    if (slot == no_slot) return {};
-    const ColliderRecord& c = s.colliders[slot];
+    const ColliderRecord* found = s.colliders.find(id);
+    if (!found) return {};
+    const ColliderRecord& c = *found;
     btTransform t = s.world_transform(c);
     if (!s.in_world(c)) return {to_glm(t.getOrigin()), to_glm(t.getOrigin())};
     Aabb local = local_bounds(c.geometry);
@@ -314,9 +304,9 @@ Aabb PhysicsWorld::bounds(ColliderId id) const {
 
 glm::vec3 PhysicsWorld::closest_point(ColliderId id, const glm::vec3& p) const {
     const WorldState& s = *state_;
-    uint32_t slot = s.collider_slot(id);
-    if (slot == no_slot || !finite(p)) return p;
-    const ColliderRecord& c = s.colliders[slot];
+    const ColliderRecord* found = s.colliders.find(id);
+    if (!found || !finite(p)) return p;
+    const ColliderRecord& c = *found;
     btTransform t = s.world_transform(c);
     return to_glm(t * bt(physics::closest_point(c.geometry, to_glm(t.invXform(bt(p))))));
 }

@@ -87,15 +87,9 @@ uint32_t WorldState::collider_at(const btCollisionObject* object, int child_inde
     return child_index >= 0 && static_cast<size_t>(child_index) < b.children.size() ? b.children[child_index] : no_slot;
 }
 
-BodyRecord* WorldState::body_to_change(BodyId id) {
-    uint32_t slot = body_slot(id);
-    return stepping || slot == no_slot ? nullptr : &bodies[slot];
-}
+BodyRecord* WorldState::body_to_change(BodyId id) { return stepping ? nullptr : bodies.find(id); }
 
-ColliderRecord* WorldState::collider_to_change(ColliderId id) {
-    uint32_t slot = collider_slot(id);
-    return stepping || slot == no_slot ? nullptr : &colliders[slot];
-}
+ColliderRecord* WorldState::collider_to_change(ColliderId id) { return stepping ? nullptr : colliders.find(id); }
 
 void WorldState::refresh_bounds() {
     if (!bounds_stale) return;
@@ -113,7 +107,7 @@ bool PhysicsWorld::set_gravity(const glm::vec3& g) {
     if (s.stepping || !finite(g)) return false;
     s.world.setGravity(bt(g));
     // Bullet's own pass skips sleeping and disabled bodies.
-    s.bodies.for_each([&](uint32_t, BodyRecord& b) {
+    s.bodies.for_each([&](BodyId, BodyRecord& b) {
         s.apply_gravity(b);
         if (b.gravity) b.rigid->activate();
     });
@@ -150,14 +144,14 @@ bool PhysicsWorld::step(float dt) {
         s.sync_triggers(b);
     }
     s.moving.clear();
-    s.bodies.for_each([](uint32_t, BodyRecord& b) {
+    s.bodies.for_each([](BodyId, BodyRecord& b) {
         b.velocity_before_step = b.rigid->getLinearVelocity();
         b.awake_before_step = b.rigid->isActive();
     });
 
     s.world.stepSimulation(dt, 0);
 
-    s.bodies.for_each([&](uint32_t, BodyRecord& b) {
+    s.bodies.for_each([&](BodyId, BodyRecord& b) {
         b.moved_last_step = b.enabled && (b.awake_before_step || b.rigid->isActive());
         if (!b.moved_last_step) return;  // slept through the step
         s.sync_triggers(b);

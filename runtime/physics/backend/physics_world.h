@@ -9,23 +9,15 @@
 #include <span>
 #include <vector>
 
+#include "runtime/slot_pool.h"
+
 namespace brawl::physics {
 
-// A handle is {slot + 1, generation}: {} is null, and a destroyed handle reads as invalid
-// forever because its slot's generation moves on.
-struct BodyId {
-    uint32_t index1 = 0;
-    uint32_t generation = 0;
-    bool is_null() const { return index1 == 0; }
-    friend bool operator==(BodyId, BodyId) = default;
-};
-
-struct ColliderId {
-    uint32_t index1 = 0;
-    uint32_t generation = 0;
-    bool is_null() const { return index1 == 0; }
-    friend bool operator==(ColliderId, ColliderId) = default;
-};
+// Slot pool ids: {} is null, and a destroyed one reads as invalid forever.
+struct BodyKind;
+struct ColliderKind;
+using BodyId = SlotId<BodyKind>;
+using ColliderId = SlotId<ColliderKind>;
 
 constexpr int layer_count = 32;
 using LayerMask = uint32_t;

@@ -45,7 +45,7 @@ bool PhysicsWorld::overlap_sphere(const glm::vec3& center, float radius, LayerMa
     Candidates visit([&](const btCollisionObject* object) { for_each_part(s, object, test); });
     s.broadphase.aabbTest(bt(center - glm::vec3(radius)), bt(center + glm::vec3(radius)), visit);
     std::sort(out.begin(), out.end(), [&](const ColliderHit& a, const ColliderHit& b) {
-        return s.colliders[a.collider.index1 - 1].serial < s.colliders[b.collider.index1 - 1].serial;
+        return s.colliders.find(a.collider)->serial < s.colliders.find(b.collider)->serial;
     });
     return true;
 }

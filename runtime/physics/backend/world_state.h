@@ -15,8 +15,8 @@
 
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/physics/backend/shape_geometry.h"
-#include "runtime/physics/backend/slots.h"
 #include "runtime/physics/backend/trigger_overlap.h"
+#include "runtime/slot_pool.h"
 
 namespace brawl::physics {
 
@@ -94,8 +94,8 @@ struct WorldState {
     WorldState();
 
     // Records come first so they die after the Bullet world, which detaches them on the way.
-    Slots<BodyRecord> bodies;
-    Slots<ColliderRecord> colliders;
+    SlotPool<BodyRecord, BodyId> bodies;
+    SlotPool<ColliderRecord, ColliderId> colliders;
     std::array<LayerMask, layer_count> layer_matrix;
     uint64_t next_serial = 1;
     bool stepping = false;
@@ -112,12 +112,10 @@ struct WorldState {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    uint32_t body_slot(BodyId id) const { return bodies.find(id.index1, id.generation); }
-    uint32_t collider_slot(ColliderId id) const { return colliders.find(id.index1, id.generation); }
-    BodyId body_id(uint32_t slot) const {
-        return slot == no_slot ? BodyId{} : BodyId{slot + 1, bodies.generation(slot)};
-    }
-    ColliderId collider_id(uint32_t slot) const { return {slot + 1, colliders.generation(slot)}; }
+    uint32_t body_slot(BodyId id) const { return bodies.slot_of(id); }
+    uint32_t collider_slot(ColliderId id) const { return colliders.slot_of(id); }
+    BodyId body_id(uint32_t slot) const { return slot == no_slot ? BodyId{} : bodies.id_at(slot); }
+    ColliderId collider_id(uint32_t slot) const { return colliders.id_at(slot); }
 
     bool layers_collide(int a, int b) const { return (layer_matrix[a] >> b) & 1u; }
     bool any_layers_collide(LayerMask a, LayerMask b) const;
