@@ -41,7 +41,9 @@ public:
     void on_destroy() override;
     static void reflect(TypeBuilder<NavMeshAgent>& t);
 
-    void* backend = nullptr;
+private:
+    friend class NavigationSystem;
+    RecordId<NavMeshAgent> record_;  // the navigation system's, while the agent is in its crowd
 };
 
 namespace navigation {

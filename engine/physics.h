@@ -64,10 +64,9 @@ public:
 
     static void reflect(TypeBuilder<Rigidbody>& t);
 
-    // Backend data; the runtime's physics world owns what it points at.
-    void* backend = nullptr;
-
 private:
+    friend class PhysicsSystem;
+    RecordId<Rigidbody> record_;  // the physics system's, while the body is in its world
     float mass_ = 1.0f;
     bool kinematic_ = false;
     bool gravity_ = true;
@@ -119,9 +118,9 @@ public:
 
     static void reflect(TypeBuilder<Collider>& t);
 
-    void* backend = nullptr;
-
 private:
+    friend class PhysicsSystem;
+    RecordId<Collider> record_;  // the physics system's, while the collider is in its world
     bool trigger_ = false;
 };
 

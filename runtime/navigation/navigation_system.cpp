@@ -10,6 +10,7 @@
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
 #include "runtime/runtime.h"
+#include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
 namespace bn = brawl::nav;
@@ -23,11 +24,11 @@ struct AgentRecord {
     bn::AgentParams params;
 };
 
-AgentRecord* record(const NavMeshAgent& a) { return static_cast<AgentRecord*>(a.backend); }
-
 // Outward-facing triangles of a unit cube, corners numbered by bits x=1, y=2, z=4.
 constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+
+}  // namespace
 
 class NavigationSystem : public System {
 public:
@@ -89,20 +90,25 @@ public:
         std::erase(agents_, &a);
     }
     bn::NavWorld& world() { return *world_; }
+    // A component's record while it is in the crowd, else null; valid until the next join.
+    AgentRecord* record(const NavMeshAgent& a) { return records_.find(a.record_); }
+    bn::AgentHandle handle_of(const NavMeshAgent& a) const {
+        return records_.read(a.record_, bn::AgentHandle{}, &AgentRecord::handle);
+    }
 
 private:
     void join(NavMeshAgent& a) {
-        auto* r = new AgentRecord;
-        r->params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
-        r->handle = world_->add_agent(user_id_of(a), a.transform().position(), r->params);
-        r->version = a.transform().version();
-        a.backend = r;
+        AgentRecord r;
+        r.params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
+        r.handle = world_->add_agent(user_id_of(a), a.transform().position(), r.params);
+        r.version = a.transform().version();
+        a.record_ = records_.add(r);
     }
     void drop(NavMeshAgent& a) {
         if (AgentRecord* r = record(a)) {
             world_->remove_agent(r->handle);
-            delete r;
-            a.backend = nullptr;
+            records_.remove(a.record_);
+            a.record_ = {};
         }
     }
 
@@ -140,8 +146,11 @@ private:
     Runtime& rt_;
     std::unique_ptr<bn::NavWorld> world_;
     bn::NavMeshCache meshes_;  // a level loaded again reuses its mesh
-    std::vector<NavMeshAgent*> agents_;
+    brawl::SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
+    std::vector<NavMeshAgent*> agents_;  // in the order they joined
 };
+
+namespace {
 
 [[maybe_unused]] const bool registered = [] {
     Runtime::system_factories().push_back(
@@ -155,7 +164,7 @@ NavigationSystem* system_or_null() {
 }
 
 bn::NavWorld& world() { return system_or_null()->world(); }
-bn::AgentHandle agent_of(const NavMeshAgent& a) { return record(a) ? record(a)->handle : bn::AgentHandle{}; }
+bn::AgentHandle agent_of(const NavMeshAgent& a) { return system_or_null()->handle_of(a); }
 
 }  // namespace
 
@@ -171,34 +180,34 @@ void NavMeshAgent::on_disable() {
 void NavMeshAgent::on_destroy() { on_disable(); }
 
 bool NavMeshAgent::set_destination(const glm::vec3& target) {
-    if (!backend) return false;
+    if (!record_) return false;
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
         Runtime::current().refuse_non_finite(*this, "destination");
         return false;
     }
     return world().set_destination(agent_of(*this), target);
 }
-glm::vec3 NavMeshAgent::destination() const { return backend ? world().destination(agent_of(*this)) : transform().position(); }
-bool NavMeshAgent::is_stopped() const { return backend && world().stopped(agent_of(*this)); }
+glm::vec3 NavMeshAgent::destination() const { return record_ ? world().destination(agent_of(*this)) : transform().position(); }
+bool NavMeshAgent::is_stopped() const { return record_ && world().stopped(agent_of(*this)); }
 void NavMeshAgent::set_is_stopped(bool stopped) {
-    if (backend) world().set_stopped(agent_of(*this), stopped);
+    if (record_) world().set_stopped(agent_of(*this), stopped);
 }
-glm::vec3 NavMeshAgent::velocity() const { return backend ? world().velocity(agent_of(*this)) : glm::vec3(0.0f); }
+glm::vec3 NavMeshAgent::velocity() const { return record_ ? world().velocity(agent_of(*this)) : glm::vec3(0.0f); }
 void NavMeshAgent::set_velocity(const glm::vec3& v) {
-    if (!backend) return;
+    if (!record_) return;
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return Runtime::current().refuse_non_finite(*this, "velocity");
     world().set_velocity(agent_of(*this), v);
 }
 float NavMeshAgent::remaining_distance() const {
-    return backend ? world().remaining_distance(agent_of(*this)) : std::numeric_limits<float>::infinity();
+    return record_ ? world().remaining_distance(agent_of(*this)) : std::numeric_limits<float>::infinity();
 }
-bool NavMeshAgent::has_path() const { return backend && world().has_path(agent_of(*this)); }
-bool NavMeshAgent::is_on_nav_mesh() const { return backend && world().on_mesh(agent_of(*this)); }
+bool NavMeshAgent::has_path() const { return record_ && world().has_path(agent_of(*this)); }
+bool NavMeshAgent::is_on_nav_mesh() const { return record_ && world().on_mesh(agent_of(*this)); }
 bool NavMeshAgent::warp(const glm::vec3& position) {
-    if (!backend) return false;
+    if (!record_) return false;
     const bool ok = world().warp(agent_of(*this), position);
     transform().set_position(world().position(agent_of(*this)));
-    record(*this)->version = transform().version();
+    system_or_null()->record(*this)->version = transform().version();
     return ok;
 }
 

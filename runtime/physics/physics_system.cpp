@@ -23,7 +23,7 @@ bp::Pose world_pose(const Transform& t) { return {t.position(), t.rotation()}; }
 // The body a collider belongs to: the nearest Rigidbody on its object or an ancestor.
 Rigidbody* body_for(const Collider& c) {
     for (GameObject* o = &c.game_object(); o; o = o->parent())
-        if (auto* rb = o->get_component<Rigidbody>(); rb && rb->backend) return rb;
+        if (auto* rb = o->get_component<Rigidbody>(); rb && PhysicsSystem::in_world(*rb)) return rb;
     return nullptr;
 }
 
@@ -91,8 +91,16 @@ bp::Pose PhysicsSystem::collider_pose(const Collider& c, const Rigidbody* body) 
     return {inv * (centre_world - bt.position()), inv * t.rotation()};
 }
 
+bp::BodyId PhysicsSystem::id_of(const Rigidbody& rb) const {
+    return body_records_.read(rb.record_, bp::BodyId{}, &BodyRecord::id);
+}
+
+bp::ColliderId PhysicsSystem::id_of(const Collider& c) const {
+    return collider_records_.read(c.record_, bp::ColliderId{}, &ColliderRecord::id);
+}
+
 void PhysicsSystem::add_body(Rigidbody& rb) {
-    if (rb.backend) return;
+    if (in_world(rb)) return;
     bp::BodyDef def;
     def.type = rb.is_kinematic() ? bp::BodyType::Kinematic : bp::BodyType::Dynamic;
     def.pose = world_pose(rb.transform());
@@ -102,8 +110,7 @@ void PhysicsSystem::add_body(Rigidbody& rb) {
     def.angular_drag = rb.angular_drag();
     def.freeze_rotation = rb.freeze_rotation();
     def.user_id = user_id_of(rb);
-    auto* rec = new BodyRecord{world.create_body(def), rb.transform().version()};
-    rb.backend = rec;
+    rb.record_ = body_records_.add({world.create_body(def), rb.transform().version()});
     bodies_.push_back(&rb);
     rehome_colliders(rb.game_object());
 }
@@ -117,15 +124,15 @@ void PhysicsSystem::remove_body(Rigidbody& rb) {
         if (record(*c) && record(*c)->body.get() == &rb) owned.push_back(c);
     for (Collider* c : owned) remove_collider(*c);
     world.destroy_body(rec->id);
-    delete rec;
-    rb.backend = nullptr;
+    body_records_.remove(rb.record_);
+    rb.record_ = {};
     std::erase(bodies_, &rb);
     for (Collider* c : owned)
         if (c->is_active_and_enabled()) add_collider(*c);
 }
 
 void PhysicsSystem::add_collider(Collider& c) {
-    if (c.backend) return;
+    if (in_world(c)) return;
     Rigidbody* body = body_for(c);
     std::vector<glm::vec3> scaled;
     bp::ColliderDef def;
@@ -134,13 +141,13 @@ void PhysicsSystem::add_collider(Collider& c) {
     def.trigger = c.is_trigger();
     def.layer = c.game_object().layer();
     def.user_id = user_id_of(c);
-    auto id = world.create_collider(def, body ? record(*body)->id : bp::BodyId{});
+    auto id = world.create_collider(def, body ? id_of(*body) : bp::BodyId{});
     if (id.is_null()) {
         log::warning_once("collider:" + c.game_object().path(), "collider on " + c.game_object().path() + " was refused by the physics world");
         return;
     }
-    c.backend = new ColliderRecord{id, body, c.transform().version(), c.transform().lossy_scale(),
-                                   version_in_body(c, body), c.center};
+    c.record_ = collider_records_.add(
+        {id, body, c.transform().version(), c.transform().lossy_scale(), version_in_body(c, body), c.center});
     colliders_.push_back(&c);
 }
 
@@ -148,14 +155,14 @@ void PhysicsSystem::remove_collider(Collider& c) {
     auto* rec = record(c);
     if (!rec) return;
     world.destroy_collider(rec->id);
-    delete rec;
-    c.backend = nullptr;
+    collider_records_.remove(c.record_);
+    c.record_ = {};
     std::erase(colliders_, &c);
 }
 
 void PhysicsSystem::rehome_colliders(GameObject& root) {
     for (Collider* c : root.get_components_in_children<Collider>(true)) {
-        if (!c->backend) continue;
+        if (!in_world(*c)) continue;
         remove_collider(*c);
         add_collider(*c);
     }
@@ -219,8 +226,8 @@ void PhysicsSystem::mirror_out() {
 
 void PhysicsSystem::layer_changed(GameObject& obj) {
     for (auto& c : obj.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->backend)
-            world.set_layer(record(*col)->id, obj.layer());
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && in_world(*col))
+            world.set_layer(id_of(*col), obj.layer());
 }
 
 void PhysicsSystem::fixed_step(float dt) {
@@ -234,7 +241,7 @@ void PhysicsSystem::fixed_step(float dt) {
 void PhysicsSystem::dispatch() {
     const bp::StepEvents events = world.events();  // callbacks may change the world
     std::vector<Ref<Component>> targets;
-    auto receivers = [&targets](Collider& c, uint32_t hook, auto&& call) {
+    auto receivers = [this, &targets](Collider& c, uint32_t hook, auto&& call) {
         targets.clear();
         auto listeners_on = [&](GameObject& o) {
             for (auto& comp : o.components())
@@ -303,7 +310,8 @@ PhysicsSystem* system_or_null() {
     Runtime* rt = Runtime::current_or_null();
     return rt ? rt->system<PhysicsSystem>() : nullptr;
 }
-bp::BodyId body_id(const Rigidbody& rb) { return rb.backend ? PhysicsSystem::record(rb)->id : bp::BodyId{}; }
+bp::BodyId body_id(const Rigidbody& rb) { return PhysicsSystem::get().id_of(rb); }
+bp::ColliderId collider_id(const Collider& c) { return PhysicsSystem::get().id_of(c); }
 }  // namespace
 
 void Rigidbody::awake() {}
@@ -318,36 +326,36 @@ void Rigidbody::on_destroy() { on_disable(); }
 void Rigidbody::set_mass(float m) {
     if (!std::isfinite(m) || m <= 0) return Runtime::current().refuse_non_finite(*this, "mass");
     mass_ = m;
-    if (backend) PhysicsSystem::get().world.set_mass(body_id(*this), m);
+    if (record_) PhysicsSystem::get().world.set_mass(body_id(*this), m);
 }
 void Rigidbody::set_kinematic(bool on) {
     kinematic_ = on;
-    if (backend) PhysicsSystem::get().world.set_body_type(body_id(*this), on ? bp::BodyType::Kinematic : bp::BodyType::Dynamic);
+    if (record_) PhysicsSystem::get().world.set_body_type(body_id(*this), on ? bp::BodyType::Kinematic : bp::BodyType::Dynamic);
 }
 void Rigidbody::set_use_gravity(bool on) {
     gravity_ = on;
-    if (backend) PhysicsSystem::get().world.set_gravity_enabled(body_id(*this), on);
+    if (record_) PhysicsSystem::get().world.set_gravity_enabled(body_id(*this), on);
 }
 void Rigidbody::set_drag(float d) {
     if (!std::isfinite(d) || d < 0) return;
     drag_ = d;
-    if (backend) PhysicsSystem::get().world.set_drag(body_id(*this), d);
+    if (record_) PhysicsSystem::get().world.set_drag(body_id(*this), d);
 }
 void Rigidbody::set_angular_drag(float d) {
     if (!std::isfinite(d) || d < 0) return;
     angular_drag_ = d;
-    if (backend) PhysicsSystem::get().world.set_angular_drag(body_id(*this), d);
+    if (record_) PhysicsSystem::get().world.set_angular_drag(body_id(*this), d);
 }
 void Rigidbody::set_freeze_rotation(glm::bvec3 axes) {
     freeze_x_ = axes.x;
     freeze_y_ = axes.y;
     freeze_z_ = axes.z;
-    if (backend) PhysicsSystem::get().world.set_freeze_rotation(body_id(*this), axes);
+    if (record_) PhysicsSystem::get().world.set_freeze_rotation(body_id(*this), axes);
 }
 
-glm::vec3 Rigidbody::velocity() const { return backend ? PhysicsSystem::get().world.velocity(body_id(*this)) : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::velocity() const { return record_ ? PhysicsSystem::get().world.velocity(body_id(*this)) : glm::vec3(0.0f); }
 glm::vec3 Rigidbody::angular_velocity() const {
-    return backend ? PhysicsSystem::get().world.angular_velocity(body_id(*this)) : glm::vec3(0.0f);
+    return record_ ? PhysicsSystem::get().world.angular_velocity(body_id(*this)) : glm::vec3(0.0f);
 }
 
 #define BRAWL_REFUSE_NON_FINITE(v, what)                         \
@@ -355,7 +363,7 @@ glm::vec3 Rigidbody::angular_velocity() const {
         Runtime::current().refuse_non_finite(*this, what);       \
         return;                                                  \
     }                                                            \
-    if (!backend) return
+    if (!record_) return
 
 void Rigidbody::set_velocity(const glm::vec3& v) {
     BRAWL_REFUSE_NON_FINITE(v, "velocity");
@@ -416,13 +424,13 @@ void Rigidbody::move_position(const glm::vec3& p) {
     PhysicsSystem::get().world.move_to(body_id(*this), {p, transform().rotation()});
 }
 void Rigidbody::move_rotation(const glm::quat& q) {
-    if (!backend) return;
+    if (!record_) return;
     PhysicsSystem::get().world.move_to(body_id(*this), {transform().position(), q});
 }
 #undef BRAWL_REFUSE_NON_FINITE
 
 void Rigidbody::wake_up() {
-    if (backend) PhysicsSystem::get().world.wake(body_id(*this));
+    if (record_) PhysicsSystem::get().world.wake(body_id(*this));
 }
 
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
@@ -453,22 +461,22 @@ void Collider::on_destroy() { on_disable(); }
 
 void Collider::set_trigger(bool on) {
     trigger_ = on;
-    if (backend) PhysicsSystem::get().world.set_trigger(PhysicsSystem::record(*this)->id, on);
+    if (record_) PhysicsSystem::get().world.set_trigger(collider_id(*this), on);
 }
 
 Rigidbody* Collider::attached_rigidbody() const {
-    return backend ? PhysicsSystem::record(*this)->body.get() : nullptr;
+    return record_ ? PhysicsSystem::get().record(*this)->body.get() : nullptr;
 }
 
 Bounds Collider::bounds() const {
-    if (!backend) return {transform().position(), glm::vec3(0.0f)};
-    const bp::Aabb box = PhysicsSystem::get().world.bounds(PhysicsSystem::record(*this)->id);
+    if (!record_) return {transform().position(), glm::vec3(0.0f)};
+    const bp::Aabb box = PhysicsSystem::get().world.bounds(collider_id(*this));
     return {(box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f};
 }
 
 glm::vec3 Collider::closest_point(const glm::vec3& p) const {
-    if (!backend) return transform().position();
-    return PhysicsSystem::get().world.closest_point(PhysicsSystem::record(*this)->id, p);
+    if (!record_) return transform().position();
+    return PhysicsSystem::get().world.closest_point(collider_id(*this), p);
 }
 
 void Collider::reflect(TypeBuilder<Collider>& t) {

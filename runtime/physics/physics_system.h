@@ -7,6 +7,7 @@
 #include "engine/physics.h"
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/runtime.h"
+#include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
 namespace engine {
@@ -43,8 +44,14 @@ public:
     // Recreates the colliders under `root` so each belongs to its nearest body.
     void rehome_colliders(GameObject& root);
 
-    static BodyRecord* record(const Rigidbody& rb) { return static_cast<BodyRecord*>(rb.backend); }
-    static ColliderRecord* record(const Collider& c) { return static_cast<ColliderRecord*>(c.backend); }
+    // A component's record while it is in the world, else null; valid until the next add.
+    BodyRecord* record(const Rigidbody& rb) { return body_records_.find(rb.record_); }
+    ColliderRecord* record(const Collider& c) { return collider_records_.find(c.record_); }
+    // The world's id of a component's body or collider; null while it is out of the world.
+    brawl::physics::BodyId id_of(const Rigidbody& rb) const;
+    brawl::physics::ColliderId id_of(const Collider& c) const;
+    static bool in_world(const Rigidbody& rb) { return bool(rb.record_); }
+    static bool in_world(const Collider& c) { return bool(c.record_); }
 
     brawl::physics::ShapeDef shape_of(const Collider& c, std::vector<glm::vec3>& scaled_vertices) const;
     brawl::physics::Pose collider_pose(const Collider& c, const Rigidbody* body) const;
@@ -54,7 +61,9 @@ private:
     void mirror_out();
     void dispatch();
     Runtime& rt_;
-    std::vector<Rigidbody*> bodies_;
+    brawl::SlotPool<BodyRecord, RecordId<Rigidbody>> body_records_;
+    brawl::SlotPool<ColliderRecord, RecordId<Collider>> collider_records_;
+    std::vector<Rigidbody*> bodies_;  // in the order they entered the world, as are colliders_
     std::vector<Collider*> colliders_;
     std::vector<Collider*> rebuilt_;  // colliders mirror_in found resized
 };
