@@ -227,3 +227,40 @@ TEST(Bodies, PartsFollowTheirBodyAndMovesInsideTheBodyPlaceThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component out of the world keeps nothing of the record it had, even once another component
+// holds that record's place; back in, it gets a record of its own.
+TEST(Bodies, AComponentOutOfTheWorldIsNotConfusedWithTheOneThatTookItsPlace) {
+    testkit::Game g({{"scenes/Main.json", R"({"objects": [
+      {"name": "Cart", "components": [{"type": "Rigidbody", "use_gravity": false}], "children": [
+        {"name": "Bin", "components": [{"type": "Collider", "size": [1, 1, 1]}]}]}]})"},
+                     {"templates/Sled.json", R"({"components": [{"type": "Rigidbody", "use_gravity": false},
+                                                  {"type": "Collider", "size": [2, 2, 2]}]})"}});
+    auto* cart = g.find("Cart")->get_component<engine::Rigidbody>();
+    auto* bin = g.find("Cart/Bin")->get_component<engine::Collider>();
+    cart->set_velocity({0, 0, 1});
+    cart->set_enabled(false);
+    bin->set_enabled(false);
+    // The last places freed are the ones taken next: the sled's body and collider get them.
+    engine::GameObject* sled_object = engine::instantiate(engine::Template{"Sled"}, {10, 0, 0}, glm::quat(1, 0, 0, 0));
+    auto* sled = sled_object->get_component<engine::Rigidbody>();
+    auto* rail = sled_object->get_component<engine::Collider>();
+    sled->set_velocity({1, 0, 0});
+    EXPECT_EQ(cart->velocity(), glm::vec3(0.0f));
+    EXPECT_EQ(bin->attached_rigidbody(), nullptr);
+    EXPECT_EQ(bin->bounds().extents, glm::vec3(0.0f));
+    EXPECT_EQ(rail->attached_rigidbody(), sled);
+    EXPECT_NEAR(rail->bounds().extents.x, 1.0f, 1e-4f);
+    EXPECT_EQ(sled->velocity(), glm::vec3(1, 0, 0));
+
+    cart->set_enabled(true);
+    bin->set_enabled(true);
+    EXPECT_EQ(bin->attached_rigidbody(), cart);
+    EXPECT_NEAR(bin->bounds().extents.x, 0.5f, 1e-4f);
+    EXPECT_EQ(cart->velocity(), glm::vec3(0.0f));  // a new body starts at rest
+    EXPECT_EQ(sled->velocity(), glm::vec3(1, 0, 0));
+}
+
+}  // namespace
