@@ -4,26 +4,20 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/slot_id.h"
+
 namespace engine {
 
-// A slot in the handle table (index = slot + 1) plus the generation it had when the handle was
-// made. Index 0 is the null handle; a handle to a destroyed object reads as null forever.
-struct Handle {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    friend bool operator==(Handle, Handle) = default;
-};
+class Object;
+
+// An object's slot in the handle table and the generation it had when the handle was made; the
+// null handle reads as null, and so does a handle to a destroyed object, forever.
+using Handle = SlotId<Object>;
 
 // Names the record a runtime system keeps for a component it took in (its body in the physics
-// world, its agent on the navigation mesh), the way a Handle names an object; one type per kind
-// of record. {} while the system keeps none.
+// world, its agent on the navigation mesh); {} while the system keeps none.
 template <class Kind>
-struct RecordId {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    explicit operator bool() const { return index != 0; }
-    friend bool operator==(RecordId, RecordId) = default;
-};
+using RecordId = SlotId<Kind>;
 
 // Everything that can be destroyed and referenced weakly: scene objects, components.
 class Object {

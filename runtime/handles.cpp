@@ -6,8 +6,8 @@
 namespace engine {
 namespace {
 
-brawl::SlotPool<Object*, Handle>& table() {
-    static brawl::SlotPool<Object*, Handle> t;
+SlotPool<Object*, Handle>& table() {
+    static SlotPool<Object*, Handle> t;
     return t;
 }
 

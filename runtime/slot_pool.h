@@ -1,39 +1,22 @@
 #pragma once
-// Values addressed by {index, generation} ids. The index is the slot plus one, so {} is the null
-// id; a freed slot's generation moves on, so an id made before a removal never finds anything
-// again, even once the slot is reused. Header only and standalone: the physics and navigation
-// backends use it too.
-#include <concepts>
+// Values addressed by SlotIds (engine/slot_id.h). Header only and standalone: the physics and
+// navigation backends use it too.
 #include <cstdint>
 #include <functional>
 #include <type_traits>
 #include <vector>
 
-namespace brawl {
+#include "engine/slot_id.h"
 
-// The id of a value of one kind; Kind only keeps the kinds apart.
-template <class Kind>
-struct SlotId {
-    std::uint32_t index = 0;  // slot + 1; 0 only in the null id
-    std::uint32_t generation = 0;
-    bool is_null() const { return index == 0; }
-    explicit operator bool() const { return index != 0; }
-    friend bool operator==(SlotId, SlotId) = default;
-};
+namespace engine {
 
-// What a pool takes for an id: SlotId, or a value type of the same shape (engine::Handle).
-template <class Id>
-concept PoolId = std::is_aggregate_v<Id> && requires(Id id) {
-    { id.index } -> std::convertible_to<std::uint32_t>;
-    { id.generation } -> std::convertible_to<std::uint32_t>;
-};
 
 inline constexpr std::uint32_t no_slot = ~0u;
 
 // Freed slots are reused last freed first. A freed slot's value is reset to T{} at once, so
 // whatever it owned goes with the removal. Pointers and references into the pool last until the
 // next add.
-template <class T, PoolId Id>
+template <class T, class Id>
 class SlotPool {
 public:
     Id add(T value = T{}) {
@@ -117,4 +100,4 @@ private:
     std::size_t live_ = 0;
 };
 
-}  // namespace brawl
+}  // namespace engine

@@ -14,14 +14,14 @@ namespace engine {
 
 std::shared_ptr<AnimatorController> parse_animator_controller(const std::string& text, const std::string& file,
                                                               const std::string& name) {
-    auto result = brawl::anim::parse_controller(text, file);
+    auto result = engine::backend::anim::parse_controller(text, file);
     if (!result.controller) throw ContentError(result.error);
     return std::make_shared<AnimatorController>(AnimatorController{name, result.controller});
 }
 
 struct Animator::State {
     std::shared_ptr<AnimatorController> controller;  // the one the instance runs
-    std::unique_ptr<brawl::anim::ControllerInstance> instance;
+    std::unique_ptr<engine::backend::anim::ControllerInstance> instance;
 };
 
 namespace {
@@ -47,7 +47,7 @@ public:
         Runtime& rt = Runtime::current();
         for (auto& n : notices) {
             if (!self) return;
-            if (n.kind == brawl::anim::Notice::Kind::StateEntered) {
+            if (n.kind == engine::backend::anim::Notice::Kind::StateEntered) {
                 if (rt.trace()) rt.trace()->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
                 continue;
             }
@@ -56,14 +56,14 @@ public:
     }
 
     // An event calls the named operation on the first component of the object that has it.
-    static void call_event(Animator& a, const brawl::anim::Notice& n) {
+    static void call_event(Animator& a, const engine::backend::anim::Notice& n) {
         for (auto& c : a.game_object().components()) {
             const OpInfo* op = c->type().find_op(n.operation);
             if (!op) continue;
             OpArg arg;
             arg.kind = op->arg;
-            arg.i = n.arg.type == brawl::anim::ArgType::Int ? n.arg.i : static_cast<int>(n.arg.f);
-            arg.f = n.arg.type == brawl::anim::ArgType::Float ? n.arg.f : static_cast<float>(n.arg.i);
+            arg.i = n.arg.type == engine::backend::anim::ArgType::Int ? n.arg.i : static_cast<int>(n.arg.f);
+            arg.f = n.arg.type == engine::backend::anim::ArgType::Float ? n.arg.f : static_cast<float>(n.arg.i);
             arg.s = n.arg.s;
             try {
                 op->call(*c, arg);
@@ -106,7 +106,7 @@ void Animator::set_controller(std::shared_ptr<AnimatorController> c) {
     state->instance.reset();
     if (!controller || !controller->data) return;
     const std::string path = game_object().path();
-    state->instance = std::make_unique<brawl::anim::ControllerInstance>(
+    state->instance = std::make_unique<engine::backend::anim::ControllerInstance>(
         controller->data, [path](const std::string& message) { log::warning(path + ": " + message); });
 }
 

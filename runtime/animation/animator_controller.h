@@ -9,7 +9,7 @@ namespace engine {
 
 struct AnimatorController {
     std::string name;
-    std::shared_ptr<const brawl::anim::ControllerData> data;
+    std::shared_ptr<const engine::backend::anim::ControllerData> data;
 };
 
 }  // namespace engine

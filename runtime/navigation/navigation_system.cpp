@@ -13,7 +13,7 @@
 #include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
-namespace bn = brawl::nav;
+namespace bn = engine::backend::nav;
 
 namespace engine {
 namespace {
@@ -146,7 +146,7 @@ private:
     Runtime& rt_;
     std::unique_ptr<bn::NavWorld> world_;
     bn::NavMeshCache meshes_;  // a level loaded again reuses its mesh
-    brawl::SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
+    SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
     std::vector<NavMeshAgent*> agents_;  // in the order they joined
 };
 

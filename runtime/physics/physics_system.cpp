@@ -6,7 +6,7 @@
 #include "engine/log.h"
 #include "runtime/content/content.h"
 
-namespace bp = brawl::physics;
+namespace bp = engine::backend::physics;
 
 namespace engine {
 namespace {

@@ -13,12 +13,12 @@
 namespace engine {
 
 struct BodyRecord {
-    brawl::physics::BodyId id;
+    engine::backend::physics::BodyId id;
     uint64_t version = 0;  // transform version last mirrored
 };
 
 struct ColliderRecord {
-    brawl::physics::ColliderId id;
+    engine::backend::physics::ColliderId id;
     Ref<Rigidbody> body;   // null: static
     uint64_t version = 0;
     glm::vec3 scale{1.0f};
@@ -35,7 +35,7 @@ public:
     void fixed_step(float dt) override;
     void layer_changed(GameObject& obj) override;
 
-    brawl::physics::PhysicsWorld world;
+    engine::backend::physics::PhysicsWorld world;
 
     void add_body(Rigidbody& rb);
     void remove_body(Rigidbody& rb);
@@ -48,21 +48,21 @@ public:
     BodyRecord* record(const Rigidbody& rb) { return body_records_.find(rb.record_); }
     ColliderRecord* record(const Collider& c) { return collider_records_.find(c.record_); }
     // The world's id of a component's body or collider; null while it is out of the world.
-    brawl::physics::BodyId id_of(const Rigidbody& rb) const;
-    brawl::physics::ColliderId id_of(const Collider& c) const;
+    engine::backend::physics::BodyId id_of(const Rigidbody& rb) const;
+    engine::backend::physics::ColliderId id_of(const Collider& c) const;
     static bool in_world(const Rigidbody& rb) { return bool(rb.record_); }
     static bool in_world(const Collider& c) { return bool(c.record_); }
 
-    brawl::physics::ShapeDef shape_of(const Collider& c, std::vector<glm::vec3>& scaled_vertices) const;
-    brawl::physics::Pose collider_pose(const Collider& c, const Rigidbody* body) const;
+    engine::backend::physics::ShapeDef shape_of(const Collider& c, std::vector<glm::vec3>& scaled_vertices) const;
+    engine::backend::physics::Pose collider_pose(const Collider& c, const Rigidbody* body) const;
 
 private:
     void mirror_in();
     void mirror_out();
     void dispatch();
     Runtime& rt_;
-    brawl::SlotPool<BodyRecord, RecordId<Rigidbody>> body_records_;
-    brawl::SlotPool<ColliderRecord, RecordId<Collider>> collider_records_;
+    SlotPool<BodyRecord, RecordId<Rigidbody>> body_records_;
+    SlotPool<ColliderRecord, RecordId<Collider>> collider_records_;
     std::vector<Rigidbody*> bodies_;  // in the order they entered the world, as are colliders_
     std::vector<Collider*> colliders_;
     std::vector<Collider*> rebuilt_;  // colliders mirror_in found resized

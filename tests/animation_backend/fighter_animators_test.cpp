@@ -6,7 +6,7 @@
 
 #include "animation_backend/helpers.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 namespace {
 
 using testing::entered;
@@ -199,4 +199,4 @@ INSTANTIATE_TEST_SUITE_P(
         Name{"melee_enemy.json", "Death", ParamType::Trigger}));
 
 }  // namespace
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

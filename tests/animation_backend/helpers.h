@@ -10,7 +10,7 @@
 #include "runtime/animation/backend/controller.h"
 #include "runtime/animation/backend/instance.h"
 
-namespace brawl::anim::testing {
+namespace engine::backend::anim::testing {
 
 inline std::shared_ptr<const ControllerData> controller(std::string_view json) {
     ParseResult r = parse_controller(json, "test.json");
@@ -43,4 +43,4 @@ inline std::vector<Notice> run(ControllerInstance& c, float seconds, float dt = 
     return all;
 }
 
-}  // namespace brawl::anim::testing
+}  // namespace engine::backend::anim::testing

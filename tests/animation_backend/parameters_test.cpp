@@ -5,7 +5,7 @@
 
 #include "animation_backend/helpers.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 namespace {
 
 using testing::controller;
@@ -81,4 +81,4 @@ TEST(Parameters, EachMisusedNameAndTypeIsWarnedAboutSeparately) {
 }
 
 }  // namespace
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

@@ -3,7 +3,7 @@
 
 #include "animation_backend/helpers.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 namespace {
 
 TEST(Parse, ReadsEveryPartOfAFile) {
@@ -171,4 +171,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

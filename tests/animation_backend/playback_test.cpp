@@ -5,7 +5,7 @@
 
 #include "animation_backend/helpers.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 namespace {
 
 using testing::controller;
@@ -140,4 +140,4 @@ TEST(Event, OfAStateIsReportedAfterItsEntry) {
 }
 
 }  // namespace
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

@@ -5,7 +5,7 @@
 
 #include "animation_backend/helpers.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 namespace {
 
 using testing::controller;
@@ -252,4 +252,4 @@ TEST(Play, JumpsAtOnceAndReportsTheEntryAtTheNextEvaluation) {
 }
 
 }  // namespace
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace brawl::physics;
+using namespace engine::backend::physics;
 
 constexpr float dt = 0.02f;
 constexpr int resting_count = 1000;

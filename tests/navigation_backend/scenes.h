@@ -11,7 +11,7 @@
 
 namespace navtest {
 
-using namespace brawl::nav;
+using namespace engine::backend::nav;
 
 constexpr float kStep = 1.0f / 60.0f;
 

@@ -3,7 +3,7 @@
 
 #include "physics_helpers.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 BodyId floating_box(PhysicsWorld& w, glm::vec3 half_extents, Pose pose = {}) {
@@ -233,4 +233,4 @@ TEST(Bodies, NeverSleepsWhenToldNotTo) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

@@ -5,7 +5,7 @@
 
 #include "physics_helpers.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 bool any_events(const StepEvents& e) { return !e.collisions.empty() || !e.triggers.empty(); }
@@ -256,4 +256,4 @@ TEST(Handles, ADestroyedColliderLeavesItsPairsWithoutAnExit) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

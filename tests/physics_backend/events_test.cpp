@@ -5,7 +5,7 @@
 
 #include "physics_helpers.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 std::vector<TriggerPhase> phases_between(const StepEvents& events, ColliderId trigger, ColliderId other) {
@@ -313,4 +313,4 @@ TEST(StepEvents, AreIdenticalForTheSameCalls) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

@@ -9,7 +9,7 @@
 
 #include "physics_helpers.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -308,4 +308,4 @@ TEST(InvalidInput, AnEndlessRayIsFine) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

@@ -7,7 +7,7 @@
 
 #include "runtime/physics/backend/physics_world.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 
 constexpr float step_length = 0.02f;
 
@@ -68,4 +68,4 @@ inline ColliderId add_floor(PhysicsWorld& world, uint64_t user_id = 0) {
     return world.create_collider(collider(box({10.0f, 0.5f, 10.0f}), {{0.0f, -0.5f, 0.0f}}, user_id));
 }
 
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

@@ -6,7 +6,7 @@
 
 #include "physics_helpers.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 constexpr int head = 9;
@@ -291,4 +291,4 @@ TEST(ColliderGeometry, AttachedBoundsFollowTheBody) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

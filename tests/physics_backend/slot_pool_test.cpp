@@ -10,8 +10,8 @@
 
 namespace {
 
-using brawl::SlotPool;
-using Id = brawl::SlotId<struct TestKind>;
+using engine::SlotPool;
+using Id = engine::SlotId<struct TestKind>;
 
 TEST(SlotPool, TheNullIdNamesNothing) {
     SlotPool<std::string, Id> pool;

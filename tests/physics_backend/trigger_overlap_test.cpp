@@ -13,7 +13,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/trigger_overlap.h"
 
-namespace brawl::physics::test {
+namespace engine::backend::physics::test {
 namespace {
 
 const float diagonal = 1.0f / std::sqrt(3.0f);
@@ -165,4 +165,4 @@ TEST(TriggerOverlap, AgreesWithBulletsDistanceOnRandomPoses) {
 }
 
 }  // namespace
-}  // namespace brawl::physics::test
+}  // namespace engine::backend::physics::test

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 
 const char* param_type_name(ParamType type) {
     switch (type) {
@@ -339,4 +339,4 @@ ParseResult parse_controller(std::string_view json_text, std::string_view file_n
     }
 }
 
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

@@ -52,7 +52,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 
 enum class ParamType { Int, Float, Bool, Trigger };
 const char* param_type_name(ParamType type);
@@ -130,4 +130,4 @@ struct ParseResult {
 // Reads a controller file's text; file_name only names the file in messages.
 ParseResult parse_controller(std::string_view json_text, std::string_view file_name);
 
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 
 namespace {
 Notice entered(const State& s) { return {Notice::Kind::StateEntered, s.name, {}, {}}; }
@@ -164,4 +164,4 @@ void ControllerInstance::play(std::string_view state) {
     pending_.push_back(entered(current_state()));
 }
 
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

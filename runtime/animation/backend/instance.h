@@ -11,7 +11,7 @@
 
 #include "runtime/animation/backend/controller.h"
 
-namespace brawl::anim {
+namespace engine::backend::anim {
 
 // Something evaluate() reports, in the order it happened.
 struct Notice {
@@ -90,4 +90,4 @@ private:
     mutable std::set<std::string> warned_;
 };
 
-}  // namespace brawl::anim
+}  // namespace engine::backend::anim

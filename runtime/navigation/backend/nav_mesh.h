@@ -10,7 +10,7 @@
 
 class dtNavMesh;
 
-namespace brawl::nav {
+namespace engine::backend::nav {
 
 // Static geometry as an indexed triangle list, three indices per triangle. Front faces wind
 // counter-clockwise (outward normals), so the top of a floor faces up. Walkable ground and
@@ -103,4 +103,4 @@ private:
     std::size_t builds_ = 0;
 };
 
-}  // namespace brawl::nav
+}  // namespace engine::backend::nav

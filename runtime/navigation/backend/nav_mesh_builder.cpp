@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace brawl::nav {
+namespace engine::backend::nav {
 namespace {
 
 constexpr unsigned short kWalkFlag = 1;     // every polygon is walkable; the default filter needs a flag
@@ -260,4 +260,4 @@ NavMesh NavMeshCache::get(const TriangleSoup& soup, const BuildSettings& setting
     return found->mesh.copy();
 }
 
-}  // namespace brawl::nav
+}  // namespace engine::backend::nav

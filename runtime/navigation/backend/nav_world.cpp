@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace brawl::nav {
+namespace engine::backend::nav {
 namespace {
 
 constexpr int kQueryNodes = 2048;
@@ -289,4 +289,4 @@ bool NavWorld::sample_position(const glm::vec3& p, float max_distance, glm::vec3
     return true;
 }
 
-}  // namespace brawl::nav
+}  // namespace engine::backend::nav

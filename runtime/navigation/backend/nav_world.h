@@ -15,7 +15,7 @@ class dtCrowd;
 struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 
-namespace brawl::nav {
+namespace engine::backend::nav {
 
 // One agent of a NavWorld, a slot pool id: {} is the null handle; a removed agent's handle stays
 // invalid even when its slot is reused.
@@ -155,4 +155,4 @@ private:
     SlotPool<Agent, AgentHandle> agents_;
 };
 
-}  // namespace brawl::nav
+}  // namespace engine::backend::nav

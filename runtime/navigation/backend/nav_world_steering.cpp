@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace brawl::nav {
+namespace engine::backend::nav {
 namespace {
 
 // DetourCrowd slows an agent near the end of its path without ever quite reaching it; with a
@@ -168,4 +168,4 @@ glm::vec3 NavWorld::steering_target(AgentHandle h) const {
     return position(h);
 }
 
-}  // namespace brawl::nav
+}  // namespace engine::backend::nav

@@ -6,7 +6,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 bool is_identity(const btTransform& t) {
@@ -367,4 +367,4 @@ bool PhysicsWorld::add_torque_impulse(BodyId id, const glm::vec3& impulse, Frame
     return push(*state_, id, {impulse}, [&](btRigidBody& r) { r.applyTorqueImpulse(in_world(r, impulse, frame)); });
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

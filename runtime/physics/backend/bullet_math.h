@@ -6,7 +6,7 @@
 
 #include "runtime/physics/backend/physics_world.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 
 inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -16,4 +16,4 @@ inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline glm::quat to_glm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 inline Pose to_pose(const btTransform& t) { return {to_glm(t.getOrigin()), to_glm(t.getRotation())}; }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

@@ -7,7 +7,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 bool valid_mesh(const ShapeDef& def) {
@@ -311,4 +311,4 @@ glm::vec3 PhysicsWorld::closest_point(ColliderId id, const glm::vec3& p) const {
     return to_glm(t * bt(physics::closest_point(c.geometry, to_glm(t.invXform(bt(p))))));
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

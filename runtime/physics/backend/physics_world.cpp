@@ -9,7 +9,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 // Bullet asks this for every pair of shapes inside compounds, which the broadphase filter
@@ -170,4 +170,4 @@ bool PhysicsWorld::step(float dt) {
 
 const StepEvents& PhysicsWorld::events() const { return state_->events; }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

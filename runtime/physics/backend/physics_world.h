@@ -11,7 +11,7 @@
 
 #include "runtime/slot_pool.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 
 // Slot pool ids: {} is null, and a destroyed one reads as invalid forever.
 struct BodyKind;
@@ -228,4 +228,4 @@ private:
     std::unique_ptr<struct WorldState> state_;
 };
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

@@ -4,7 +4,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 template <class F>
@@ -88,4 +88,4 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return found;
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

@@ -10,7 +10,7 @@
 
 #include "runtime/physics/backend/bullet_math.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 // Stands for "unbounded" in the bounds of a plane without overflowing a rotation.
@@ -321,4 +321,4 @@ glm::vec3 principal_inertia(const Geometry& g, float mass) {
     return glm::vec3(0.0f);
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

@@ -7,7 +7,7 @@
 
 class btBvhTriangleMeshShape;
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 
 struct Geometry {
     ShapeType type = ShapeType::Box;
@@ -36,4 +36,4 @@ float volume(const Geometry& g);
 // Principal moments for a uniform solid of this mass, about its own origin and axes.
 glm::vec3 principal_inertia(const Geometry& g, float mass);
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

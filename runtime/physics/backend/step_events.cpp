@@ -4,7 +4,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 // Within the contact offset, or pushed apart by the solver: a fast body is often stopped by a
@@ -136,4 +136,4 @@ void WorldState::collect_events() {
                      [](const TriggerEvent& a, const TriggerEvent& b) { return a.phase < b.phase; });
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

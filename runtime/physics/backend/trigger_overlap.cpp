@@ -11,7 +11,7 @@
 #include "runtime/physics/backend/bullet_math.h"
 #include "runtime/physics/backend/world_state.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 namespace {
 
 // Spheres first, boxes last: each pair is worked out from the simpler shape's side.
@@ -141,4 +141,4 @@ btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* 
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
 }
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

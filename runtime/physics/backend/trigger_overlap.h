@@ -8,7 +8,7 @@
 
 #include "runtime/physics/backend/shape_geometry.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 
 // For boxes, spheres and capsules: at most 0 while the two share a point; the larger, the
 // further apart.
@@ -21,4 +21,4 @@ public:
                                         btPersistentManifold* shared, ebtDispatcherQueryType type) override;
 };
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics

@@ -18,7 +18,7 @@
 #include "runtime/physics/backend/trigger_overlap.h"
 #include "runtime/slot_pool.h"
 
-namespace brawl::physics {
+namespace engine::backend::physics {
 
 enum ObjectKind : int { body_object = 1, collider_object = 2 };
 
@@ -151,4 +151,4 @@ bool finite(const glm::vec3& v);
 // A unit quaternion from a finite non-zero one.
 std::optional<glm::quat> unit_rotation(const glm::quat& q);
 
-}  // namespace brawl::physics
+}  // namespace engine::backend::physics
