@@ -4,7 +4,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "flow/GameManager.h"
-#include "missions/Zidadid_Controler.h"
+#include "flow/game_events.h"
 #include "opponents/NavMeshMovement.h"
 
 namespace {
@@ -210,8 +210,7 @@ void FighterEnemy::ResetReactionNumber() {
 
 void FighterEnemy::offthis_obj() {
     game_object().set_active(false);
-    engine::GameObject* controller = engine::find_with_tag("GameController");
-    if (auto* fights = controller ? controller->get_component<Zidadid_Controler>() : nullptr) fights->Counter_enemy();
+    if (game_events::fighter_down()) return;
     else engine::log::warning_once("FighterEnemy.Zidadid_Controler", "no GameController with a Zidadid_Controler to count the kill");
 }
 
