@@ -2,8 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/transform.h"
-#include "missions/ObjectiveHandler.h"
-#include "world/SmoothFollow.h"
+#include "flow/game_events.h"
 
 namespace {
 
@@ -17,12 +16,16 @@ void missing(const engine::Component& c, const char* what) {
     engine::log::warning_once("LevelIntro." + std::string(what) + "." + path, "LevelIntro on " + path + ": no " + what + " set");
 }
 
+void start_objectives() {
+    if (game_events::intro_ended()) return;
+    else engine::log::warning_once("LevelIntro.tracker", "LevelIntro: no ObjectiveHandler in the scene");
+}
+
 }  // namespace
 
 void LevelIntro::on_enable() {
-    CamScript = Cam ? Cam->game_object().get_component<SmoothFollow>() : nullptr;
-    if (!CamScript) missing(*this, "Cam with a SmoothFollow");
-    if (CamDummie && CamScript) CamScript->target = &CamDummie->transform();
+    engine::Transform* dummy = CamDummie ? &CamDummie->transform() : nullptr;
+    if (!Cam || !game_events::follow_with_camera(Cam->game_object(), dummy)) missing(*this, "Cam with a SmoothFollow");
     if (DontRotate && Cam && CamDummie) Cam->transform().set_rotation(CamDummie->transform().rotation());
     set_all_active(ToEnable, true);
     invoke("EndIt", delay);
@@ -33,8 +36,7 @@ void LevelIntro::EndIt() {
     else missing(*this, "CamDummie");
     if (Cam) Cam->game_object().set_active(false);
     set_all_active(ToEnable, false);
-    if (ObjectiveHandler* tracker = ObjectiveHandler::instance.get()) tracker->InitObjeiveMech();
-    else engine::log::warning_once("LevelIntro.tracker", "LevelIntro: no ObjectiveHandler in the scene");
+    start_objectives();
     engine::destroy(this);
 }
 

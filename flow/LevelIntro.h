@@ -7,8 +7,6 @@
 #include "engine/registry.h"
 #include "engine/render.h"
 
-class SmoothFollow;
-
 class LevelIntro : public engine::Component {
 public:
     engine::Ref<engine::Camera> Cam;  // carries the follow camera
@@ -28,7 +26,4 @@ public:
             .field("delay", &LevelIntro::delay)
             .op("EndIt", &LevelIntro::EndIt);
     }
-
-private:
-    engine::Ref<SmoothFollow> CamScript;
 };

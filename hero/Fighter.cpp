@@ -8,10 +8,8 @@
 #include "opponents/FighterEnemy.h"
 
 namespace {
-constexpr float probe_radius = 0.2f;
 constexpr float one_box_damage = 0.15f;
 constexpr float two_box_damage = 0.08f;
-constexpr float reset_after = 0.1f;
 constexpr float bar_shown_for = 5.0f;
 
 void report_once(const engine::Component& c, const std::string& what) {
@@ -31,30 +29,28 @@ engine::Animator* Fighter::animator() const {
     return anim;
 }
 
-void Fighter::PunchButton1() { start_attack({1, &Fighter::hitBoxRightHand, nullptr, 0.5f, "Head", "hitBoxRightHand"}); }
-void Fighter::PunchButton2() {
-    start_attack({2, &Fighter::hitBoxRightHand, &Fighter::hitBoxLeftHand, 1.5f, "Body", "hitBoxRightHand"});
+const MeleeFighter::AttackTable& Fighter::attacks() const {
+    static constexpr AttackTable table{{
+        {1, &Fighter::hitBoxRightHand, nullptr, 0.5f, "Head"},
+        {2, &Fighter::hitBoxRightHand, &Fighter::hitBoxLeftHand, 1.5f, "Body"},
+        {3, &Fighter::hitBoxLeftUpperHand, nullptr, 0.3f, "Body"},
+        {4, &Fighter::hitBoxRightLeg, nullptr, 0.4f, "Body"},
+        {5, &Fighter::hitBoxRightLeg, nullptr, 0.4f, "Head"},
+        {6, &Fighter::hitBoxRightLeg, nullptr, 0.5f, "Body"},
+    }};
+    return table;
 }
-void Fighter::PunchButton3() { start_attack({3, &Fighter::hitBoxLeftUpperHand, nullptr, 0.3f, "Body", "hitBoxLeftUpperHand"}); }
-void Fighter::KickButton1() { start_attack({4, &Fighter::hitBoxRightLeg, nullptr, 0.4f, "Body", "hitBoxRightLeg"}); }
-void Fighter::KickButton2() { start_attack({5, &Fighter::hitBoxRightLeg, nullptr, 0.4f, "Head", "hitBoxRightLeg"}); }
-void Fighter::KickButton3() { start_attack({6, &Fighter::hitBoxRightLeg, nullptr, 0.5f, "Body", "hitBoxRightLeg"}); }
 
+// Only a two-handed attack sets the second box; it stays until the hero is back in Movement.
 void Fighter::start_attack(const Attack& attack) {
     engine::Animator* anim = animator();
     if (!anim || !anim->current_state_info().is_name("Idle")) return;
-    anim->set_integer("HitNumber", attack.number);
-    anim->set_trigger("HitTrigger");
-    invoke("ResetHitNumber", reset_after);
-    otherRef = this->*attack.box;
+    arm(*anim, attack);
     if (attack.second) {
         otherRef2 = this->*attack.second;
-        if (!otherRef2) report_once(*this, "hitBoxLeftHand is not set");
+        if (!otherRef2) report_once(*this, std::string(name_of(attack.second)) + " is not set");
     }
-    if (!otherRef) report_once(*this, std::string(attack.box_name) + " is not set");
-    reactionNumberRef = attack.number;
-    hitBoxCollisionActiveTime = attack.window;
-    layerMaskNameRef = attack.layer;
+    if (!otherRef) report_once(*this, std::string(name_of(attack.box)) + " is not set");
 }
 
 void Fighter::fixed_update() {
@@ -84,12 +80,10 @@ void Fighter::LaunchAttack(engine::Collider* other, engine::Collider* other2, co
 
 void Fighter::probe(const std::vector<engine::Collider*>& boxes, const std::string& layer, int reactionNumber,
                     float damage) {
-    const engine::physics::LayerMask mask = engine::physics::layer_mask({layer});
     std::vector<engine::Collider*> found;
     for (engine::Collider* box : boxes) {
         if (!box) continue;
-        for (engine::Collider* c : engine::physics::overlap_sphere(box->bounds().center, probe_radius, mask))
-            found.push_back(c);
+        for (engine::Collider* c : reached_by(*box, layer)) found.push_back(c);
     }
     // Landing a blow changes parameters and numbers only; nothing found here is destroyed.
     for (engine::Collider* c : found) {
@@ -100,20 +94,12 @@ void Fighter::probe(const std::vector<engine::Collider*>& boxes, const std::stri
             report_once(*this, "enemy " + root.path() + " has no animator");
             continue;
         }
-        const engine::AnimatorStateInfo state = anim->current_state_info();
-        if (state.is_name("Movement")) {
-            land_blow(root, *anim, reactionNumber, damage);
-        } else if (state.is_tag("HitTag")) {
-            anim->set_trigger("ActionToReaction");
-            land_blow(root, *anim, reactionNumber, damage);
-        }
+        if (takes_blow(*anim, "Movement")) land_blow(root, *anim, reactionNumber, damage);
     }
 }
 
 void Fighter::land_blow(engine::GameObject& root, engine::Animator& anim, int reactionNumber, float damage) {
-    anim.set_integer("ReactionNumber", reactionNumber);
-    anim.set_trigger("ReactionTrigger");
-    invoke("ResetReactionNumber", reset_after);
+    play_reaction(anim, reactionNumber);
     if (auto* enemy = root.get_component<FighterEnemy>()) {
         enemy->hideEnemyHealthAmount = bar_shown_for;
         enemy->enemyHealthAmount -= damage;

@@ -10,34 +10,19 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "kits/MeleeFighter.h"
 
-class Fighter : public engine::Component {
+class Fighter : public MeleeFighter {
 public:
-    engine::Ref<engine::Collider> hitBoxLeftHand;
-    engine::Ref<engine::Collider> hitBoxLeftUpperHand;
-    engine::Ref<engine::Collider> hitBoxRightHand;
-    engine::Ref<engine::Collider> hitBoxRightUpperHand;
-    engine::Ref<engine::Collider> hitBoxLeftLeg;
-    engine::Ref<engine::Collider> hitBoxLeftUpperLeg;
-    engine::Ref<engine::Collider> hitBoxRightLeg;
-    engine::Ref<engine::Collider> hitBoxRightUpperLeg;
-    float hitBoxCollisionActiveTime = 1.0f;  // time left in the hit window; may go negative
-    engine::Ref<engine::Collider> otherRef;   // hit boxes of the pending blow
-    engine::Ref<engine::Collider> otherRef2;
-    std::string layerMaskNameRef;            // layer the pending blow probes
-    int reactionNumberRef = 0;               // 0: no blow
+    engine::Ref<engine::Collider> otherRef2;  // second hit box of the pending blow
     engine::ObjectRef playerHealth;
     engine::Ref<engine::AudioSource> audio;
+
+    Fighter() : MeleeFighter(1.0f) {}
 
     void start() override;
     void fixed_update() override;
 
-    void PunchButton1();
-    void PunchButton2();
-    void PunchButton3();
-    void KickButton1();
-    void KickButton2();
-    void KickButton3();
     void ResetHitNumber();
     void ResetReactionNumber();
     void LookAtEnemy();
@@ -46,36 +31,17 @@ public:
                       int reactionNumber);
 
     static void reflect(engine::TypeBuilder<Fighter>& t) {
-        t.field("hitBoxLeftHand", &Fighter::hitBoxLeftHand)
-            .field("hitBoxLeftUpperHand", &Fighter::hitBoxLeftUpperHand)
-            .field("hitBoxRightHand", &Fighter::hitBoxRightHand)
-            .field("hitBoxRightUpperHand", &Fighter::hitBoxRightUpperHand)
-            .field("hitBoxLeftLeg", &Fighter::hitBoxLeftLeg)
-            .field("hitBoxLeftUpperLeg", &Fighter::hitBoxLeftUpperLeg)
-            .field("hitBoxRightLeg", &Fighter::hitBoxRightLeg)
-            .field("hitBoxRightUpperLeg", &Fighter::hitBoxRightUpperLeg)
-            .field("hitBoxCollisionActiveTime", &Fighter::hitBoxCollisionActiveTime)
-            .op("PunchButton1", &Fighter::PunchButton1)
-            .op("PunchButton2", &Fighter::PunchButton2)
-            .op("PunchButton3", &Fighter::PunchButton3)
-            .op("KickButton1", &Fighter::KickButton1)
-            .op("KickButton2", &Fighter::KickButton2)
-            .op("KickButton3", &Fighter::KickButton3)
-            .op("ResetHitNumber", &Fighter::ResetHitNumber)
+        reflect_hit_boxes(t);
+        reflect_attacks(t);
+        t.op("ResetHitNumber", &Fighter::ResetHitNumber)
             .op("ResetReactionNumber", &Fighter::ResetReactionNumber)
             .op("LookAtEnemy", &Fighter::LookAtEnemy);
     }
 
 private:
-    struct Attack {
-        int number;                                      // "HitNumber" and reaction number
-        engine::Ref<engine::Collider> Fighter::*box;
-        engine::Ref<engine::Collider> Fighter::*second;  // Punch 2 only
-        float window;
-        const char* layer;
-        const char* box_name;  // for the content report
-    };
-    void start_attack(const Attack& attack);
+    const AttackTable& attacks() const override;
+    // Starts an attack from Idle only; Punch 2 strikes with both hands.
+    void start_attack(const Attack& attack) override;
     // Probes around each box in turn and lands `damage` on every receptive enemy found.
     void probe(const std::vector<engine::Collider*>& boxes, const std::string& layer, int reactionNumber,
                float damage);

@@ -5,9 +5,9 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "flow/GameManager.h"
+#include "flow/game_events.h"
 #include "hero/RuriTransformManager_AR.h"
 #include "hero/damageGiver.h"
-#include "missions/ObjectiveHandler.h"
 #include "opponents/FightingPed.h"
 
 namespace {
@@ -141,8 +141,7 @@ void HealthManager::Die() {
         }
         play_random(gunhitclips);
         invoke("offthis_obj", enemy_removed_after);
-        if (ObjectiveHandler::instance) ObjectiveHandler::instance->EnemyKilled();
-        else report_once("no ObjectiveHandler to report the kill to");
+        if (!game_events::enemy_killed()) report_once("no ObjectiveHandler to report the kill to");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "flow/game_events.h"
 #include "hero/Stamina_Controls.h"
 #include "kits/GroundMovement.h"
 
@@ -14,6 +15,15 @@ Stamina_Controls* stamina_of(engine::GameObject& hero) {
     return s;
 }
 }  // namespace
+
+// An empty stamina bar ends the flight as a press of the fly button would.
+[[maybe_unused]] static const bool lands_when_exhausted =
+    game_events::stamina_empty.answer_with([](engine::GameObject& hero) {
+        auto* flight = hero.get_component<HeroFlight>();
+        if (!flight) return false;
+        flight->flybtndown();
+        return true;
+    });
 
 void HeroFlight::mode_update() {
     FlightMovement::mode_update();

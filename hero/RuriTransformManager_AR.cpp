@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "flow/GameDialogs_AR.h"
+#include "flow/game_events.h"
 #include "hero/HeroController.h"
 #include "kits/EffectTrigger.h"
 #include "kits/GroundMovement.h"
@@ -14,6 +15,8 @@ bool RuriTransformManager_AR::isRuri = false;
 
 [[maybe_unused]] static const bool reset_ruri =
     (engine::Registry::get().add_static_reset([] { RuriTransformManager_AR::isRuri = false; }), true);
+[[maybe_unused]] static const bool tells_giant_form =
+    game_events::hero_is_giant.answer_with([] { return RuriTransformManager_AR::isRuri; });
 
 namespace {
 constexpr float charge_per_frame = 0.0025f;

@@ -1,7 +1,7 @@
 #include "hero/Stamina_Controls.h"
 
 #include "engine/log.h"
-#include "hero/HeroFlight.h"
+#include "flow/game_events.h"
 
 namespace {
 constexpr float refill_per_frame = 0.03f;
@@ -40,8 +40,7 @@ void Stamina_Controls::set_stamina_order(bool setstamina) { change_staminarate =
 
 void Stamina_Controls::endstaminadecreasing_effects() {
     if (staminatext) staminatext->set_active(true);
-    if (auto* flight = game_object().get_component<HeroFlight>()) flight->flybtndown();
-    else
+    if (!game_events::stamina_empty(game_object()))
         engine::log::warning_once("stamina-flight:" + game_object().path(),
                                   "Stamina_Controls on " + game_object().path() + ": no HeroFlight to end the flight");
     change_staminarate = true;

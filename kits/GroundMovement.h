@@ -14,6 +14,7 @@ public:
     engine::Ref<engine::AudioSource> footstep;  // looping footstep sound; may be unset
 
     void mode_fixed_update() override;
+    bool is_fallback() const override { return true; }
     void stop_footsteps();
 
     static void reflect(engine::TypeBuilder<GroundMovement>& t) {

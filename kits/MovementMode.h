@@ -12,6 +12,8 @@ public:
     virtual void mode_update() {}
     // Every physics step while this mode is in charge.
     virtual void mode_fixed_update() {}
+    // The mode in charge while no other has taken over (on foot).
+    virtual bool is_fallback() const { return false; }
 
 protected:
     // The controller on the same object; null (reported once) when the object lacks one.

@@ -3,7 +3,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/input.h"
-#include "kits/GroundMovement.h"
+#include "engine/log.h"
+#include "kits/MovementMode.h"
 
 void ThirdPersonController::awake() {
     if (!anim) anim = game_object().get_component<engine::Animator>();
@@ -30,7 +31,19 @@ void ThirdPersonController::step_mode(MovementMode& mode) { mode.mode_fixed_upda
 
 MovementMode* ThirdPersonController::active_mode() const {
     if (MovementMode* m = taken_over_.get()) return m;
-    return game_object().get_component<GroundMovement>();
+    for (MovementMode* m : game_object().get_components<MovementMode>())
+        if (m->is_fallback()) return m;
+    return nullptr;
+}
+
+// Looked up here, with the controller, so that the movement modes and their controller do not
+// include each other.
+ThirdPersonController* MovementMode::controller() const {
+    auto* c = game_object().get_component<ThirdPersonController>();
+    if (!c)
+        engine::log::warning_once("movement-mode-controller:" + game_object().path(),
+                                  game_object().path() + ": a movement mode needs a ThirdPersonController on its object");
+    return c;
 }
 
 void ThirdPersonController::take_over(MovementMode& mode) { taken_over_ = &mode; }

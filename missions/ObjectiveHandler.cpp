@@ -4,11 +4,24 @@
 #include "engine/time.h"
 #include "flow/GameManager.h"
 #include "flow/GlobalScripts.h"
+#include "flow/game_events.h"
 
 engine::Ref<ObjectiveHandler> ObjectiveHandler::instance;
 
 [[maybe_unused]] static const bool reset_instance =
     (engine::Registry::get().add_static_reset([] { ObjectiveHandler::instance = nullptr; }), true);
+
+// Kills and the end of the opening shot, from the characters and the level intro below.
+[[maybe_unused]] static const bool counts_kills = game_events::enemy_killed.answer_with([] {
+    if (!ObjectiveHandler::instance) return false;
+    ObjectiveHandler::instance->EnemyKilled();
+    return true;
+});
+[[maybe_unused]] static const bool starts_after_intro = game_events::intro_ended.answer_with([] {
+    if (!ObjectiveHandler::instance) return false;
+    ObjectiveHandler::instance->InitObjeiveMech();
+    return true;
+});
 
 void ObjectiveHandler::awake() { instance = this; }
 

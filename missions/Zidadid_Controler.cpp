@@ -5,7 +5,17 @@
 #include "engine/log.h"
 #include "flow/GameManager.h"
 #include "flow/GlobalScripts.h"
+#include "flow/game_events.h"
 #include "opponents/TargetPod.h"
+
+// The melee fighters' kills, counted by the fight of the level's "GameController".
+[[maybe_unused]] static const bool counts_fighters = game_events::fighter_down.answer_with([] {
+    engine::GameObject* controller = engine::find_with_tag("GameController");
+    auto* fights = controller ? controller->get_component<Zidadid_Controler>() : nullptr;
+    if (!fights) return false;
+    fights->Counter_enemy();
+    return true;
+});
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "opponents/EnemyShoot.h"
 
 #include "engine/log.h"
+#include "flow/game_events.h"
 #include "kits/WeaponLauncher.h"
-#include "missions/ObjectiveHandler.h"
 #include "opponents/heading.h"
 
 namespace {
@@ -36,7 +36,7 @@ void EnemyShoot::Die() {
     if (anim) anim->set_trigger("Dead");
     if (shoot) engine::destroy(shoot.get());
     invoke("offthis_obj", 5.0f);
-    if (ObjectiveHandler::instance) ObjectiveHandler::instance->EnemyKilled();
+    game_events::enemy_killed();
 }
 
 void EnemyShoot::offthis_obj() { game_object().set_active(false); }

@@ -4,14 +4,13 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "flow/GameManager.h"
-#include "missions/Zidadid_Controler.h"
+#include "flow/game_events.h"
 #include "opponents/NavMeshMovement.h"
 
 namespace {
 
 constexpr float reach = 2.8f;         // how far in front the enemy notices the hero
 constexpr float probe_height = 0.7f;  // the reach probe starts this far up the enemy
-constexpr float blow_radius = 0.2f;   // sphere probed around the hit box
 constexpr float active_until = 0.4f;  // a window is active while at least this much is left
 
 }  // namespace
@@ -36,25 +35,25 @@ void FighterEnemy::start() {
 
 // ---- attacks ----
 
-void FighterEnemy::PunchButton1() { start_attack({1, &FighterEnemy::hitBoxRightHand, 1.0f, "Head", true}); }
-void FighterEnemy::PunchButton2() { start_attack({2, &FighterEnemy::hitBoxRightHand, 1.5f, "Body", false}); }
-void FighterEnemy::PunchButton3() { start_attack({3, &FighterEnemy::hitBoxLeftUpperHand, 1.0f, "Body", false}); }
-void FighterEnemy::KickButton1() { start_attack({4, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", true}); }
-void FighterEnemy::KickButton2() { start_attack({5, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", false}); }
-void FighterEnemy::KickButton3() { start_attack({6, &FighterEnemy::hitBoxRightLeg, 1.0f, "Body", false}); }
+const MeleeFighter::AttackTable& FighterEnemy::attacks() const {
+    static constexpr AttackTable table{{
+        {1, &FighterEnemy::hitBoxRightHand, nullptr, 1.0f, "Head"},
+        {2, &FighterEnemy::hitBoxRightHand, nullptr, 1.5f, "Body"},
+        {3, &FighterEnemy::hitBoxLeftUpperHand, nullptr, 1.0f, "Body"},
+        {4, &FighterEnemy::hitBoxRightLeg, nullptr, 1.0f, "Body"},
+        {5, &FighterEnemy::hitBoxRightLeg, nullptr, 1.0f, "Body"},
+        {6, &FighterEnemy::hitBoxRightLeg, nullptr, 1.0f, "Body"},
+    }};
+    return table;
+}
 
 void FighterEnemy::start_attack(const Attack& attack) {
     auto* animator = game_object().get_component<engine::Animator>();
     if (!animator || !animator->current_state_info().is_name("Movement")) return;
-    if (attack.near) ++slowMoCount;
+    const bool near = attack.number == 1 || attack.number == 4;  // Punch 1 and Kick 1, from AttackCallsNear
+    if (near) ++slowMoCount;
     LookAtPlayer();
-    animator->set_integer("HitNumber", attack.number);
-    animator->set_trigger("HitTrigger");
-    invoke("ResetHitNumber", 0.1f);
-    otherRef = this->*attack.hit_box;
-    reactionNumberRef = attack.number;
-    hitBoxCollisionActiveTime = attack.window;
-    layerMaskNameRef = attack.layer;
+    arm(*animator, attack);
 }
 
 engine::Task FighterEnemy::AttackCallsNear() {
@@ -149,31 +148,19 @@ void FighterEnemy::probe_reach() {
 void FighterEnemy::LaunchAttack(engine::Collider* other, const std::string& layerMaskName, int reactionNumber) {
     if (!other) return;
     std::vector<engine::Ref<engine::Collider>> found;
-    for (engine::Collider* c : engine::physics::overlap_sphere(other->bounds().center, blow_radius,
-                                                                engine::physics::layer_mask({layerMaskName})))
-        found.emplace_back(c);
+    for (engine::Collider* c : reached_by(*other, layerMaskName)) found.emplace_back(c);
     for (auto& c : found) {
         if (!c) continue;
         engine::GameObject& root = c->game_object().root();
         if (!root.compare_tag("Player")) continue;
-        if (auto* animator = root.get_component<engine::Animator>()) {
-            const engine::AnimatorStateInfo state = animator->current_state_info();
-            if (state.is_name("Idle")) {
-                land_blow(root, reactionNumber);
-            } else if (state.is_tag("HitTag")) {
-                animator->set_trigger("ActionToReaction");
-                land_blow(root, reactionNumber);
-            }
-        }
+        auto* animator = root.get_component<engine::Animator>();
+        if (animator && takes_blow(*animator, "Idle")) land_blow(*animator, reactionNumber);
         report_lost_game();
     }
 }
 
-void FighterEnemy::land_blow(engine::GameObject& hero_root, int reactionNumber) {
-    auto* animator = hero_root.get_component<engine::Animator>();
-    animator->set_integer("ReactionNumber", reactionNumber);
-    animator->set_trigger("ReactionTrigger");
-    invoke("ResetReactionNumber", 0.1f);
+void FighterEnemy::land_blow(engine::Animator& hero_anim, int reactionNumber) {
+    play_reaction(hero_anim, reactionNumber);
     if (auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr)
         bar->set_fill_amount(bar->fill_amount() - 0.1f);
     if (audio) audio->play();
@@ -210,8 +197,7 @@ void FighterEnemy::ResetReactionNumber() {
 
 void FighterEnemy::offthis_obj() {
     game_object().set_active(false);
-    engine::GameObject* controller = engine::find_with_tag("GameController");
-    if (auto* fights = controller ? controller->get_component<Zidadid_Controler>() : nullptr) fights->Counter_enemy();
+    if (game_events::fighter_down()) return;
     else engine::log::warning_once("FighterEnemy.Zidadid_Controler", "no GameController with a Zidadid_Controler to count the kill");
 }
 

@@ -13,8 +13,9 @@
 #include "engine/registry.h"
 #include "engine/tasks.h"
 #include "engine/ui.h"
+#include "kits/MeleeFighter.h"
 
-class FighterEnemy : public engine::Component {
+class FighterEnemy : public MeleeFighter {
 public:
     struct Ray {
         glm::vec3 origin{0.0f};
@@ -26,18 +27,6 @@ public:
         float distance = 0.0f;
     };
 
-    engine::Ref<engine::Collider> hitBoxLeftHand;
-    engine::Ref<engine::Collider> hitBoxLeftUpperHand;
-    engine::Ref<engine::Collider> hitBoxRightHand;
-    engine::Ref<engine::Collider> hitBoxRightUpperHand;
-    engine::Ref<engine::Collider> hitBoxLeftLeg;
-    engine::Ref<engine::Collider> hitBoxLeftUpperLeg;
-    engine::Ref<engine::Collider> hitBoxRightLeg;
-    engine::Ref<engine::Collider> hitBoxRightUpperLeg;
-    float hitBoxCollisionActiveTime = 0.0f;
-    engine::Ref<engine::Collider> otherRef;
-    std::string layerMaskNameRef;
-    int reactionNumberRef = 0;
     Ray rayNear;
     RayHit hitNear;
     bool hitNearCheck = false;
@@ -51,15 +40,11 @@ public:
     engine::Ref<engine::AudioSource> audio;
     bool activeDeactiveCheck = false;
 
+    FighterEnemy() : MeleeFighter(0.0f) {}
+
     void start() override;
     void fixed_update() override;
 
-    void PunchButton1();
-    void PunchButton2();
-    void PunchButton3();
-    void KickButton1();
-    void KickButton2();
-    void KickButton3();
     void LaunchAttack(engine::Collider* other, const std::string& layerMaskName, int reactionNumber);
     void LookAtPlayer();
     void ResetHitNumber();
@@ -72,28 +57,13 @@ public:
     void offthis_obj();
 
     static void reflect(engine::TypeBuilder<FighterEnemy>& t) {
-        t.field("hitBoxLeftHand", &FighterEnemy::hitBoxLeftHand)
-            .field("hitBoxLeftUpperHand", &FighterEnemy::hitBoxLeftUpperHand)
-            .field("hitBoxRightHand", &FighterEnemy::hitBoxRightHand)
-            .field("hitBoxRightUpperHand", &FighterEnemy::hitBoxRightUpperHand)
-            .field("hitBoxLeftLeg", &FighterEnemy::hitBoxLeftLeg)
-            .field("hitBoxLeftUpperLeg", &FighterEnemy::hitBoxLeftUpperLeg)
-            .field("hitBoxRightLeg", &FighterEnemy::hitBoxRightLeg)
-            .field("hitBoxRightUpperLeg", &FighterEnemy::hitBoxRightUpperLeg)
-            .field("hitBoxCollisionActiveTime", &FighterEnemy::hitBoxCollisionActiveTime)
-            .field("otherRef", &FighterEnemy::otherRef)
-            .field("layerMaskNameRef", &FighterEnemy::layerMaskNameRef)
-            .field("reactionNumberRef", &FighterEnemy::reactionNumberRef)
-            .field("attackCheck", &FighterEnemy::attackCheck)
+        reflect_hit_boxes(t);
+        reflect_pending_blow(t);
+        reflect_attacks(t);
+        t.field("attackCheck", &FighterEnemy::attackCheck)
             .field("slowMoCount", &FighterEnemy::slowMoCount)
             .field("playerHealth", &FighterEnemy::playerHealth)
             .field("enemyHealth", &FighterEnemy::enemyHealth)
-            .op("PunchButton1", &FighterEnemy::PunchButton1)
-            .op("PunchButton2", &FighterEnemy::PunchButton2)
-            .op("PunchButton3", &FighterEnemy::PunchButton3)
-            .op("KickButton1", &FighterEnemy::KickButton1)
-            .op("KickButton2", &FighterEnemy::KickButton2)
-            .op("KickButton3", &FighterEnemy::KickButton3)
             .op("LookAtPlayer", &FighterEnemy::LookAtPlayer)
             .op("ResetHitNumber", &FighterEnemy::ResetHitNumber)
             .op("ResetReactionNumber", &FighterEnemy::ResetReactionNumber)
@@ -105,19 +75,14 @@ public:
     }
 
 private:
-    struct Attack {
-        int number;
-        engine::Ref<engine::Collider> FighterEnemy::*hit_box;
-        float window;
-        const char* layer;
-        bool near;  // the near attacks count towards slow motion
-    };
-    void start_attack(const Attack& attack);
+    const AttackTable& attacks() const override;
+    // Starts an attack from Movement only, facing the hero; the near attacks count towards slow motion.
+    void start_attack(const Attack& attack) override;
     void die_once();
     void show_health_bar();
     void run_hit_window();
     void probe_reach();
-    void land_blow(engine::GameObject& hero, int reactionNumber);
+    void land_blow(engine::Animator& hero_anim, int reactionNumber);
     void report_lost_game();
     engine::GameObject* hero();
     engine::ObjectRef hero_;

@@ -2,8 +2,8 @@
 
 #include "engine/log.h"
 #include "engine/time.h"
+#include "flow/game_events.h"
 #include "kits/WeaponLauncher.h"
-#include "missions/ObjectiveHandler.h"
 #include "opponents/NavMeshMovementPoints.h"
 #include "opponents/heading.h"
 
@@ -82,7 +82,7 @@ void ShooterControler::Die() {
     if (animator) animator->set_trigger("Dead");
     if (engine::GameObject* gun = gun_in_hand()) gun->set_active(false);
     invoke("offthis_obj", 5.0f);
-    if (ObjectiveHandler::instance) ObjectiveHandler::instance->EnemyKilled();
+    game_events::enemy_killed();
 }
 
 void ShooterControler::offthis_obj() { game_object().set_active(false); }

@@ -4,7 +4,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/ui.h"
-#include "hero/RuriTransformManager_AR.h"
+#include "flow/game_events.h"
 #include "opponents/EnemyShoot.h"
 #include "opponents/ShooterControler.h"
 
@@ -36,7 +36,7 @@ void ShooterHealth::EnemyHealth() {
 
     auto* officer = game_object().get_component<ShooterControler>();
     auto* shooter = game_object().get_component<EnemyShoot>();
-    if (officer && RuriTransformManager_AR::isRuri) bar->set_fill_amount(0.0f);
+    if (officer && game_events::hero_is_giant()) bar->set_fill_amount(0.0f);
     invoke("offhealth", 2.0f);
     float left = bar->fill_amount() - per_hit;
     if (left < empty_below) left = 0.0f;

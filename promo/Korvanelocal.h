@@ -8,14 +8,11 @@
 #include "engine/registry.h"
 #include "engine/tasks.h"
 #include "promo/BriskoNetworkHandlerDelegate.h"
-
-// The configuration stage.
-enum class XML { Local = 0, Global = 1, AGlobal = 2 };
+#include "promo/config_stage.h"
 
 class Korvanelocal : public BriskoAdSdk::BriskoNetworkHandlerDelegate {
 public:
-    // Shared with KorvaneAds, which advances it.
-    inline static XML xmltype = XML::Local;
+    inline static XML& xmltype = promo_config_stage;  // the configuration stage, under the loader's name
     inline static engine::Ref<Korvanelocal> Korvanelocal_ins;
     // The flow may still act; cleared for good when it ends or the window closes.
     inline static bool onetimecall = true;

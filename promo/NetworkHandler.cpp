@@ -2,8 +2,8 @@
 
 #include "engine/log.h"
 #include "promo/KorvaneAds.h"
-#include "promo/Korvanelocal.h"
 #include "promo/UtilsSdk.h"
+#include "promo/config_stage.h"
 #include "promo/fetch.h"
 
 namespace BriskoAdSdk {
@@ -11,8 +11,8 @@ namespace BriskoAdSdk {
 NetworkHandler::NetworkHandler(BriskoNetworkHandlerDelegate& listener) : networkDelegate(listener) {}
 
 void NetworkHandler::seturl() {
-    if (Korvanelocal::xmltype == XML::Global) url = KorvaneAds::UR;
-    else if (Korvanelocal::xmltype == XML::AGlobal) url = KorvaneAds::AUR;
+    if (promo_config_stage == XML::Global) url = KorvaneAds::UR;
+    else if (promo_config_stage == XML::AGlobal) url = KorvaneAds::AUR;
 }
 
 void NetworkHandler::Package(std::string_view) {

@@ -6,11 +6,19 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/time.h"
+#include "flow/game_events.h"
 
 int SmoothFollow::cameraSwitch = 0;
 
 [[maybe_unused]] static const bool reset_camera_switch =
     (engine::Registry::get().add_static_reset([] { SmoothFollow::cameraSwitch = 0; }), true);
+[[maybe_unused]] static const bool follows_for_intro =
+    game_events::follow_with_camera.answer_with([](engine::GameObject& camera, engine::Transform* target) {
+        auto* follow = camera.get_component<SmoothFollow>();
+        if (!follow) return false;
+        if (target) follow->target = target;
+        return true;
+    });
 
 namespace {
 // From a towards b along the shorter arc, degrees; t clamped to 0..1.
