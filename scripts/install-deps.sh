@@ -7,7 +7,7 @@ packages=(
   libglm-dev libbullet-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libssl-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libmcrypt-dev clang
+  libmcrypt-dev clang python3
 )
 
 missing=()
