@@ -12,16 +12,11 @@ void set_all_active(const std::vector<engine::ObjectRef>& objects, bool on) {
         if (o) o->set_active(on);
 }
 
-void missing(const engine::Component& c, const char* what) {
-    const std::string path = c.game_object().path();
-    engine::log::warning_once("LevelIntro." + std::string(what) + "." + path, "LevelIntro on " + path + ": no " + what + " set");
-}
-
 }  // namespace
 
 void LevelIntro::on_enable() {
     CamScript = Cam ? Cam->game_object().get_component<SmoothFollow>() : nullptr;
-    if (!CamScript) missing(*this, "Cam with a SmoothFollow");
+    if (!CamScript) engine::log::warn_once(*this, "no Cam with a SmoothFollow set");
     if (CamDummie && CamScript) CamScript->target = &CamDummie->transform();
     if (DontRotate && Cam && CamDummie) Cam->transform().set_rotation(CamDummie->transform().rotation());
     set_all_active(ToEnable, true);
@@ -30,11 +25,11 @@ void LevelIntro::on_enable() {
 
 void LevelIntro::EndIt() {
     if (CamDummie) CamDummie->set_active(false);
-    else missing(*this, "CamDummie");
+    else engine::log::warn_once(*this, "no CamDummie set");
     if (Cam) Cam->game_object().set_active(false);
     set_all_active(ToEnable, false);
     if (ObjectiveHandler* tracker = ObjectiveHandler::instance.get()) tracker->InitObjeiveMech();
-    else engine::log::warning_once("LevelIntro.tracker", "LevelIntro: no ObjectiveHandler in the scene");
+    else engine::log::warn_once("LevelIntro: no ObjectiveHandler in the scene");
     engine::destroy(this);
 }
 

@@ -18,8 +18,6 @@ namespace {
 engine::Wait wait(double seconds) { return engine::wait_seconds(seconds); }
 void time_scale(float s) { engine::time::set_time_scale(s); }
 
-void warn(const std::string& key, const std::string& text) { engine::log::warning_once("RescueController." + key, "RescueController: " + text); }
-
 engine::Animator* animator_of(engine::GameObject* object) {
     if (!object) return nullptr;
     if (auto* a = object->get_component<engine::Animator>()) return a;
@@ -33,7 +31,7 @@ engine::Animator* animator_of(engine::GameObject* object) {
 engine::GameObject* RescueController::at(Props props, int i) const {
     const auto& list = *props.list;
     engine::GameObject* object = i < static_cast<int>(list.size()) ? list[i].get() : nullptr;
-    if (!object) warn(std::string(props.name) + "." + std::to_string(i), std::string(props.name) + "[" + std::to_string(i) + "] is not set");
+    if (!object) engine::log::warn_once("RescueController: " + std::string(props.name) + "[" + std::to_string(i) + "] is not set");
     return object;
 }
 
@@ -43,13 +41,13 @@ void RescueController::set(Props props, int i, bool on) const {
 
 void RescueController::show(const engine::ObjectRef& object, const char* name, bool on) const {
     if (object) object->set_active(on);
-    else warn(name, std::string(name) + " is not set");
+    else engine::log::warn_once("RescueController: " + std::string(name) + " is not set");
 }
 
 void RescueController::camera(engine::GameObject* target, float distance, float height) const {
     auto* follow = SmoothCamera ? SmoothCamera->get_component<SmoothFollow>() : nullptr;
     if (!follow) {
-        warn("SmoothFollow", "SmoothCamera has no SmoothFollow");
+        engine::log::warn_once("RescueController: SmoothCamera has no SmoothFollow");
         return;
     }
     follow->CameraSwitch(target ? &target->transform() : nullptr, distance, height);
@@ -67,27 +65,27 @@ void RescueController::camera(engine::GameObject* target, float distance, float 
 void RescueController::input(bool on) const {
     auto* controller = Player ? Player->get_component<HeroController>() : nullptr;
     if (controller) controller->offjoystickinput = !on;
-    else warn("HeroController", "Player has no HeroController");
+    else engine::log::warn_once("RescueController: Player has no HeroController");
 }
 
 void RescueController::joystick_reset() const {
     if (sj) sj->Joystickintialposition();
-    else warn("sj", "sj is not set");
+    else engine::log::warn_once("RescueController: sj is not set");
 }
 
 void RescueController::carry(bool on) const {
     if (auto* a = animator_of(Player.get())) a->set_bool("carrystate", on);
-    else warn("Player.anim", "Player has no animation controller");
+    else engine::log::warn_once("RescueController: Player has no animation controller");
 }
 
 void RescueController::arrow(engine::GameObject* target) const {
     if (auto* pod = Arrow ? Arrow->get_component<TargetPod>() : nullptr) pod->setarowtarget(target);
-    else warn("Arrow", "Arrow has no TargetPod");
+    else engine::log::warn_once("RescueController: Arrow has no TargetPod");
 }
 
 void RescueController::fire_trigger(engine::GameObject* object, const char* trigger) const {
     if (auto* a = animator_of(object)) a->set_trigger(trigger);
-    else if (object) warn(std::string("anim.") + trigger, object->path() + " has no animation controller for \"" + trigger + "\"");
+    else if (object) engine::log::warn_once("RescueController: " + object->path() + " has no animation controller for \"" + trigger + "\"");
 }
 
 void RescueController::place_hero_at(engine::GameObject* spot, bool with_rotation) const {
@@ -98,7 +96,7 @@ void RescueController::place_hero_at(engine::GameObject* spot, bool with_rotatio
 
 void RescueController::success() const {
     if (GameManager::instance) GameManager::instance->OnSuccess();
-    else warn("GameManager", "no GameManager in the scene");
+    else engine::log::warn_once("RescueController: no GameManager in the scene");
 }
 
 // ---- frame and entry points ----
