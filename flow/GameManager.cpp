@@ -19,7 +19,7 @@ namespace {
 
 GameDialogs_AR* dialogs() {
     GameDialogs_AR* d = GameDialogs_AR::instance.get();
-    if (!d) engine::log::warning_once("GameManager.dialogs", "GameManager: no GameDialogs_AR in the scene");
+    if (!d) engine::log::warn_once("GameManager: no GameDialogs_AR in the scene");
     return d;
 }
 

@@ -11,21 +11,12 @@ void set_all_active(const std::vector<engine::ObjectRef>& objects, bool on) {
         if (o) o->set_active(on);
 }
 
-void missing(const engine::Component& c, const char* what) {
-    const std::string path = c.game_object().path();
-    engine::log::warning_once("LevelIntro." + std::string(what) + "." + path, "LevelIntro on " + path + ": no " + what + " set");
-}
-
-void start_objectives() {
-    if (game_events::intro_ended()) return;
-    else engine::log::warning_once("LevelIntro.tracker", "LevelIntro: no ObjectiveHandler in the scene");
-}
-
 }  // namespace
 
 void LevelIntro::on_enable() {
     engine::Transform* dummy = CamDummie ? &CamDummie->transform() : nullptr;
-    if (!Cam || !game_events::follow_with_camera(Cam->game_object(), dummy)) missing(*this, "Cam with a SmoothFollow");
+    if (!Cam || !game_events::follow_with_camera(Cam->game_object(), dummy))
+        engine::log::warn_once(*this, "no Cam with a SmoothFollow set");
     if (DontRotate && Cam && CamDummie) Cam->transform().set_rotation(CamDummie->transform().rotation());
     set_all_active(ToEnable, true);
     invoke("EndIt", delay);
@@ -33,10 +24,10 @@ void LevelIntro::on_enable() {
 
 void LevelIntro::EndIt() {
     if (CamDummie) CamDummie->set_active(false);
-    else missing(*this, "CamDummie");
+    else engine::log::warn_once(*this, "no CamDummie set");
     if (Cam) Cam->game_object().set_active(false);
     set_all_active(ToEnable, false);
-    start_objectives();
+    if (!game_events::intro_ended()) engine::log::warn_once("LevelIntro: no ObjectiveHandler in the scene");
     engine::destroy(this);
 }
 

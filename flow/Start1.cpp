@@ -5,7 +5,7 @@
 
 void Start1::awake() {
     if (!Envirement.valid()) {
-        engine::log::warning_once("Start1.template." + game_object().path(), "Start1 on " + game_object().path() + ": no Envirement template set");
+        engine::log::warn_once(*this, "no Envirement template set");
         return;
     }
     engine::instantiate(Envirement, transform().position(), transform().rotation());

@@ -47,7 +47,7 @@ void TimeController::update() {
     if (timeToCompleteLevel < 0.0f && !isTimeOver) {
         if (flow::check_set(bool(TimeUptext), *this, "TimeUptext")) TimeUptext->set_text("Time's Up");
         if (GameManager::instance) GameManager::instance->OnFail();
-        else engine::log::warning_once("TimeController.GameManager", "TimeController: no GameManager in the scene to fail the level");
+        else engine::log::warn_once("TimeController: no GameManager in the scene to fail the level");
         isTimeOver = true;
     }
     if (flow::check_set(bool(timeTM), *this, "timeTM"))

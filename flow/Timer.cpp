@@ -31,8 +31,7 @@ void Timer::awake() {
     if (v < 0) return;
     const auto n = static_cast<size_t>(v);
     if (grounds.size() <= n || floors.size() <= n || buildings.size() <= n) {
-        engine::log::warning_once("Timer.textures." + game_object().path(),
-                                  "Timer on " + game_object().path() + ": no texture for variant " + std::to_string(v));
+        engine::log::warn_once(*this, "no texture for variant " + std::to_string(v));
         return;
     }
     dress(Ground.get(), grounds[n], false);

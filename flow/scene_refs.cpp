@@ -11,7 +11,7 @@ namespace flow {
 bool check_set(bool set, const engine::Component& owner, std::string_view field) {
     if (!set) {
         const std::string what = owner.type().name + ": " + std::string(field) + " is not set in the scene";
-        engine::log::warning_once(what, what);
+        engine::log::warn_once(what);
     }
     return set;
 }

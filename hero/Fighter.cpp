@@ -11,11 +11,6 @@ namespace {
 constexpr float one_box_damage = 0.15f;
 constexpr float two_box_damage = 0.08f;
 constexpr float bar_shown_for = 5.0f;
-
-void report_once(const engine::Component& c, const std::string& what) {
-    engine::log::warning_once("fighter:" + c.game_object().path() + ":" + what,
-                              "Fighter on " + c.game_object().path() + ": " + what);
-}
 }  // namespace
 
 void Fighter::start() {
@@ -25,7 +20,7 @@ void Fighter::start() {
 
 engine::Animator* Fighter::animator() const {
     auto* anim = game_object().get_component<engine::Animator>();
-    if (!anim) report_once(*this, "no animator on the hero");
+    if (!anim) engine::log::warn_once(*this, "no animator on the hero");
     return anim;
 }
 
@@ -48,9 +43,9 @@ void Fighter::start_attack(const Attack& attack) {
     arm(*anim, attack);
     if (attack.second) {
         otherRef2 = this->*attack.second;
-        if (!otherRef2) report_once(*this, std::string(name_of(attack.second)) + " is not set");
+        if (!otherRef2) engine::log::warn_once(*this, std::string(name_of(attack.second)) + " is not set");
     }
-    if (!otherRef) report_once(*this, std::string(name_of(attack.box)) + " is not set");
+    if (!otherRef) engine::log::warn_once(*this, std::string(name_of(attack.box)) + " is not set");
 }
 
 void Fighter::fixed_update() {
@@ -91,7 +86,7 @@ void Fighter::probe(const std::vector<engine::Collider*>& boxes, const std::stri
         if (!root.compare_tag("Enemy")) continue;
         auto* anim = root.get_component<engine::Animator>();
         if (!anim) {
-            report_once(*this, "enemy " + root.path() + " has no animator");
+            engine::log::warn_once(*this, "enemy " + root.path() + " has no animator");
             continue;
         }
         if (takes_blow(*anim, "Movement")) land_blow(root, *anim, reactionNumber, damage);
@@ -104,12 +99,12 @@ void Fighter::land_blow(engine::GameObject& root, engine::Animator& anim, int re
         enemy->hideEnemyHealthAmount = bar_shown_for;
         enemy->enemyHealthAmount -= damage;
         if (enemy->enemyHealth) enemy->enemyHealth->set_fill_amount(enemy->enemyHealthAmount);
-        else report_once(*this, "enemy " + root.path() + " has no health bar");
+        else engine::log::warn_once(*this, "enemy " + root.path() + " has no health bar");
     } else {
-        report_once(*this, "enemy " + root.path() + " has no FighterEnemy");
+        engine::log::warn_once(*this, "enemy " + root.path() + " has no FighterEnemy");
     }
     if (audio) audio->play();
-    else report_once(*this, "no audio source for the hit sound");
+    else engine::log::warn_once(*this, "no audio source for the hit sound");
 }
 
 void Fighter::ResetHitNumber() {

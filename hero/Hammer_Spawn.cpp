@@ -7,7 +7,7 @@ void Hammer_Spawn::on_disable() {
     // unloaded), not switched off, and a copy would outlive its scene.
     if (is_active_and_enabled()) return;
     if (!template_.valid()) {
-        engine::log::warning_once("hammer:" + game_object().path(), "Hammer_Spawn on " + game_object().path() + ": template is not set");
+        engine::log::warn_once(*this, "template is not set");
         return;
     }
     engine::instantiate(template_, transform().position(), transform().rotation());

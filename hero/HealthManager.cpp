@@ -18,21 +18,16 @@ constexpr float enemy_removed_after = 4.0f;
 constexpr float fail_after = 2.0f;
 }  // namespace
 
-void HealthManager::report_once(const std::string& what) const {
-    engine::log::warning_once("health:" + game_object().path() + ":" + what,
-                              "HealthManager on " + game_object().path() + ": " + what);
-}
-
 void HealthManager::start() {
     hp = HP;
-    if (game_object().compare_tag("Enemy") && !HealthBar) report_once("HealthBar is not set");
+    if (game_object().compare_tag("Enemy") && !HealthBar) engine::log::warn_once(*this, "HealthBar is not set");
     show_health();
 }
 
 void HealthManager::show_health() {
     if (!HealthBar) return;
     if (HP <= 0) {
-        report_once("HP must be above 0 to show the health bar");
+        engine::log::warn_once(*this, "HP must be above 0 to show the health bar");
         return;
     }
     HealthBar->set_fill_amount(static_cast<float>(hp) / static_cast<float>(HP));
@@ -80,7 +75,7 @@ void HealthManager::OnHit(const engine::Collision& col) {
         if (engine::GameObject* spot = game_object().find_child("Hittransform"))
             transform().set_position(spot->transform().position());
         else
-            report_once("no child object \"Hittransform\"");
+            engine::log::warn_once(*this, "no child object \"Hittransform\"");
     }
     play_random(gunhitclips);
     auto* giver = col.game_object ? col.game_object->get_component<damageGiver>() : nullptr;
@@ -131,17 +126,17 @@ void HealthManager::Die() {
         if (anim) anim->set_trigger("Dead");
         play_random(gunhitclips);
         if (GameManager::instance) GameManager::instance->OnFailAfter(fail_after);
-        else report_once("no GameManager to fail the level");
+        else engine::log::warn_once(*this, "no GameManager to fail the level");
     } else if (game_object().compare_tag("Enemy")) {
         if (auto* ped = game_object().get_component<FightingPed>()) ped->dead = true;
-        else report_once("no FightingPed to stop");
+        else engine::log::warn_once(*this, "no FightingPed to stop");
         if (anim) {
             anim->set_integer("type", RuriTransformManager_AR::isRuri ? 1 : 2);
             anim->set_trigger("Dead");
         }
         play_random(gunhitclips);
         invoke("offthis_obj", enemy_removed_after);
-        if (!game_events::enemy_killed()) report_once("no ObjectiveHandler to report the kill to");
+        if (!game_events::enemy_killed()) engine::log::warn_once(*this, "no ObjectiveHandler to report the kill to");
     }
 }
 

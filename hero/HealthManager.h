@@ -62,5 +62,4 @@ private:
     void show_health();
     void play_random(const std::vector<std::shared_ptr<engine::AudioClip>>& list) const;
     engine::GameObject* bar_container() const;
-    void report_once(const std::string& what) const;
 };

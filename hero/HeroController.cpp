@@ -24,9 +24,8 @@ void HeroController::awake() {
     Touch_controlls = touch;
     offjoystickinput = false;
     if (p_hitcol.size() < hit_volume_count)
-        engine::log::warning_once("p_hitcol:" + game_object().path(),
-                                  "HeroController on " + game_object().path() + ": p_hitcol has " +
-                                      std::to_string(p_hitcol.size()) + " entries, punches and kicks need 10");
+        engine::log::warn_once(*this, "p_hitcol has " + std::to_string(p_hitcol.size()) +
+                                          " entries, punches and kicks need 10");
 }
 
 void HeroController::read_input() {
@@ -38,8 +37,7 @@ void HeroController::read_input() {
             h = joystick->Horizontal();
             v = joystick->Vertical();
         } else {
-            engine::log::warning_once("hero-joystick:" + game_object().path(),
-                                      "HeroController on " + game_object().path() + ": touch controls without a joystick");
+            engine::log::warn_once(*this, "touch controls without a joystick");
             h = v = 0.0f;
         }
     } else {
@@ -66,8 +64,7 @@ void HeroController::onkickbtn() { blow("Kick", 0); }
 
 void HeroController::blow(const char* parameter, size_t first) {
     if (!anim) {
-        engine::log::warning_once("hero-anim:" + game_object().path(),
-                                  "HeroController on " + game_object().path() + ": no animator");
+        engine::log::warn_once(*this, "no animator");
         return;
     }
     const auto state = anim->current_state_info();

@@ -10,8 +10,7 @@ namespace {
 Stamina_Controls* stamina_of(engine::GameObject& hero) {
     auto* s = hero.get_component<Stamina_Controls>();
     if (!s)
-        engine::log::warning_once("hero-stamina:" + hero.path(),
-                                  "HeroFlight on " + hero.path() + ": no Stamina_Controls beside it");
+        engine::log::warn_once("HeroFlight on " + hero.path() + ": no Stamina_Controls beside it");
     return s;
 }
 }  // namespace

@@ -25,8 +25,7 @@ HealthManager* HitBoxEnemy::owner_health() const {
     engine::GameObject* owner = parentobj.get();
     auto* health = owner ? owner->get_component<HealthManager>() : nullptr;
     if (!health)
-        engine::log::warning_once("hitbox:" + game_object().path(),
-                                  "HitBoxEnemy on " + game_object().path() + ": parentobj is not set or has no HealthManager");
+        engine::log::warn_once(*this, "parentobj is not set or has no HealthManager");
     return health;
 }
 

@@ -8,8 +8,7 @@ float PositionChecker::getfacing(const engine::Transform& obj1, const engine::Tr
 
 void PositionChecker::update() {
     if (!target) {
-        engine::log::warning_once("position-checker:" + game_object().path(),
-                                  "PositionChecker on " + game_object().path() + ": target is not set");
+        engine::log::warn_once(*this, "target is not set");
         return;
     }
     if (getfacing(transform(), *target) > 0.0f) {

@@ -28,16 +28,11 @@ constexpr float growing_for = 2.0f;
 constexpr float drift = 1e-4f;
 }  // namespace
 
-void RuriTransformManager_AR::report_once(const std::string& what) const {
-    engine::log::warning_once("ruri:" + game_object().path() + ":" + what,
-                              "RuriTransformManager_AR on " + game_object().path() + ": " + what);
-}
-
 void RuriTransformManager_AR::start() {
     isRuri = false;
     for (engine::ObjectRef* btn : {&transformbtn, &transformbtnpan, &transformbtnant, &transformbtnhulk})
         if (*btn) (*btn)->set_active(false);
-    if (!player_transformbar) report_once("player_transformbar is not set");
+    if (!player_transformbar) engine::log::warn_once(*this, "player_transformbar is not set");
 }
 
 void RuriTransformManager_AR::update() {
@@ -52,7 +47,7 @@ void RuriTransformManager_AR::update() {
     player_transformbar->set_fill_amount(f + charge_per_frame);
     if (player_transformbar->fill_amount() >= 1.0f - drift) {
         if (transformbtn) transformbtn->set_active(true);
-        else report_once("transformbtn is not set");
+        else engine::log::warn_once(*this, "transformbtn is not set");
     }
 }
 
@@ -62,7 +57,7 @@ void RuriTransformManager_AR::playertransformbighulk() {
     }
     if (transformbtn) transformbtn->set_active(false);
     if (auto* controller = game_object().get_component<HeroController>()) controller->onfirethrow();
-    else report_once("no HeroController");
+    else engine::log::warn_once(*this, "no HeroController");
     set_controls(false);
     isRuri = true;
     invoke("onlargeplayer", growing_for);
@@ -81,7 +76,7 @@ void RuriTransformManager_AR::onlargeplayer() {
     auto* anim = game_object().get_component<engine::Animator>();
     if (anim) anim->avatar = bigavatar;
     if (bighulk) bighulk->set_active(true);
-    else report_once("bighulk is not set");
+    else engine::log::warn_once(*this, "bighulk is not set");
     set_controls(true);
     if (anim) anim->set_bool("Ruri", true);
     set_speeds(0.15f, 0.5f);
@@ -101,25 +96,25 @@ void RuriTransformManager_AR::onsmallplayer() {
 void RuriTransformManager_AR::set_chosen_character(bool shown) {
     PlayerChange* change = PlayerChange::instance_playerchange.get();
     if (!change) {
-        report_once("no PlayerChange with the characters");
+        engine::log::warn_once(*this, "no PlayerChange with the characters");
         return;
     }
     const int index = engine::prefs::get_int("SelectedHorse", 0);
     const bool has_body = index >= 0 && static_cast<size_t>(index) < change->players.size() && change->players[index];
     if (has_body) change->players[index]->set_active(shown);
-    else report_once("no character body for SelectedHorse " + std::to_string(index));
+    else engine::log::warn_once(*this, "no character body for SelectedHorse " + std::to_string(index));
     if (!shown) return;
     if (index >= 0 && static_cast<size_t>(index) < change->avater.size()) {
         if (auto* anim = game_object().get_component<engine::Animator>()) anim->avatar = change->avater[index];
     } else {
-        report_once("no character rig for SelectedHorse " + std::to_string(index));
+        engine::log::warn_once(*this, "no character rig for SelectedHorse " + std::to_string(index));
     }
 }
 
 void RuriTransformManager_AR::set_controls(bool shown) {
     GameDialogs_AR* dialogs = GameDialogs_AR::instance.get();
     if (!dialogs) {
-        report_once("no GameDialogs_AR for the in-level controls");
+        engine::log::warn_once(*this, "no GameDialogs_AR for the in-level controls");
         return;
     }
     if (shown) dialogs->ShowUI();
@@ -131,7 +126,7 @@ void RuriTransformManager_AR::set_speeds(float walk, float run) {
         ground->walkSpeed = walk;
         ground->runSpeed = run;
     } else {
-        report_once("no GroundMovement for the walk and run speeds");
+        engine::log::warn_once(*this, "no GroundMovement for the walk and run speeds");
     }
 }
 

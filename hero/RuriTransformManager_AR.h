@@ -68,5 +68,4 @@ private:
     void set_speeds(float walk, float run);
     // The chosen character's body (shown or hidden) and, for the way back, its rig.
     void set_chosen_character(bool shown);
-    void report_once(const std::string& what) const;
 };

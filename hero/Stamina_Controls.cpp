@@ -13,11 +13,9 @@ constexpr float drift = 1e-4f;  // allows for the float error of 36 per-frame st
 void Stamina_Controls::start() {
     if (player_stamina) player_stamina->set_fill_amount(1.0f);
     else
-        engine::log::warning_once("stamina-bar:" + game_object().path(),
-                                  "Stamina_Controls on " + game_object().path() + ": player_stamina is not set");
+        engine::log::warn_once(*this, "player_stamina is not set");
     if (!staminatext)
-        engine::log::warning_once("stamina-text:" + game_object().path(),
-                                  "Stamina_Controls on " + game_object().path() + ": staminatext is not set");
+        engine::log::warn_once(*this, "staminatext is not set");
     decrease_stamina_rate = 0.1f;
     change_staminarate = true;
     anim = game_object().get_component<engine::Animator>();
@@ -40,9 +38,7 @@ void Stamina_Controls::set_stamina_order(bool setstamina) { change_staminarate =
 
 void Stamina_Controls::endstaminadecreasing_effects() {
     if (staminatext) staminatext->set_active(true);
-    if (!game_events::stamina_empty(game_object()))
-        engine::log::warning_once("stamina-flight:" + game_object().path(),
-                                  "Stamina_Controls on " + game_object().path() + ": no HeroFlight to end the flight");
+    if (!game_events::stamina_empty(game_object())) engine::log::warn_once(*this, "no HeroFlight to end the flight");
     change_staminarate = true;
     invoke("off_staminatext", 3.0f);
 }

@@ -12,9 +12,7 @@ void PathFollower::update() {
     while (step > 0.0f && !finished()) {
         const engine::Transform* point = waypoints[next_].get();
         if (!point) {
-            engine::log::warning_once("PathFollower.point." + game_object().path(),
-                                      "PathFollower on " + game_object().path() + ": waypoint " +
-                                          std::to_string(next_) + " is not set; skipped");
+            engine::log::warn_once(*this, "waypoint " + std::to_string(next_) + " is not set; skipped");
             ++next_;
             continue;
         }

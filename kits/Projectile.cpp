@@ -8,8 +8,7 @@ void Projectile::start() {
     engine::destroy(&game_object(), lifetime);
     auto* body = game_object().get_component<engine::Rigidbody>();
     if (!body) {
-        engine::log::warning_once("Projectile:" + game_object().name(),
-                                  "projectile " + game_object().name() + " has no Rigidbody to fly with");
+        engine::log::warn_once("projectile " + game_object().name() + " has no Rigidbody to fly with");
         return;
     }
     body->set_use_gravity(false);

@@ -41,8 +41,7 @@ MovementMode* ThirdPersonController::active_mode() const {
 ThirdPersonController* MovementMode::controller() const {
     auto* c = game_object().get_component<ThirdPersonController>();
     if (!c)
-        engine::log::warning_once("movement-mode-controller:" + game_object().path(),
-                                  game_object().path() + ": a movement mode needs a ThirdPersonController on its object");
+        engine::log::warn_once(game_object().path() + ": a movement mode needs a ThirdPersonController on its object");
     return c;
 }
 

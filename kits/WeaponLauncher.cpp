@@ -16,8 +16,7 @@ bool WeaponLauncher::shoot() {
     const double now = engine::time::game_time();
     if (reloading() || now - last_shot_ < fire_rate) return false;
     if (!projectile.valid()) {
-        engine::log::warning_once("WeaponLauncher:" + game_object().path(),
-                                  "weapon launcher on " + game_object().path() + " has no projectile template");
+        engine::log::warn_once("weapon launcher on " + game_object().path() + " has no projectile template");
         return false;
     }
     const engine::Transform& from = muzzle ? muzzle->transform() : transform();

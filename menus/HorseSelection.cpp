@@ -23,8 +23,7 @@ void HorseSelection::click() { flow::play_once(*this, buttonSound); }
 bool HorseSelection::is_character(int id) const {
     const bool ok = id >= 0 && id < static_cast<int>(GOList.size()) && id < static_cast<int>(prices.size());
     if (!ok)
-        engine::log::warning_once("HorseSelection.character." + std::to_string(id),
-                                  "HorseSelection: no character " + std::to_string(id) + " in GOList and prices");
+        engine::log::warn_once("HorseSelection: no character " + std::to_string(id) + " in GOList and prices");
     return ok;
 }
 

@@ -16,7 +16,7 @@ void CheckPoint::on_trigger_enter(engine::Collider& other) {
 // contacts are not delivered to inactive objects.
 void CheckPoint::reached() {
     if (ObjectiveHandler* tracker = ObjectiveHandler::instance.get()) tracker->Progressed();
-    else engine::log::warning_once("CheckPoint.tracker", "CheckPoint: no ObjectiveHandler in the scene");
+    else engine::log::warn_once("CheckPoint: no ObjectiveHandler in the scene");
     game_object().set_active(false);
 }
 

@@ -5,12 +5,12 @@
 
 void DoorOpenPrisoner::DoorOpen() {
     if (door) door->set_enabled(true);
-    else engine::log::warning_once("DoorOpenPrisoner.door." + game_object().path(), "DoorOpenPrisoner on " + game_object().path() + ": no door set");
+    else engine::log::warn_once(*this, "no door set");
 }
 
 void DoorOpenPrisoner::SPlineMoveOn() {
     if (auto* path = game_object().get_component<PathFollower>()) path->set_enabled(true);
-    else engine::log::warning_once("DoorOpenPrisoner.path." + game_object().path(), "DoorOpenPrisoner on " + game_object().path() + ": no PathFollower on its object");
+    else engine::log::warn_once(*this, "no PathFollower on its object");
 }
 
 BRAWL_COMPONENT(DoorOpenPrisoner)

@@ -6,8 +6,7 @@
 
 void EnemyDeathReport::start() {
     if (!game_object().get_component<FightingPed>())
-        engine::log::warning_once("EnemyDeathReport:" + game_object().path(),
-                                  "EnemyDeathReport on " + game_object().path() + ": no FightingPed whose death to report");
+        engine::log::warn_once(*this, "no FightingPed whose death to report");
 }
 
 void EnemyDeathReport::update() {

@@ -5,7 +5,7 @@
 
 void FollowCarrier::follow() {
     if (!carrier) {
-        engine::log::warning_once("FollowCarrier." + game_object().path(), "FollowCarrier on " + game_object().path() + ": carrier is not set");
+        engine::log::warn_once(*this, "carrier is not set");
         return;
     }
     const engine::Transform& holder = carrier->transform();

@@ -11,7 +11,7 @@ namespace {
 engine::GameObject* hammer() {
     GameManager* gm = GameManager::instance.get();
     if (!gm || !gm->Player_Hammer) {
-        engine::log::warning_once("Key_Partical.hammer", "Key_Partical: no GameManager with a Player_Hammer in the scene");
+        engine::log::warn_once("Key_Partical: no GameManager with a Player_Hammer in the scene");
         return nullptr;
     }
     return gm->Player_Hammer.get();

@@ -36,10 +36,6 @@ std::optional<Mission> mission_of(int index) {
     return missions[index];
 }
 
-void warn(const std::string& key, const std::string& text) {
-    engine::log::warning_once("MissionController." + key, "MissionController: " + text);
-}
-
 }  // namespace
 
 void MissionController::start() {
@@ -54,12 +50,12 @@ engine::Task MissionController::show_statement() {
     const bool has_group = level >= 0 && level < static_cast<int>(Enemyplayer.size()) && Enemyplayer[level];
     const bool has_pose = level >= 0 && level < static_cast<int>(playerpos.size()) && playerpos[level];
     if (has_group) Enemyplayer[level]->set_active(true);
-    else warn("group." + std::to_string(level), "no enemy group for mission index " + std::to_string(level));
+    else engine::log::warn_once("MissionController: no enemy group for mission index " + std::to_string(level));
     if (has_pose && player) {
         player->transform().set_position(playerpos[level]->position());
         player->transform().set_euler_angles(playerpos[level]->euler_angles());
     } else if (!has_pose) {
-        warn("pose." + std::to_string(level), "no start pose for mission index " + std::to_string(level));
+        engine::log::warn_once("MissionController: no start pose for mission index " + std::to_string(level));
     }
     const auto m = mission_of(level);
     if (!m) co_return;
@@ -67,7 +63,7 @@ engine::Task MissionController::show_statement() {
     if (level == 4 && timetext) timetext->set_active(true);
     if (missionstatement) missionstatement->set_text(m->statement);
     if (auto* health = player ? player->get_component<HealthManager>() : nullptr) health->HP = m->HP;
-    else warn("health", "player has no HealthManager");
+    else engine::log::warn_once("MissionController: player has no HealthManager");
 }
 
 void MissionController::Counter_enemy() {
@@ -76,14 +72,14 @@ void MissionController::Counter_enemy() {
     const auto reward = GlobalScripts::MissionReward(level);
     if (!reward || enemycount != totalenemy) return;
     if (GameManager::instance) GameManager::instance->OnSuccessAfter();
-    else warn("GameManager", "no GameManager in the scene");
+    else engine::log::warn_once("MissionController: no GameManager in the scene");
     engine::prefs::set_int("coins", *reward);
 }
 
 void MissionController::onfailcondition() {
     GameManager* gm = GameManager::instance.get();
     if (!gm) {
-        warn("GameManager", "no GameManager in the scene");
+        engine::log::warn_once("MissionController: no GameManager in the scene");
         return;
     }
     if (GlobalScripts::CurrLevelIndex != 4) {
@@ -101,13 +97,13 @@ void MissionController::playeffectonbuild() {
     if (fire) fire->set_active(true);
     engine::GameObject* camera = engine::find_with_tag("MainCamera");
     if (auto* source = camera ? camera->get_component<engine::AudioSource>() : nullptr) source->play_one_shot(firesound);
-    else warn("camera", "no audio source on the object tagged MainCamera");
+    else engine::log::warn_once("MissionController: no audio source on the object tagged MainCamera");
 }
 
 void MissionController::changebuildmat() {
     auto* renderer = building ? building->get_component<engine::Renderer>() : nullptr;
     if (!renderer || renderer->materials.empty()) {
-        warn("building", "building has no renderer with a material");
+        engine::log::warn_once("MissionController: building has no renderer with a material");
         return;
     }
     std::vector<std::shared_ptr<engine::Material>> materials = renderer->materials;

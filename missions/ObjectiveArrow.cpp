@@ -4,7 +4,7 @@
 #include "missions/ObjectiveHandler.h"
 
 void ObjectiveArrow::start() {
-    if (!arrow) engine::log::warning_once("ObjectiveArrow:" + game_object().path(), "ObjectiveArrow on " + game_object().path() + ": no arrow set");
+    if (!arrow) engine::log::warn_once(*this, "no arrow set");
 }
 
 void ObjectiveArrow::update() {

@@ -32,8 +32,7 @@ void ObjectiveHandler::start() {
 
 Objective* ObjectiveHandler::objective(int index) const {
     if (currentLevel < 0 || currentLevel >= static_cast<int>(AllObjectives.size()) || !AllObjectives[currentLevel]) {
-        engine::log::warning_once("ObjectiveHandler.level", "ObjectiveHandler: no objectives for mission index " +
-                                                                std::to_string(currentLevel));
+        engine::log::warn_once("ObjectiveHandler: no objectives for mission index " + std::to_string(currentLevel));
         return nullptr;
     }
     const auto& all = AllObjectives[currentLevel]->All;

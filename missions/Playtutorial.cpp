@@ -12,14 +12,14 @@ void Playtutorial::start() {
 void Playtutorial::readytopick() {
     auto* anim = player1 ? player1->get_component<engine::Animator>() : nullptr;
     if (anim) anim->set_trigger("playanim");
-    else engine::log::warning_once("Playtutorial.anim", "Playtutorial: player1 has no animation controller");
+    else engine::log::warn_once("Playtutorial: player1 has no animation controller");
 }
 
 // The attached character takes the receiver's local pose as its world pose, as the
 // demonstration was authored.
 void Playtutorial::makechild() {
     if (!player || !player1) {
-        engine::log::warning_once("Playtutorial.refs", "Playtutorial: player or player1 is not set");
+        engine::log::warn_once("Playtutorial: player or player1 is not set");
         return;
     }
     auto& receiver = player->transform();

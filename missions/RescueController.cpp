@@ -11,12 +11,12 @@
 #include "world/Firechecker.h"
 #include "world/SmoothFollow.h"
 
+using namespace rescue_props;
+
 namespace {
 
 engine::Wait wait(double seconds) { return engine::wait_seconds(seconds); }
 void time_scale(float s) { engine::time::set_time_scale(s); }
-
-void warn(const std::string& key, const std::string& text) { engine::log::warning_once("RescueController." + key, "RescueController: " + text); }
 
 engine::Animator* animator_of(engine::GameObject* object) {
     if (!object) return nullptr;
@@ -31,7 +31,7 @@ engine::Animator* animator_of(engine::GameObject* object) {
 engine::GameObject* RescueController::at(Props props, int i) const {
     const auto& list = *props.list;
     engine::GameObject* object = i < static_cast<int>(list.size()) ? list[i].get() : nullptr;
-    if (!object) warn(std::string(props.name) + "." + std::to_string(i), std::string(props.name) + "[" + std::to_string(i) + "] is not set");
+    if (!object) engine::log::warn_once("RescueController: " + std::string(props.name) + "[" + std::to_string(i) + "] is not set");
     return object;
 }
 
@@ -41,13 +41,13 @@ void RescueController::set(Props props, int i, bool on) const {
 
 void RescueController::show(const engine::ObjectRef& object, const char* name, bool on) const {
     if (object) object->set_active(on);
-    else warn(name, std::string(name) + " is not set");
+    else engine::log::warn_once("RescueController: " + std::string(name) + " is not set");
 }
 
 void RescueController::camera(engine::GameObject* target, float distance, float height) const {
     auto* follow = SmoothCamera ? SmoothCamera->get_component<SmoothFollow>() : nullptr;
     if (!follow) {
-        warn("SmoothFollow", "SmoothCamera has no SmoothFollow");
+        engine::log::warn_once("RescueController: SmoothCamera has no SmoothFollow");
         return;
     }
     follow->CameraSwitch(target ? &target->transform() : nullptr, distance, height);
@@ -65,27 +65,27 @@ void RescueController::camera(engine::GameObject* target, float distance, float 
 void RescueController::input(bool on) const {
     auto* controller = Player ? Player->get_component<HeroController>() : nullptr;
     if (controller) controller->offjoystickinput = !on;
-    else warn("HeroController", "Player has no HeroController");
+    else engine::log::warn_once("RescueController: Player has no HeroController");
 }
 
 void RescueController::joystick_reset() const {
     if (sj) sj->Joystickintialposition();
-    else warn("sj", "sj is not set");
+    else engine::log::warn_once("RescueController: sj is not set");
 }
 
 void RescueController::carry(bool on) const {
     if (auto* a = animator_of(Player.get())) a->set_bool("carrystate", on);
-    else warn("Player.anim", "Player has no animation controller");
+    else engine::log::warn_once("RescueController: Player has no animation controller");
 }
 
 void RescueController::arrow(engine::GameObject* target) const {
     if (auto* pod = Arrow ? Arrow->get_component<TargetPod>() : nullptr) pod->setarowtarget(target);
-    else warn("Arrow", "Arrow has no TargetPod");
+    else engine::log::warn_once("RescueController: Arrow has no TargetPod");
 }
 
 void RescueController::fire_trigger(engine::GameObject* object, const char* trigger) const {
     if (auto* a = animator_of(object)) a->set_trigger(trigger);
-    else if (object) warn(std::string("anim.") + trigger, object->path() + " has no animation controller for \"" + trigger + "\"");
+    else if (object) engine::log::warn_once("RescueController: " + object->path() + " has no animation controller for \"" + trigger + "\"");
 }
 
 void RescueController::place_hero_at(engine::GameObject* spot, bool with_rotation) const {
@@ -96,7 +96,7 @@ void RescueController::place_hero_at(engine::GameObject* spot, bool with_rotatio
 
 void RescueController::success() const {
     if (GameManager::instance) GameManager::instance->OnSuccess();
-    else warn("GameManager", "no GameManager in the scene");
+    else engine::log::warn_once("RescueController: no GameManager in the scene");
 }
 
 // ---- frame and entry points ----
@@ -160,10 +160,10 @@ void RescueController::updatecontroles() {
 }
 
 void RescueController::next_person() {
-    set(R(), 15, false);
-    set(R(), 14, false);
-    set(R(), 5, true);
-    arrow(at(R(), 5));
+    set(fire::CarriedPerson, false);
+    set(fire::CarryMessage, false);
+    set(fire::Entrance, true);
+    arrow(at(fire::Entrance));
     carry(false);
     show(personmsg, "personmsg", true);
     invoke("off_personmsg", 5.0f);
@@ -177,39 +177,39 @@ void RescueController::startsprayanim() {
     }
     isfire = false;
     fire_trigger(Player.get(), "Paint");
-    set(R(), 13, true);
-    set(R(), 12, true);
+    set(fire::SpraySound, true);
+    set(fire::WaterJet, true);
     invoke("sprayagain", 5.0f);
     totalfirecount += 1;
 }
 
 void RescueController::put_fire_out() {
-    set(R(), 4, false);
-    set(R(), 10, true);
-    arrow(at(R(), 10));
-    for (int i = 0; i <= 3; ++i) {
-        if (auto* a = animator_of(at(R(), i))) {
+    set(fire::Fire, false);
+    set(fire::Ambulance, true);
+    arrow(at(fire::Ambulance));
+    for (fire::Prop person : {fire::TrappedPerson1, fire::TrappedPerson2, fire::TrappedPerson3, fire::TrappedPerson4}) {
+        if (auto* a = animator_of(at(person))) {
             a->set_bool("Idle", false);
             a->set_bool("staticidle", true);
         }
     }
     carry(true);
-    set(R(), 0, false);
-    set(R(), 1, false);
-    set(R(), 14, true);
-    set(R(), 15, true);
-    set(R(), 16, true);
-    set(R(), 11, false);
-    set(R(), 18, false);
+    set(fire::TrappedPerson1, false);
+    set(fire::TrappedPerson2, false);
+    set(fire::CarryMessage, true);
+    set(fire::CarriedPerson, true);
+    set(fire::CheeringCrowd, true);
+    set(fire::SprayButton, false);
+    set(fire::FireZone, false);
 }
 
 void RescueController::sprayagain() {
     isfire = true;
-    set(R(), 13, false);
-    set(R(), 12, false);
+    set(fire::SpraySound, false);
+    set(fire::WaterJet, false);
 }
 
-void RescueController::off_firemsg() { set(R(), 19, false); }
+void RescueController::off_firemsg() { set(fire::FireMessage, false); }
 
 void RescueController::off_personmsg() { show(personmsg, "personmsg", false); }
 
@@ -218,9 +218,13 @@ void RescueController::off_personmsg() { show(personmsg, "personmsg", false); }
 engine::Task RescueController::showscene() {
     switch (GlobalScripts::CurrLevelIndex) {
         case 0: return intro_free_fall_catch();
-        case 1: return intro_show_the_way(R(), {0, 1, 2, 3, 4, 5}, 6);
-        case 2: return intro_show_the_way(V(), {5, 8, 9}, 0);
-        case 3: return intro_show_the_way(H(), {5, 8, 9}, 0);
+        case 1:
+            return intro_show_the_way(list_of(fire::Prop{}),
+                                      {fire::TrappedPerson1, fire::TrappedPerson2, fire::TrappedPerson3,
+                                       fire::TrappedPerson4, fire::Fire, fire::Entrance},
+                                      fire::BuildingView);
+        case 2: return intro_show_the_way(boy_rescue(), {carry::Person, carry::HelpMarker, carry::Zone}, carry::IntroView);
+        case 3: return intro_show_the_way(wall_rescue(), {carry::Person, carry::HelpMarker, carry::Zone}, carry::IntroView);
         case 4: return intro_free_fall_cinematic();
         case 6: return intro_lying_person();
         default: return done_at_once();
@@ -230,55 +234,56 @@ engine::Task RescueController::showscene() {
 engine::Task RescueController::done_at_once() { co_return; }
 
 engine::Task RescueController::intro_free_fall_catch() {
-    const Props B = this->B();
+    using namespace free_fall_catch;
     show(UIcanvas, "UIcanvas", false);
     joystick_reset();
-    for (int i : {0, 1, 2, 6}) set(B, i, true);
-    set(B, 7, false);
+    for (Prop p : {Ledge, Onlookers, HelpCry, Jumper}) set(p, true);
+    set(ParkedVan, false);
     co_await wait(0.1);
     show(Player, "Player", false);
     show(SmoothCamera, "SmoothCamera", true);
-    camera(at(B, 12), 5, 1);
+    camera(at(LedgeView), 5, 1);
     co_await wait(6);
-    set(B, 13, true);
-    if (engine::GameObject* faller = at(B, 13)) faller->transform().translate({0.0f, 0.0f, 2.0f * engine::time::delta()});
+    set(NewsHelicopter, true);
+    if (engine::GameObject* helicopter = at(NewsHelicopter)) helicopter->transform().translate({0.0f, 0.0f, 2.0f * engine::time::delta()});
     co_await wait(1);
-    set(B, 3, true);
+    set(HelicopterView, true);
     show(SmoothCamera, "SmoothCamera", false);
     co_await wait(4.5);
-    set(B, 13, false);
-    set(B, 15, true);
+    set(NewsHelicopter, false);
+    set(LedgeCrumbling, true);
     co_await wait(1);
-    set(B, 3, false);
-    set(B, 4, true);
-    set(B, 23, true);
+    set(HelicopterView, false);
+    set(StreetView, true);
+    set(NewsFlash, true);
     co_await wait(5);
-    set(B, 23, false);
-    set(B, 4, false);
-    set(B, 15, false);
-    set(B, 5, true);
-    fire_trigger(at(B, 6), "FreeFall");
+    set(NewsFlash, false);
+    set(StreetView, false);
+    set(LedgeCrumbling, false);
+    set(Gasp, true);
+    fire_trigger(at(Jumper), "FreeFall");
     co_await wait(1.5);
     time_scale(0.8f);
-    set(B, 20, true);
-    set(B, 19, true);
+    set(FallingJumper, true);
+    set(CatchView, true);
     co_await wait(2);
     time_scale(0.5f);
     co_await wait(1.5);
-    set(B, 7, false);
+    set(ParkedVan, false);
     time_scale(2.0f);
     co_await wait(1.8);
-    set(B, 20, false);
-    set(B, 6, false);
-    set(B, 19, false);
-    set(B, 21, true);
+    set(FallingJumper, false);
+    set(Jumper, false);
+    set(CatchView, false);
+    set(Ambulance, true);
     show(Player, "Player", true);
     carry(true);
-    set(V(), 6, true);
+    // The person the hero carries is the street's one, listed with the boy rescue.
+    set(boy_rescue(), carry::CarriedPerson, true);
     time_scale(1.0f);
     show(UIcanvas, "UIcanvas", true);
-    place_hero_at(at(B, 22), true);
-    arrow(at(B, 21));
+    place_hero_at(at(CatchSpot), true);
+    arrow(at(Ambulance));
 }
 
 // Missions 1 to 3: the props come on, the arrow points at the last of them, and the camera
@@ -295,22 +300,22 @@ engine::Task RescueController::intro_show_the_way(Props props, std::vector<int> 
 }
 
 engine::Task RescueController::intro_free_fall_cinematic() {
-    const Props F = this->F();
+    using namespace skydive;
     co_await wait(3);
     show(SmoothCamera, "SmoothCamera", true);
-    set(F, 0, true);
-    set(F, 2, true);
-    if (engine::GameObject* faller = at(F, 0)) {
-        if (engine::GameObject* start = at(F, 4)) {
-            faller->transform().set_position(start->transform().local_position());
-            faller->transform().set_euler_angles(start->transform().local_euler_angles());
+    set(Skydiver, true);
+    set(Helicopter, true);
+    if (engine::GameObject* skydiver = at(Skydiver)) {
+        if (engine::GameObject* start = at(FallStart)) {
+            skydiver->transform().set_position(start->transform().local_position());
+            skydiver->transform().set_euler_angles(start->transform().local_euler_angles());
         }
     }
-    camera(at(F, 3), 10, 5);
+    camera(at(FallView), 10, 5);
     co_await wait(0.1);
-    fire_trigger(at(F, 0), "FreeFall");
+    fire_trigger(at(Skydiver), "FreeFall");
     co_await wait(4);
-    camera(at(F, 6), 1, 0, 5, 0);
+    camera(at(FaceView), 1, 0, 5, 0);
     time_scale(0.4f);
     co_await wait(2);
     time_scale(0.1f);
@@ -319,12 +324,12 @@ engine::Task RescueController::intro_free_fall_cinematic() {
     co_await wait(4);
     time_scale(1.0f);
     co_await wait(1);
-    camera(at(F, 7), 5, 1, 2, 3);
+    camera(at(CatchView), 5, 1, 2, 3);
     time_scale(1.0f);
     co_await wait(6);
     time_scale(0.3f);
     co_await wait(1);
-    camera(at(F, 7), 5, 1, 2, 0);
+    camera(at(CatchView), 5, 1, 2, 0);
     time_scale(1.0f);
     co_await wait(5);
     time_scale(1.0f);
@@ -332,24 +337,38 @@ engine::Task RescueController::intro_free_fall_cinematic() {
 }
 
 engine::Task RescueController::intro_lying_person() {
-    const Props G = this->G();
+    using namespace lying_person;
     co_await wait(2.5);
     show(SmoothCamera, "SmoothCamera", true);
-    set(G, 6, true);
-    set(G, 4, true);
-    arrow(at(G, 6));
-    camera(at(G, 0), 10, 5);
+    set(PersonZone, true);
+    set(LyingPerson, true);
+    arrow(at(PersonZone));
+    camera(at(IntroView), 10, 5);
     co_await wait(4);
     show(SmoothCamera, "SmoothCamera", false);
 }
 
 // ---- pick-up cutscenes ----
 
+// What sets the boy and wall pick-ups apart: the lift's animation and its timing, in game seconds.
+struct RescueController::CarryCutscene {
+    const char* lift_trigger = "";
+    bool controls_off_first = false;  // the hero's controls go before the lift shows, not after
+    double grip_after = 0.0;          // from the lift's start to the slow motion of the grip
+    double grip_for = 0.0;            // the grip at a time scale of 0.2
+    double hand_over_after = 0.0;     // at 0.7, before the carried person takes the lift's place
+};
+
 engine::Task RescueController::showpickingscene() {
     switch (GlobalScripts::CurrLevelIndex) {
         case 1: return pick_up_at_fire(true);
-        case 2: return pick_up_boy();
-        case 3: return pick_up_from_wall();
+        case 2: return pick_up_and_carry(boy_rescue(), {.lift_trigger = "boyanim", .grip_after = 3.1, .grip_for = 1.3});
+        case 3:
+            return pick_up_and_carry(wall_rescue(), {.lift_trigger = "hanganim",
+                                                     .controls_off_first = true,
+                                                     .grip_after = 2.4,
+                                                     .grip_for = 0.4,
+                                                     .hand_over_after = 1.0});
         case 6: return pick_up_from_ground();
         default: return done_at_once();
     }
@@ -367,139 +386,115 @@ void RescueController::begin_cutscene() const {
 
 // The last step of the boy and wall rescues: the person is carried, the way to safety shown.
 void RescueController::end_carry_cutscene(Props props) const {
-    set(props, 8, false);
-    set(props, 3, false);
+    set(props, carry::HelpMarker, false);
+    set(props, carry::Lift, false);
     show(SmoothCamera, "SmoothCamera", false);
-    set(props, 7, true);
-    arrow(at(props, 7));
+    set(props, carry::SafeSpot, true);
+    arrow(at(props, carry::SafeSpot));
     show(UIcanvas, "UIcanvas", true);
     show(SmoothCamera, "SmoothCamera", false);
     input(true);
     joystick_reset();
 }
 
-engine::Task RescueController::pick_up_boy() {
-    const Props V = this->V();
+// The hero lifts the person in one animation, slowed down at the moment of the grip, then
+// carries them while the camera shows the way to safety.
+engine::Task RescueController::pick_up_and_carry(Props props, CarryCutscene cutscene) {
     begin_cutscene();
     co_await wait(0.1);
     show(Player, "Player", false);
-    set(V, 3, true);
-    fire_trigger(at(V, 3), "boyanim");
+    if (cutscene.controls_off_first) input(false);
+    set(props, carry::Lift, true);
+    fire_trigger(at(props, carry::Lift), cutscene.lift_trigger);
     show(SmoothCamera, "SmoothCamera", true);
-    camera(at(V, 1), 5, 1);
-    input(false);
-    co_await wait(3.1);
+    camera(at(props, carry::PickUpView), 5, 1);
+    if (!cutscene.controls_off_first) input(false);
+    co_await wait(cutscene.grip_after);
     time_scale(0.2f);
-    co_await wait(1.3);
+    co_await wait(cutscene.grip_for);
     time_scale(0.7f);
-    set(V, 5, false);
-    set(V, 4, true);
+    if (cutscene.hand_over_after > 0.0) co_await wait(cutscene.hand_over_after);
+    set(props, carry::Person, false);
+    set(props, carry::Onlookers, true);
     show(Player, "Player", true);
-    set(V, 6, true);
+    set(props, carry::CarriedPerson, true);
     carry(true);
     co_await wait(1);
     time_scale(1.0f);
-    camera(at(V, 2), 10, 5);
+    camera(at(props, carry::WayToSafetyView), 10, 5);
     co_await wait(2);
-    end_carry_cutscene(V);
-}
-
-engine::Task RescueController::pick_up_from_wall() {
-    const Props H = this->H();
-    begin_cutscene();
-    co_await wait(0.1);
-    show(Player, "Player", false);
-    input(false);
-    set(H, 3, true);
-    fire_trigger(at(H, 3), "hanganim");
-    show(SmoothCamera, "SmoothCamera", true);
-    camera(at(H, 1), 5, 1);
-    co_await wait(2.4);
-    time_scale(0.2f);
-    co_await wait(0.4);
-    time_scale(0.7f);
-    co_await wait(1);
-    set(H, 5, false);
-    set(H, 4, true);
-    show(Player, "Player", true);
-    set(H, 6, true);
-    carry(true);
-    co_await wait(1);
-    time_scale(1.0f);
-    camera(at(H, 2), 10, 5);
-    co_await wait(2);
-    end_carry_cutscene(H);
+    end_carry_cutscene(props);
 }
 
 // Both pick-ups at the fire. The time scale is left at 0.7 afterwards, as the fire rescue
 // was tuned with it.
 engine::Task RescueController::pick_up_at_fire(bool first) {
-    const Props R = this->R();
+    using namespace fire;
     begin_cutscene();
     co_await wait(0.1);
     show(Player, "Player", false);
-    set(R, 8, true);
-    fire_trigger(at(R, 8), "Fireanim");
+    set(HeroRushesIn, true);
+    fire_trigger(at(HeroRushesIn), "Fireanim");
     show(SmoothCamera, "SmoothCamera", true);
-    camera(at(R, 9), 5, 1);
+    camera(at(RushInView), 5, 1);
     input(false);
     co_await wait(2.4);
     time_scale(0.7f);
     co_await wait(2.6);
-    set(R, 8, false);
+    set(HeroRushesIn, false);
     show(SmoothCamera, "SmoothCamera", false);
     show(Player, "Player", true);
-    place_hero_at(at(R, 7), false);
+    place_hero_at(at(SprayPosition), false);
     if (first) {
-        set(R, 11, true);
-        set(R, 19, true);
+        set(SprayButton, true);
+        set(FireMessage, true);
         invoke("off_firemsg", 5.0f);
     }
-    arrow(at(R, 7));
+    arrow(at(SprayPosition));
     show(UIcanvas, "UIcanvas", true);
     show(SmoothCamera, "SmoothCamera", false);
     input(true);
     joystick_reset();
     if (first) {
-        set(R, 0, false);
-        set(R, 1, false);
-        set(R, 16, false);
-        set(R, 18, true);
+        set(TrappedPerson1, false);
+        set(TrappedPerson2, false);
+        set(CheeringCrowd, false);
+        set(FireZone, true);
     } else {
-        set(R, 2, false);
-        set(R, 3, false);
-        set(R, 17, true);
-        set(R, 15, true);
-        set(R, 10, true);
-        arrow(at(R, 10));
+        set(TrappedPerson3, false);
+        set(TrappedPerson4, false);
+        set(RescuedPerson, true);
+        set(CarriedPerson, true);
+        set(Ambulance, true);
+        arrow(at(Ambulance));
         carry(true);
     }
 }
 
 engine::Task RescueController::pick_up_from_ground() {
-    const Props G = this->G();
+    using namespace lying_person;
     show(SmoothCamera, "SmoothCamera", true);
-    camera(at(G, 1), 10, 5);
+    camera(at(PickUpView), 10, 5);
     begin_cutscene();
     input(false);
     co_await wait(1);
-    place_hero_at(at(G, 2), true);
+    place_hero_at(at(PickUpSpot), true);
     fire_trigger(Player.get(), "rescue");
     co_await wait(2);
-    if (engine::GameObject* person = at(G, 4)) {
-        if (engine::GameObject* hands = at(G, 3)) {
-            person->transform().set_parent(&hands->transform());
-            person->transform().set_local_position(hands->transform().local_position());
-            person->transform().set_local_rotation(hands->transform().local_rotation());
+    if (engine::GameObject* person = at(LyingPerson)) {
+        if (engine::GameObject* grip = at(Grip)) {
+            person->transform().set_parent(&grip->transform());
+            person->transform().set_local_position(grip->transform().local_position());
+            person->transform().set_local_rotation(grip->transform().local_rotation());
         }
     }
     co_await wait(1);
-    set(G, 4, false);
-    set(G, 5, true);
+    set(LyingPerson, false);
+    set(CarriedPerson, true);
     carry(true);
-    set(G, 6, false);
-    set(G, 7, true);
-    arrow(at(G, 7));
+    set(PersonZone, false);
+    set(SafeSpot, true);
+    arrow(at(SafeSpot));
     show(UIcanvas, "UIcanvas", true);
     show(SmoothCamera, "SmoothCamera", false);
     input(true);

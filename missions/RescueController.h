@@ -11,6 +11,7 @@
 #include "engine/tasks.h"
 #include "engine/ui.h"
 #include "kits/Joystick.h"
+#include "missions/rescue_props.h"
 
 class RescueController : public engine::Component {
 public:
@@ -84,14 +85,19 @@ private:
         const std::vector<engine::ObjectRef>* list;
         const char* name;
     };
-    Props R() const { return {&Firerescue, "Firerescue"}; }
-    Props V() const { return {&Level1, "Level1"}; }
-    Props H() const { return {&Hangwithwall, "Hangwithwall"}; }
-    Props G() const { return {&LayonGround, "LayonGround"}; }
-    Props F() const { return {&FreeFall, "FreeFall"}; }
-    Props B() const { return {&B_FreeFall, "B_FreeFall"}; }
+    Props list_of(rescue_props::free_fall_catch::Prop) const { return {&B_FreeFall, "B_FreeFall"}; }
+    Props list_of(rescue_props::fire::Prop) const { return {&Firerescue, "Firerescue"}; }
+    Props list_of(rescue_props::skydive::Prop) const { return {&FreeFall, "FreeFall"}; }
+    Props list_of(rescue_props::lying_person::Prop) const { return {&LayonGround, "LayonGround"}; }
+    Props boy_rescue() const { return {&Level1, "Level1"}; }
+    Props wall_rescue() const { return {&Hangwithwall, "Hangwithwall"}; }
     engine::GameObject* at(Props props, int i) const;
     void set(Props props, int i, bool on) const;
+    // A prop of a list that only one mission uses, found by its name alone.
+    template <class Prop>
+    engine::GameObject* at(Prop prop) const { return at(list_of(prop), prop); }
+    template <class Prop>
+    void set(Prop prop, bool on) const { set(list_of(prop), prop, on); }
     void show(const engine::ObjectRef& object, const char* name, bool on) const;
 
     // Cutscene actions.
@@ -109,13 +115,13 @@ private:
     void put_fire_out();
 
     // The intro and pick-up branches.
+    struct CarryCutscene;
     engine::Task done_at_once();
     engine::Task intro_free_fall_catch();
     engine::Task intro_show_the_way(Props props, std::vector<int> shown, int camera_at);
     engine::Task intro_free_fall_cinematic();
     engine::Task intro_lying_person();
-    engine::Task pick_up_boy();
-    engine::Task pick_up_from_wall();
+    engine::Task pick_up_and_carry(Props props, CarryCutscene cutscene);
     engine::Task pick_up_at_fire(bool first);
     engine::Task pick_up_from_ground();
     void begin_cutscene() const;

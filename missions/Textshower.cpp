@@ -8,7 +8,7 @@ void Textshower::on_collision_enter(const engine::Collision& collision) {
     if (!collision.game_object || !collision.game_object->compare_tag("Player")) return;
     engine::GameObject* controller = engine::find_with_tag("GameController");
     if (auto* tracker = controller ? controller->get_component<ObjectiveHandler>() : nullptr) tracker->settextontext(Text);
-    else engine::log::warning_once("Textshower.tracker", "Textshower: no ObjectiveHandler on the object tagged GameController");
+    else engine::log::warn_once("Textshower: no ObjectiveHandler on the object tagged GameController");
 }
 
 BRAWL_COMPONENT(Textshower)

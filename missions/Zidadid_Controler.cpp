@@ -61,7 +61,7 @@ void Zidadid_Controler::point_arrow_at(int index) {
     if (index < 0 || index >= static_cast<int>(Enemyplayer.size())) return;
     auto* pod = Arrow ? Arrow->get_component<TargetPod>() : nullptr;
     if (!pod) {
-        engine::log::warning_once("Zidadid_Controler.arrow", "Zidadid_Controler: Arrow has no TargetPod");
+        engine::log::warn_once("Zidadid_Controler: Arrow has no TargetPod");
         return;
     }
     pod->setarowtarget(Enemyplayer[index].get());

@@ -10,8 +10,7 @@ bool call_on_game_controller(std::string_view type_and_operation, std::string_vi
     engine::GameObject* controller = engine::find_with_tag("GameController");
     if (!controller) {
         const std::string call(type_and_operation);
-        engine::log::warning_once(std::string(caller) + ":" + call,
-                                  std::string(caller) + ": cannot call " + call + ": no object tagged GameController");
+        engine::log::warn_once(std::string(caller) + ": cannot call " + call + ": no object tagged GameController");
         return false;
     }
     return call_named_operation(controller, type_and_operation, caller);

@@ -8,7 +8,7 @@
 namespace {
 
 bool report(std::string_view caller, const std::string& call, const std::string& what) {
-    engine::log::warning_once(std::string(caller) + ":" + call, std::string(caller) + ": cannot call " + call + ": " + what);
+    engine::log::warn_once(std::string(caller) + ": cannot call " + call + ": " + what);
     return false;
 }
 

@@ -13,8 +13,7 @@ void ActionReactionAnim::attack(int number) {
         animator->set_integer("HitNumber", number);
         animator->set_trigger("HitTrigger");
     } else {
-        engine::log::warning_once("ActionReactionAnim:" + game_object().path(),
-                                  "ActionReactionAnim on " + game_object().path() + " has no player with an Animator");
+        engine::log::warn_once("ActionReactionAnim on " + game_object().path() + " has no player with an Animator");
     }
     invoke("ResetHitNumber", 0.1f);
 }

@@ -34,8 +34,7 @@ void DroppedStreetEnemy::update() {
     if (!landed) return;
     auto* ped = game_object().get_component<FightingPed>();
     if (!ped) {
-        engine::log::warning_once("DroppedStreetEnemy:" + game_object().path(),
-                                  "DroppedStreetEnemy on " + game_object().path() + " has no FightingPed");
+        engine::log::warn_once("DroppedStreetEnemy on " + game_object().path() + " has no FightingPed");
         set_enabled(false);
         return;
     }

@@ -23,8 +23,7 @@ void EnemyShoot::LaunchWeapon() {
     const engine::ObjectRef& weapon = WeaponLists[static_cast<size_t>(CurrentWeapon)];
     if (!weapon) return;
     if (auto* launcher = weapon->get_component<WeaponLauncher>()) launcher->shoot();
-    else engine::log::warning_once("EnemyShoot.gun:" + game_object().path(),
-                                   "shooter " + game_object().path() + " has a weapon without a WeaponLauncher");
+    else engine::log::warn_once("shooter " + game_object().path() + " has a weapon without a WeaponLauncher");
 }
 
 void EnemyShoot::onHit() {

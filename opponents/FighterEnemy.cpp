@@ -100,8 +100,7 @@ void FighterEnemy::die_once() {
 void FighterEnemy::show_health_bar() {
     engine::GameObject* container = enemyHealth ? enemyHealth->game_object().parent() : nullptr;
     if (!container) {
-        engine::log::warning_once("FighterEnemy.bar:" + game_object().path(),
-                                  "melee enemy " + game_object().path() + " has no enemyHealth bar inside a container");
+        engine::log::warn_once("melee enemy " + game_object().path() + " has no enemyHealth bar inside a container");
     }
     if (hideEnemyHealthAmount > 0.0f) {
         hideEnemyHealthAmount -= 0.1f;
@@ -170,14 +169,13 @@ void FighterEnemy::land_blow(engine::Animator& hero_anim, int reactionNumber) {
 void FighterEnemy::report_lost_game() {
     auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr;
     if (!bar) {
-        engine::log::warning_once("FighterEnemy.playerHealth:" + game_object().path(),
-                                  "melee enemy " + game_object().path() + " has no playerHealth bar with an Image");
+        engine::log::warn_once("melee enemy " + game_object().path() + " has no playerHealth bar with an Image");
         return;
     }
     if (bar->fill_amount() > 0.0f || !lostgamecheck) return;
     lostgamecheck = false;
     if (GameManager::instance) GameManager::instance->OnFail();
-    else engine::log::warning_once("FighterEnemy.GameManager", "no GameManager in the scene to fail the level");
+    else engine::log::warn_once("no GameManager in the scene to fail the level");
 }
 
 // ---- small operations ----
@@ -197,8 +195,7 @@ void FighterEnemy::ResetReactionNumber() {
 
 void FighterEnemy::offthis_obj() {
     game_object().set_active(false);
-    if (game_events::fighter_down()) return;
-    else engine::log::warning_once("FighterEnemy.Zidadid_Controler", "no GameController with a Zidadid_Controler to count the kill");
+    if (!game_events::fighter_down()) engine::log::warn_once("no GameController with a Zidadid_Controler to count the kill");
 }
 
 BRAWL_COMPONENT(FighterEnemy)

@@ -12,9 +12,8 @@ void NavMeshMovement::start() {
     if (engine::Transform* marker = transform().find("ReferenceMovingPoint")) agentDestination = marker;
     agent = game_object().get_component<engine::NavMeshAgent>();
     if (!agentDestination || !agent)
-        engine::log::warning_once("NavMeshMovement:" + game_object().path(),
-                                  "NavMeshMovement on " + game_object().path() +
-                                      " needs a NavMeshAgent and a child named ReferenceMovingPoint");
+        engine::log::warn_once("NavMeshMovement on " + game_object().path() +
+                               " needs a NavMeshAgent and a child named ReferenceMovingPoint");
     else
         agent->set_destination(agentDestination->position());
     canMove = true;
@@ -22,8 +21,7 @@ void NavMeshMovement::start() {
 
 void NavMeshMovement::fixed_update() {
     if (!MovingPoints) {
-        engine::log::warning_once("NavMeshMovement.target:" + game_object().path(),
-                                  "NavMeshMovement on " + game_object().path() + " has no MovingPoints to walk to");
+        engine::log::warn_once("NavMeshMovement on " + game_object().path() + " has no MovingPoints to walk to");
         return;
     }
     auto* animator = game_object().get_component<engine::Animator>();

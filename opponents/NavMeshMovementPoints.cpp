@@ -19,9 +19,8 @@ void NavMeshMovementPoints::start() {
 void NavMeshMovementPoints::update() {
     if (!canMove) return;
     if (!agent || !agentDestination || targertArray.empty()) {
-        engine::log::warning_once("NavMeshMovementPoints:" + game_object().path(),
-                                  "patrol walker on " + game_object().path() +
-                                      " needs a NavMeshAgent, a child named ReferenceMovingPoint and MovingPoints with points");
+        engine::log::warn_once("patrol walker on " + game_object().path() +
+                               " needs a NavMeshAgent, a child named ReferenceMovingPoint and MovingPoints with points");
         return;
     }
     if (anim) anim->set_float("speed", 0.5f);

@@ -27,7 +27,7 @@ void ProbAI::hit_by(engine::GameObject& other) {
         body->add_force(o.forward() * force);
         body->add_relative_torque(o.forward() * force);
     } else {
-        engine::log::warning_once("ProbAI:" + game_object().path(), "prop " + game_object().path() + " has no Rigidbody to knock away");
+        engine::log::warn_once("prop " + game_object().path() + " has no Rigidbody to knock away");
     }
     invoke("play_Hit_Sound", 0.1f);
 }

@@ -16,14 +16,13 @@ void ShooterControler::start() { animator = game_object().get_component<engine::
 
 void ShooterControler::update() {
     if (!Target) {
-        engine::log::warning_once("ShooterControler:" + game_object().path(), "officer " + game_object().path() + " has no Target");
+        engine::log::warn_once("officer " + game_object().path() + " has no Target");
         return;
     }
     distance = glm::distance(transform().position(), Target->transform().position());
     if (dead) return;
     if (!navAgent || !animator) {
-        engine::log::warning_once("ShooterControler.parts:" + game_object().path(),
-                                  "officer " + game_object().path() + " needs a navAgent and an Animator");
+        engine::log::warn_once("officer " + game_object().path() + " needs a navAgent and an Animator");
         return;
     }
     decide();
@@ -66,8 +65,7 @@ engine::GameObject* ShooterControler::gun_in_hand() const { return Weaponshoot ?
 void ShooterControler::LaunchWeapon() {
     auto* launcher = Weaponshoot ? Weaponshoot->get_component<WeaponLauncher>() : nullptr;
     if (launcher) launcher->shoot();
-    else engine::log::warning_once("ShooterControler.gun:" + game_object().path(),
-                                   "officer " + game_object().path() + " has no Weaponshoot with a WeaponLauncher");
+    else engine::log::warn_once("officer " + game_object().path() + " has no Weaponshoot with a WeaponLauncher");
 }
 
 void ShooterControler::onHit() {

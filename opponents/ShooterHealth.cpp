@@ -27,8 +27,7 @@ void ShooterHealth::EnemyHealth() {
     if (removed_) return;
     auto* bar = HealthBar ? HealthBar->get_component<engine::Image>() : nullptr;
     if (!Target || !bar) {
-        engine::log::warning_once("ShooterHealth:" + game_object().path(),
-                                  "armed enemy " + game_object().path() + " needs a Target and a HealthBar with an Image");
+        engine::log::warn_once("armed enemy " + game_object().path() + " needs a Target and a HealthBar with an Image");
         return;
     }
     if (glm::distance(transform().position(), Target->transform().position()) >= hit_range) return;

@@ -89,7 +89,7 @@ void Korvanelocal::update() {
             engine::GameObject* holder = engine::find("LoadAdIcon");
             LoadAdIcon* prefetcher = holder ? holder->get_component<LoadAdIcon>() : nullptr;
             if (prefetcher) prefetcher->loadAddsicon();
-            else engine::log::warning_once("Korvanelocal.LoadAdIcon", "Korvanelocal: no LoadAdIcon object to prefetch the icons");
+            else engine::log::warn_once("Korvanelocal: no LoadAdIcon object to prefetch the icons");
         }
     } else if (onetimecall && xmltype == XML::AGlobal && !KorvaneAds::AUR.empty()) {
         if (firstcheck) {

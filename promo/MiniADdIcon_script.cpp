@@ -173,8 +173,7 @@ void MiniADdIcon_script::next_icon_ready(const std::shared_ptr<engine::Texture>&
         switchtempaddsprite = promo::icon_sprite(texture);
         engine::GameObject* next = child.get();
         if (auto* next_image = next ? next->get_component<engine::Image>() : nullptr) next_image->sprite = switchtempaddsprite;
-        else engine::log::warning_once("MiniADdIcon_script.child:" + game_object().path(),
-                                       game_object().path() + ": the icon's first child has no Image for the next icon");
+        else engine::log::warn_once(game_object().path() + ": the icon's first child has no Image for the next icon");
     }
     isNicon = true;
     if (isTransicon) switchicontransitionmanager();

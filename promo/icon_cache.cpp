@@ -11,8 +11,7 @@ namespace promo::icon_cache {
 namespace {
 std::optional<std::string> file_name(std::string_view package) {
     if (is_well_formed_package(package)) return std::string(package) + ".png";
-    engine::log::warning_once("promo.icon_cache:" + std::string(package),
-                              "Icon not cached: \"" + std::string(package) + "\" is not a package name");
+    engine::log::warn_once("Icon not cached: \"" + std::string(package) + "\" is not a package name");
     return std::nullopt;
 }
 }  // namespace

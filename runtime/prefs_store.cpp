@@ -141,8 +141,7 @@ int get_int(std::string_view key, int default_value) {
     auto v = Runtime::current().prefs().get(key);
     if (!v) return default_value;
     if (auto* i = std::get_if<int>(&*v)) return *i;
-    log::warning_once("prefs-kind:" + std::string(key),
-                      "saved key '" + std::string(key) + "' holds a string, not an int; using the default");
+    log::warn_once("saved key '" + std::string(key) + "' holds a string, not an int; using the default");
     return default_value;
 }
 
@@ -150,8 +149,7 @@ std::string get_string(std::string_view key, std::string_view default_value) {
     auto v = Runtime::current().prefs().get(key);
     if (!v) return std::string(default_value);
     if (auto* s = std::get_if<std::string>(&*v)) return *s;
-    log::warning_once("prefs-kind:" + std::string(key),
-                      "saved key '" + std::string(key) + "' holds an int, not a string; using the default");
+    log::warn_once("saved key '" + std::string(key) + "' holds an int, not a string; using the default");
     return std::string(default_value);
 }
 

@@ -123,8 +123,11 @@ void write(const char* level, std::string_view text) {
 void info(std::string_view text) { write("info", text); }
 void warning(std::string_view text) { write("warning", text); }
 void error(std::string_view text) { write("error", text); }
-void warning_once(std::string_view key, std::string_view text) {
-    if (Runtime::current().first_warning(key)) warning(text);
+void warn_once(std::string_view text) {
+    if (Runtime::current().first_warning(text)) warning(text);
+}
+void warn_once(const Component& reporter, std::string_view text) {
+    warn_once(reporter.type().name + " on " + reporter.game_object().path() + ": " + std::string(text));
 }
 }  // namespace log
 

@@ -10,9 +10,7 @@ void AnimatedMaterial::update() { SetSpriteAnimation(colCount, rowCount, rowNumb
 void AnimatedMaterial::SetSpriteAnimation(int cols, int rows, int row, int col, int cells, int cellsPerSecond) {
     if (!MaterialToAnimate) return;
     if (cols <= 0 || rows <= 0 || cells <= 0) {
-        engine::log::warning_once("AnimatedMaterial.sheet:" + game_object().path(),
-                                  "AnimatedMaterial on " + game_object().path() +
-                                      ": colCount, rowCount and totalCells must be positive");
+        engine::log::warn_once(*this, "colCount, rowCount and totalCells must be positive");
         return;
     }
     const double frames = std::trunc(engine::time::game_time() * cellsPerSecond);

@@ -13,9 +13,7 @@ void Change_Color::update() {
     auto* renderer = game_object().get_component<engine::Renderer>();
     if (!renderer || materialIndex < 0 || materialIndex >= static_cast<int>(renderer->materials.size()) ||
         !renderer->materials[materialIndex]) {
-        engine::log::warning_once("Change_Color.material:" + game_object().path(),
-                                  "Change_Color on " + game_object().path() + ": no material " +
-                                      std::to_string(materialIndex) + " on its renderer");
+        engine::log::warn_once(*this, "no material " + std::to_string(materialIndex) + " on its renderer");
         return;
     }
     auto& material = renderer->materials[materialIndex];

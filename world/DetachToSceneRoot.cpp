@@ -4,8 +4,7 @@
 
 void DetachToSceneRoot::start() {
     if (!target) {
-        engine::log::warning_once("DetachToSceneRoot:" + game_object().path(),
-                                  "DetachToSceneRoot on " + game_object().path() + " has no target");
+        engine::log::warn_once("DetachToSceneRoot on " + game_object().path() + " has no target");
         return;
     }
     target->transform().set_parent(nullptr, true);

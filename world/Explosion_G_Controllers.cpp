@@ -19,16 +19,14 @@ void Explosion_G_Controllers::onExplosionCar(engine::GameObject* player, engine:
     if (auto* body = car->get_component<engine::Rigidbody>())
         body->add_force(player->transform().forward() * car_kick_impulse, engine::ForceMode::Impulse);
     else
-        engine::log::warning_once("Explosion_G_Controllers.car:" + car->path(),
-                                  "Explosion_G_Controllers: kicked car " + car->path() + " has no Rigidbody");
+        engine::log::warn_once("Explosion_G_Controllers: kicked car " + car->path() + " has no Rigidbody");
 }
 
 void Explosion_G_Controllers::play_on_main_camera(const std::shared_ptr<engine::AudioClip>& clip) {
     engine::GameObject* camera = engine::find_with_tag("MainCamera");
     auto* source = camera ? camera->get_component<engine::AudioSource>() : nullptr;
     if (!source) {
-        engine::log::warning_once("Explosion_G_Controllers.camera",
-                                  "Explosion_G_Controllers: no \"MainCamera\" object with an AudioSource to play on");
+        engine::log::warn_once("Explosion_G_Controllers: no \"MainCamera\" object with an AudioSource to play on");
         return;
     }
     source->play_one_shot(clip, sound_volume);
@@ -36,9 +34,7 @@ void Explosion_G_Controllers::play_on_main_camera(const std::shared_ptr<engine::
 
 void Explosion_G_Controllers::spawn_effect(size_t index, const glm::vec3& position) {
     if (index >= explosionparticles.size() || !explosionparticles[index].valid()) {
-        engine::log::warning_once("Explosion_G_Controllers.effect:" + std::to_string(index),
-                                  "Explosion_G_Controllers on " + game_object().path() + ": explosionparticles[" +
-                                      std::to_string(index) + "] is not set");
+        engine::log::warn_once(*this, "explosionparticles[" + std::to_string(index) + "] is not set");
         return;
     }
     engine::instantiate(explosionparticles[index], position, glm::quat(1, 0, 0, 0));

@@ -6,8 +6,7 @@ void FireLaser_Mine::start() { count = 0; }
 
 void FireLaser_Mine::startfirelaser() {
     if (!LaserBeams) {
-        engine::log::warning_once("FireLaser_Mine.turret:" + game_object().path(),
-                                  "FireLaser_Mine on " + game_object().path() + ": LaserBeams is not set");
+        engine::log::warn_once(*this, "LaserBeams is not set");
         return;
     }
     if (count == 0) {

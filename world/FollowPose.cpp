@@ -4,7 +4,7 @@
 
 void FollowPose::start() {
     if (!target)
-        engine::log::warning_once("FollowPose:" + game_object().path(), "FollowPose on " + game_object().path() + " has no target");
+        engine::log::warn_once("FollowPose on " + game_object().path() + " has no target");
     follow();
 }
 

@@ -8,8 +8,7 @@ void GenomeCollisionDetector::on_collision_enter(const engine::Collision& collis
     engine::GameObject* controller = engine::find_with_tag("GameController");
     auto* effects = controller ? controller->get_component<Explosion_G_Controllers>() : nullptr;
     if (!effects) {
-        engine::log::warning_once("GenomeCollisionDetector.controller",
-                                  "GenomeCollisionDetector: no \"GameController\" object with Explosion_G_Controllers");
+        engine::log::warn_once("GenomeCollisionDetector: no \"GameController\" object with Explosion_G_Controllers");
         return;
     }
     effects->onExplosiongenome(&game_object());

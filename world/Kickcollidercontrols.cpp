@@ -19,8 +19,7 @@ void Kickcollidercontrols::on_trigger_enter(engine::Collider& other) {
     engine::GameObject* controller = engine::find_with_tag("GameController");
     auto* effects = controller ? controller->get_component<Explosion_G_Controllers>() : nullptr;
     if (!effects) {
-        engine::log::warning_once("Kickcollidercontrols.controller",
-                                  "Kickcollidercontrols: no \"GameController\" object with Explosion_G_Controllers");
+        engine::log::warn_once("Kickcollidercontrols: no \"GameController\" object with Explosion_G_Controllers");
         return;
     }
     effects->onExplosionCar(&game_object(), car);

@@ -5,8 +5,7 @@
 
 void MovementCamera::start() {
     if (!target) {
-        engine::log::warning_once("MovementCamera.target:" + game_object().path(),
-                                  "MovementCamera on " + game_object().path() + ": no target to orbit");
+        engine::log::warn_once(*this, "no target to orbit");
         return;
     }
     point = target->transform().position();

@@ -14,8 +14,7 @@ engine::physics::LayerMask MyExplosion::detect_mask() const {
     for (const std::string& name : DetectLayer) {
         const int layer = engine::physics::name_to_layer(name);
         if (layer < 0) {
-            engine::log::warning_once("MyExplosion.layer:" + name,
-                                      "MyExplosion on " + game_object().path() + ": unknown layer \"" + name + "\" in DetectLayer");
+            engine::log::warn_once(*this, "unknown layer \"" + name + "\" in DetectLayer");
             continue;
         }
         mask |= 1u << layer;
@@ -32,8 +31,7 @@ void MyExplosion::Exlode() {
     if (Radius > 0.0f && std::isfinite(Radius)) {
         for (engine::Collider* c : engine::physics::overlap_sphere(centre, Radius, detect_mask())) found.emplace_back(c);
     } else {
-        engine::log::warning_once("MyExplosion.radius:" + game_object().path(),
-                                  "MyExplosion on " + game_object().path() + ": Radius must be positive");
+        engine::log::warn_once(*this, "Radius must be positive");
     }
 
     for (const auto& ref : found) {

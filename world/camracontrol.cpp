@@ -7,8 +7,7 @@ void camracontrol::on_trigger_enter(engine::Collider& other) {
     if (!Camra || !other.game_object().compare_tag("Player")) return;
     auto* camera = Camra->get_component<engine::Camera>();
     if (!camera) {
-        engine::log::warning_once("camracontrol.camera:" + game_object().path(),
-                                  "camracontrol on " + game_object().path() + ": Camra " + Camra->path() + " has no Camera");
+        engine::log::warn_once(*this, "Camra " + Camra->path() + " has no Camera");
         return;
     }
     // With both set, the far distance wins.

@@ -72,9 +72,8 @@ public:
             }
             return;
         }
-        log::warning_once("anim-event:" + a.game_object().path() + ":" + n.operation,
-                          "animation event '" + n.operation + "' on " + a.game_object().path() +
-                              " finds no component with that operation");
+        log::warn_once("animation event '" + n.operation + "' on " + a.game_object().path() +
+                       " finds no component with that operation");
     }
 };
 
@@ -124,8 +123,7 @@ void Animator::on_disable() {
 #define BRAWL_WITH_INSTANCE(body)                                                                     \
     do {                                                                                              \
         if (!state || !state->instance) {                                                             \
-            log::warning_once("anim-none:" + game_object().path(),                                   \
-                              "animator on " + game_object().path() + " has no controller");          \
+            log::warn_once("animator on " + game_object().path() + " has no controller");             \
             return;                                                                                   \
         }                                                                                             \
         body;                                                                                         \

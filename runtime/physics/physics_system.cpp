@@ -143,7 +143,7 @@ void PhysicsSystem::add_collider(Collider& c) {
     def.user_id = user_id_of(c);
     auto id = world.create_collider(def, body ? id_of(*body) : bp::BodyId{});
     if (id.is_null()) {
-        log::warning_once("collider:" + c.game_object().path(), "collider on " + c.game_object().path() + " was refused by the physics world");
+        log::warn_once("collider on " + c.game_object().path() + " was refused by the physics world");
         return;
     }
     c.record_ = collider_records_.add(
@@ -516,7 +516,7 @@ LayerMask layer_mask(std::initializer_list<std::string_view> names) {
     LayerMask mask = 0;
     for (auto n : names) {
         const int l = name_to_layer(n);
-        if (l < 0) log::warning_once("layer:" + std::string(n), "unknown physics layer '" + std::string(n) + "'");
+        if (l < 0) log::warn_once("unknown physics layer '" + std::string(n) + "'");
         else mask |= 1u << l;
     }
     return mask;

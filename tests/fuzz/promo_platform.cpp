@@ -15,7 +15,7 @@ namespace log {
 void info(std::string_view) {}
 void warning(std::string_view) {}
 void error(std::string_view) {}
-void warning_once(std::string_view, std::string_view) {}
+void warn_once(std::string_view) {}
 }  // namespace log
 namespace app {
 std::string platform() { return "Android"; }
