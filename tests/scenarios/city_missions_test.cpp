@@ -10,6 +10,7 @@
 #include "flow/GlobalScripts.h"
 #include "opponents/FighterEnemy.h"
 #include "opponents/TargetPod.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
@@ -63,11 +64,8 @@ TEST_P(CityMissionWon, BeatingItsGangstersOneAfterAnotherPaysTheRewardAndNextPla
     }
     ASSERT_TRUE(run.succeeded());
     EXPECT_FALSE(run.failed());
-    EXPECT_EQ(run.saved("coins"), testkit::mission_reward(m.index));
+    testkit::expect_paid_and_next_open(run, m.index, city::build_index);
     EXPECT_EQ(run.text("Level/Canvas/SuccessPanel/Reward"), std::to_string(testkit::mission_reward(m.index)));
-    EXPECT_EQ(run.saved("Tank1"), m.index + 2);
-    EXPECT_EQ(run.saved("LevelOpen"), city::build_index);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
     EXPECT_FALSE(run.shown("Gangster" + std::to_string(m.kills + 1))) << "nobody else comes on";
 
     ASSERT_TRUE(run.tap("Level/Canvas/SuccessPanel/Next"));

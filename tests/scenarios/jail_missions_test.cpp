@@ -9,6 +9,7 @@
 #include "flow/GlobalScripts.h"
 #include "hero/HealthManager.h"
 #include "jail_play.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
@@ -58,10 +59,7 @@ TEST_P(JailMissionWon, FollowingTheObjectivesPaysTheRewardAndOpensTheNextMission
     }
     ASSERT_TRUE(p.shown("Level/Canvas/SuccessPanel"));
     EXPECT_FALSE(p.shown("Level/Canvas/FailedPanel"));
-    EXPECT_EQ(p.saved("coins"), testkit::mission_reward(m.index));
-    EXPECT_EQ(p.saved("Tank1"), m.index + 2);
-    EXPECT_EQ(p.saved("LevelOpen"), 5);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
+    testkit::expect_paid_and_next_open(p, m.index, 5);
 
     EXPECT_EQ(p.warnings(), std::vector<std::string>{});
 

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "flow/GlobalScripts.h"
 #include "testkit/level_player.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ public:
 void expect_won(RescueRun& run, int mission) {
     EXPECT_TRUE(run.succeeded());
     EXPECT_FALSE(run.failed());
-    EXPECT_EQ(run.saved("coins"), testkit::mission_reward(mission));
-    EXPECT_EQ(run.saved("Tank1"), mission + 2);
-    EXPECT_EQ(run.saved("LevelOpen"), build_index_of_rescue);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, mission + 1);
+    testkit::expect_paid_and_next_open(run, mission, build_index_of_rescue);
     EXPECT_FALSE(run.g->logged("warning:")) << "the scene lacks nothing the mission uses";
 }
 
