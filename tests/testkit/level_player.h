@@ -33,6 +33,7 @@ public:
     void stick(glm::vec2 v);
     // The stick pushed along the ground direction, seen from behind the main camera.
     void push_along(glm::vec3 direction);
+    // The stick pushed from the hero towards `where`.
     void push_towards(const glm::vec3& where) { push_along(where - hero().transform().position()); }
     // From the hero to `where` on the ground plane.
     float ground_distance(const glm::vec3& where);
