@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -31,18 +33,36 @@ std::vector<uint8_t> reference_key(std::string_view pass, std::span<const uint8_
     return key;
 }
 
+// Base64 of RFC 4648 written out here, so the reference shares neither our code nor the OpenSSL
+// calls it makes.
+constexpr std::string_view base64_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
 std::string reference_base64(const std::vector<uint8_t>& bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    text.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size())));
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? bytes[i + k] : 0u);
+        for (std::size_t k = 0; k < 4; ++k) text += k <= n ? base64_alphabet[group >> (18 - 6 * k) & 0x3f] : '=';
+    }
     return text;
 }
 
+// Decodes what reference_base64 writes: whole groups of four, '=' only at the end.
 std::vector<uint8_t> reference_unbase64(std::string_view text) {
-    std::vector<uint8_t> bytes(text.size() / 4 * 3);
-    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    EXPECT_GE(n, 0);
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with("=") ? 1 : 0;
-    bytes.resize(n - padding);
+    EXPECT_EQ(text.size() % 4, 0u) << "not Base64 from an encoder";
+    std::vector<uint8_t> bytes;
+    for (std::size_t i = 0; i + 4 <= text.size(); i += 4) {
+        uint32_t group = 0;
+        std::size_t padding = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t value = base64_alphabet.find(text[i + k]);
+            if (text[i + k] == '=') ++padding;
+            else EXPECT_NE(value, std::string_view::npos) << "not Base64 from an encoder";
+            group = group << 6 | (value == std::string_view::npos ? 0u : static_cast<uint32_t>(value));
+        }
+        for (std::size_t k = 0; k < 3 - padding; ++k) bytes.push_back(static_cast<uint8_t>(group >> (16 - 8 * k)));
+    }
     return bytes;
 }
 
@@ -86,6 +106,53 @@ std::string promotion_xml(std::size_t approximate_size) {
 std::vector<std::string> sample_texts() {
     return {"", "a", std::string(31, 'x'), std::string(32, 'y'), std::string(33, 'z'),
             "Straße – 東京 – 🎮", std::string("nul\0inside", 10), promotion_xml(5 * 1024)};
+}
+
+TEST(StringCipher, TheReferenceBase64AnswersTheStandardVectors) {
+    // RFC 4648, section 10.
+    const std::vector<std::pair<std::string, std::string>> vectors = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    for (const auto& [plain, encoded] : vectors) {
+        EXPECT_EQ(reference_base64(bytes_of(plain)), encoded) << plain;
+        EXPECT_EQ(reference_unbase64(encoded), bytes_of(plain)) << encoded;
+    }
+}
+
+// Documents written once, outside this code, with PBKDF2 and Base64 from Python's standard
+// library and libmcrypt's rijndael-256: salt[i] = 7i + 1, iv[i] = 255 - 3i, under pass_phrase.
+// One, two and three blocks of cipher text, so the Base64 ends in no, two and one '='.
+struct KnownDocument {
+    std::string text;
+    std::string document;
+};
+
+const std::vector<KnownDocument> known_documents = {
+    {"Straße – 東京",
+     "AQgPFh0kKzI5QEdOVVxjanF4f4aNlJuiqbC3vsXM09r//Pn28/Dt6ufk4d7b2NXSz8zJxsPAvbq3tLGuq6iloufxoWkgBnxvFErXRdJ5456qiqZFwz5N+3nFDyl92WXu"},
+    {"<Root><IDs Package1=\"com.maker.game\"/></Root>",
+     "AQgPFh0kKzI5QEdOVVxjanF4f4aNlJuiqbC3vsXM09r//Pn28/Dt6ufk4d7b2NXSz8zJxsPAvbq3tLGuq6ilopnPHu4ulbZ9Wd3nA4q2oay7icio6zSOfqu6"
+     "JYvMSAWFq3GUyJEzZUrG8AhyTVBj/xkk8JfhPwYq9sYGQhk0/Mg="},
+    {"<?xml version=\"1.0\"?>\n<Root><IDs NativePopupCount=\"1\" DN=\"Studios\"/></Root>",
+     "AQgPFh0kKzI5QEdOVVxjanF4f4aNlJuiqbC3vsXM09r//Pn28/Dt6ufk4d7b2NXSz8zJxsPAvbq3tLGuq6ilopy4/HvsRa0W7EjU05oijDELpoRT22Fzvs4J"
+     "o9RAiehe/ZpN2KwRVRtsEhkD48u8xNABYURj+MldkFnUf+sw4L78DR1EKWBeRJLm0Csonq59/V4+l0CbfWxDze5g3bFoHg=="},
+};
+
+TEST(StringCipher, ReadsKnownDocuments) {
+    for (const KnownDocument& known : known_documents) {
+        EXPECT_EQ(StringCipher::Decrypt(known.document, pass_phrase), known.text) << known.text;
+    }
+}
+
+TEST(StringCipher, TheReferenceWritesTheKnownDocuments) {
+    std::vector<uint8_t> salt(32), iv(32);
+    for (int i = 0; i < 32; ++i) {
+        salt[i] = static_cast<uint8_t>(7 * i + 1);
+        iv[i] = static_cast<uint8_t>(255 - 3 * i);
+    }
+    for (const KnownDocument& known : known_documents) {
+        EXPECT_EQ(reference_document(pass_phrase, salt, iv, pkcs7_pad(bytes_of(known.text))), known.document) << known.text;
+        EXPECT_EQ(reference_read(known.document, pass_phrase), known.text) << known.text;
+    }
 }
 
 TEST(StringCipher, ReadsDocumentsWrittenByAnIndependentEncoder) {

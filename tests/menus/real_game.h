@@ -11,7 +11,7 @@
 namespace menutest {
 
 inline std::unique_ptr<testkit::Game> real_game(const nlohmann::json& scenario) {
-    auto g = testkit::Game::from_folder(BRAWL_SOURCE_DIR "/content", scenario.dump());
+    auto g = testkit::Game::from_folder(testkit::source_path("content"), scenario.dump());
     g->frames(1);
     return g;
 }

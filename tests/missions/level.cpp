@@ -1,8 +1,5 @@
 #include "level.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace level {
 
 json object(const std::string& name, json components, json extra) {
@@ -68,11 +65,6 @@ const char* const people_animator = R"({
   "states": [{"name": "Idle", "length": 1.0, "loop": true}]
 })";
 
-std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::unique_ptr<testkit::Game> start(const json& scene, const Options& options) {
     testkit::Game::Files files = options.extra_files;
     files["templates/mission_objective.json"] = source_file("content/templates/mission_objective.json");
@@ -85,16 +77,7 @@ std::unique_ptr<testkit::Game> start(const json& scene, const Options& options) 
     return std::make_unique<testkit::Game>(files, scenario.dump());
 }
 
-std::vector<json> events(const testkit::Game& g, const std::string& ev, const json& match) {
-    std::vector<json> out;
-    for (auto& e : g.events(ev)) {
-        bool all = true;
-        for (auto& [k, v] : match.items())
-            if (!e.contains(k) || e[k] != v) all = false;
-        if (all) out.push_back(e);
-    }
-    return out;
-}
+std::vector<json> events(const testkit::Game& g, const std::string& ev, const json& match) { return g.events(ev, match); }
 
 double first_at(const testkit::Game& g, const std::string& ev, const json& match) {
     auto found = events(g, ev, match);

@@ -36,7 +36,7 @@ struct Options {
 };
 // The game's own mission templates come with every level.
 std::unique_ptr<testkit::Game> start(const json& scene, const Options& options);
-std::string source_file(const std::string& relative);  // a file of the source tree
+using testkit::source_file;
 
 // Trace events of kind `ev` whose fields include every field of `match`.
 std::vector<json> events(const testkit::Game& g, const std::string& ev, const json& match = json::object());

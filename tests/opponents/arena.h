@@ -1,8 +1,6 @@
 #pragma once
 // Content for opponent tests: the game's layers and animators, a walker controller, clips, a
 // floor for the navigation mesh, and helpers that read the trace.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,12 +10,7 @@
 
 namespace arena {
 
-inline std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testkit::source_file;
 
 // A walker's blend parameters, for the walkers of the crowd.
 inline const char* walker_controller = R"({
@@ -49,10 +42,9 @@ inline const char* one_step_per_frame = R"({"fps": 50})";
 // Trace events of one kind on one object's path, optionally of one parameter.
 inline std::vector<nlohmann::json> events(const testkit::Game& g, const std::string& ev, const std::string& path,
                                           const std::string& param = "") {
-    std::vector<nlohmann::json> out;
-    for (auto& e : g.events(ev))
-        if (e.value("path", "") == path && (param.empty() || e.value("param", "") == param)) out.push_back(e);
-    return out;
+    nlohmann::json match = {{"path", path}};
+    if (!param.empty()) match["param"] = param;
+    return g.events(ev, match);
 }
 
 inline int count(const testkit::Game& g, const std::string& ev, const std::string& path, const std::string& param = "") {

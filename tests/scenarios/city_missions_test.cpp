@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "city_play.h"
+#include "engine/transform.h"
+#include "engine/ui.h"
 #include "flow/GlobalScripts.h"
 #include "opponents/FighterEnemy.h"
 #include "opponents/TargetPod.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
@@ -61,11 +64,8 @@ TEST_P(CityMissionWon, BeatingItsGangstersOneAfterAnotherPaysTheRewardAndNextPla
     }
     ASSERT_TRUE(run.succeeded());
     EXPECT_FALSE(run.failed());
-    EXPECT_EQ(run.saved("coins"), city::reward(m.index));
-    EXPECT_EQ(run.text("Level/Canvas/SuccessPanel/Reward"), std::to_string(city::reward(m.index)));
-    EXPECT_EQ(run.saved("Tank1"), m.index + 2);
-    EXPECT_EQ(run.saved("LevelOpen"), city::build_index);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
+    testkit::expect_paid_and_next_open(run, m.index, city::build_index);
+    EXPECT_EQ(run.text("Level/Canvas/SuccessPanel/Reward"), std::to_string(testkit::mission_reward(m.index)));
     EXPECT_FALSE(run.shown("Gangster" + std::to_string(m.kills + 1))) << "nobody else comes on";
 
     ASSERT_TRUE(run.tap("Level/Canvas/SuccessPanel/Next"));
@@ -96,8 +96,8 @@ TEST_P(CityMissionLost, AHeroWhoStandsBeforeTheGangsterWithoutFightingIsBeatenAn
     EXPECT_FALSE(run.succeeded());
     EXPECT_EQ(run.g->find("Level/Canvas/Controls/HealthBar/Fill")->get_component<engine::Image>()->fill_amount(), 0.0f);
     EXPECT_GT(health_of(gangster), 0.0f);
-    EXPECT_EQ(run.saved("coins"), -1);
-    EXPECT_EQ(run.saved("Tank1"), -1);
+    EXPECT_TRUE(run.saved("coins").is_null());
+    EXPECT_TRUE(run.saved("Tank1").is_null());
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, mission);
 
     ASSERT_TRUE(run.tap("Level/Canvas/FailedPanel/Restart"));
@@ -125,7 +125,7 @@ TEST(CityMissionEndless, FromMissionThreeEveryBeatenGangsterBringsOnTheNextAndTh
     }
     EXPECT_FALSE(run.succeeded());
     EXPECT_FALSE(run.failed());
-    EXPECT_EQ(run.saved("coins"), -1);
+    EXPECT_TRUE(run.saved("coins").is_null());
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
 }
 

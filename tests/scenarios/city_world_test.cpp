@@ -11,6 +11,8 @@
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "engine/transform.h"
+#include "engine/ui.h"
 #include "hero/HealthManager.h"
 #include "opponents/FightingPed.h"
 #include "world/Change_Color.h"
@@ -20,19 +22,17 @@ namespace {
 // The hero in play, set down at `at` facing the yaw `facing` (degrees), with the camera behind him.
 void place_hero(city::Run& run, glm::vec3 at, float facing = 0.0f) {
     if (!run.shown("Player")) run.tap_play();
-    run.hero()->transform().set_position(at);
-    run.hero()->transform().set_euler_angles({0, facing, 0});
-    run.g->find("Level/Main Camera")->transform().set_position(at + glm::vec3(0, 2, 0) - run.hero()->transform().forward() * 6.0f);
+    run.hero().transform().set_position(at);
+    run.hero().transform().set_euler_angles({0, facing, 0});
+    run.g->find("Level/Main Camera")->transform().set_position(at + glm::vec3(0, 2, 0) - run.hero().transform().forward() * 6.0f);
     run.watch_until([] { return false; }, 0.3);
 }
 
 size_t count(const testkit::Game& g, const std::string& ev, const std::string& key, const std::string& value) {
-    size_t n = 0;
-    for (auto& e : g.events(ev)) n += e.value(key, "") == value;
-    return n;
+    return g.events(ev, {{key, value}}).size();
 }
 
-bool kicking(city::Run& run) { return run.hero()->get_component<engine::Animator>()->current_state_info().is_name("KB_p_MidKickStraight_R"); }
+bool kicking(city::Run& run) { return run.hero().get_component<engine::Animator>()->current_state_info().is_name("KB_p_MidKickStraight_R"); }
 
 TEST(CityStreets, AStraightKickRunIntoAParkedCarBlowsItAwayInPiecesAndTheCarIsGoneTwoSecondsLater) {
     city::Run run(1);
@@ -40,7 +40,7 @@ TEST(CityStreets, AStraightKickRunIntoAParkedCarBlowsItAwayInPiecesAndTheCarIsGo
     place_hero(run, car->transform().position() + glm::vec3(0, 1.1f, -5.0f));
     // The controller's kick is a straight kick or a side kick; only the straight one moves cars.
     for (int attempt = 0; attempt < 10 && !kicking(run); ++attempt) {
-        run.watch_until([&] { return run.hero()->get_component<engine::Animator>()->current_state_info().is_name("Idle"); }, 3);
+        run.watch_until([&] { return run.hero().get_component<engine::Animator>()->current_state_info().is_name("Idle"); }, 3);
         run.tap("Level/Canvas/Controls/Kick");
         run.watch_until([] { return false; }, 0.2);
     }
@@ -152,7 +152,7 @@ TEST(CityPark, ALandedThugChasesTheHeroAndTheControllersKicksPutHimDownWithoutCo
     engine::GameObject* thug = thugs(run)[0];
     const engine::ObjectRef ref(thug);
     place_hero(run, thug->transform().position() + glm::vec3(0, 0.9f, -8.0f));
-    auto* hero_health = run.hero()->get_component<HealthManager>();
+    auto* hero_health = run.hero().get_component<HealthManager>();
     const int hero_hp = hero_health->hp;
     ASSERT_TRUE(run.watch_until([&] { return run.ground_distance(ref->transform().position()) < 2.5f; }, 6)) << "he comes for the hero";
     auto* ped = thug->get_component<FightingPed>();
@@ -177,7 +177,7 @@ TEST(CityPrecinct, OfficersWalkTheirBeatWhileTheHeroIsFarAndComeToShootHimWhenHe
     EXPECT_EQ(count(*run.g, "spawn", "path", "bullet_normal(Clone)"), 0u);
 
     place_hero(run, {36, 0.9f, 0}, 90);  // west of the precinct, in the open
-    auto* hero_health = run.hero()->get_component<HealthManager>();
+    auto* hero_health = run.hero().get_component<HealthManager>();
     ASSERT_TRUE(run.watch_until([&] { return run.shown("Precinct/Officer1/Hand"); }, 15)) << "he came with his gun";
     EXPECT_LT(run.ground_distance(officer->transform().position()), 3.0f);
     ASSERT_TRUE(run.watch_until([&] { return count(*run.g, "spawn", "path", "bullet_normal(Clone)") > 0; }, 5));

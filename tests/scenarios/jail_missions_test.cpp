@@ -9,6 +9,7 @@
 #include "flow/GlobalScripts.h"
 #include "hero/HealthManager.h"
 #include "jail_play.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
@@ -52,26 +53,23 @@ TEST_P(JailMissionWon, FollowingTheObjectivesPaysTheRewardAndOpensTheNextMission
         if (s.kind == Step::Walk) ASSERT_TRUE(p.walk_to(path)) << path;
         else ASSERT_TRUE(p.defeat(path)) << path << ", the hero has " << p.hero().get_component<HealthManager>()->hp;
     }
-    p.g().seconds(2.5);  // the success is announced, the dialog (or the rating prompt) follows a second later
+    p.g->seconds(2.5);  // the success is announced, the dialog (or the rating prompt) follows a second later
     if (p.shown("Level/Canvas/RateUsPanel")) {
         ASSERT_TRUE(p.tap("Level/Canvas/RateUsPanel/Later"));
     }
     ASSERT_TRUE(p.shown("Level/Canvas/SuccessPanel"));
     EXPECT_FALSE(p.shown("Level/Canvas/FailedPanel"));
-    EXPECT_EQ(p.saved("coins"), 100 + 150 * m.index);
-    EXPECT_EQ(p.saved("Tank1"), m.index + 2);
-    EXPECT_EQ(p.saved("LevelOpen"), 5);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
+    testkit::expect_paid_and_next_open(p, m.index, 5);
 
     EXPECT_EQ(p.warnings(), std::vector<std::string>{});
 
     ASSERT_TRUE(p.tap("Level/Canvas/SuccessPanel/Next"));
-    p.g().seconds(2.5);
+    p.g->seconds(2.5);
     const int next = m.index + 1 >= 5 ? 0 : m.index + 1;
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, next);
     const char* openings[] = {"Gate is open", "Hurry up!", "Wow, this Level is tough!", "reinforcement is coming",
                               "At last freedom is near!", "Are you ready For Zombie Attack", "A Huge Wave of Zombies"};
-    EXPECT_EQ(statement_after_reload(p.g()).rfind(openings[next], 0), 0u) << statement_after_reload(p.g());
+    EXPECT_EQ(statement_after_reload(*p.g).rfind(openings[next], 0), 0u) << statement_after_reload(*p.g);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,7 +106,7 @@ std::string loss_name(const testing::TestParamInfo<Loss>& i) {
 // The mission's time limit, as the clock shows it at the start.
 double time_limit(Play& p) {
     std::string shown;
-    for (auto& e : p.g().events("text"))
+    for (auto& e : p.g->events("text"))
         if (e["path"] == "Level/Canvas/Clock" && shown.empty()) shown = e["value"];
     return std::stoi(shown.substr(0, shown.find(':'))) * 60 + std::stoi(shown.substr(shown.find(':') + 1));
 }
@@ -124,12 +122,11 @@ TEST_P(JailMissionLost, TheFailureDialogPaysNothingAndRestartPlaysTheSameMission
         if (s.kind == Step::Walk) ASSERT_TRUE(p.walk_to(path, l.how == Loss::Death ? 1.0f : 0.3f)) << path;
         else ASSERT_TRUE(p.defeat(path)) << path;
     }
-    const int frames = static_cast<int>(l.within * p.g().rt().options().fps);
-    for (int i = 0; i < frames && !p.shown("Level/Canvas/FailedPanel"); ++i) p.g().frames(1);
+    p.watch_until([&] { return p.failed(); }, l.within);
     ASSERT_TRUE(p.shown("Level/Canvas/FailedPanel"));
     if (l.how == Loss::TimeUp) {
         EXPECT_EQ(p.find("Level/Canvas/FailedPanel/Title")->get_component<engine::Text>()->text(), "Time's Up");
-        EXPECT_NEAR(p.g().rt().game_time(), time_limit(p), 0.1);
+        EXPECT_NEAR(p.g->rt().game_time(), time_limit(p), 0.1);
     }
     if (l.how == Loss::Death) {
         EXPECT_LE(p.hero().get_component<HealthManager>()->hp, 0);
@@ -140,11 +137,11 @@ TEST_P(JailMissionLost, TheFailureDialogPaysNothingAndRestartPlaysTheSameMission
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, l.index);
 
     ASSERT_TRUE(p.tap("Level/Canvas/FailedPanel/Restart"));
-    p.g().seconds(2.5);
+    p.g->seconds(2.5);
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, l.index);
     const char* openings[] = {"Gate is open", "Hurry up!", "Wow, this Level is tough!", "reinforcement is coming",
                               "At last freedom is near!", "Are you ready For Zombie Attack", "A Huge Wave of Zombies"};
-    EXPECT_EQ(statement_after_reload(p.g()).rfind(openings[l.index], 0), 0u) << statement_after_reload(p.g());
+    EXPECT_EQ(statement_after_reload(*p.g).rfind(openings[l.index], 0), 0u) << statement_after_reload(*p.g);
 }
 
 // Time runs out for a hero who stops after the first enemies; the alarms of the laser
@@ -164,19 +161,17 @@ TEST(JailMissionFour, TrippingAnAlarmBurnsTheOfficeBeforeTheFailureDialog) {
     p.until_objectives_start();
     ASSERT_TRUE(p.walk_to("Missions/Mission4/AlarmWest", 0.3f));
     double tripped = -1;
-    for (auto& e : p.g().events("active"))
+    for (auto& e : p.g->events("active"))
         if (e["path"] == "FireCamera" && e["value"] == true) tripped = e["g"];
     ASSERT_GE(tripped, 0.0);
     EXPECT_FALSE(p.shown("Level/Canvas/PauseBtn"));
     auto* office = p.find("Jail/Office")->get_component<engine::MeshRenderer>();
-    auto at = [&](double t) { p.g().seconds(tripped + t - p.g().rt().game_time()); };
+    auto at = [&](double t) { p.g->seconds(tripped + t - p.g->rt().game_time()); };
     at(1.9);
     EXPECT_FALSE(p.shown("Jail/Office/Fire"));
     at(2.3);
     EXPECT_TRUE(p.shown("Jail/Office/Fire"));
-    int fire_sounds = 0;
-    for (auto& e : p.g().events("sound")) fire_sounds += e["clip"] == "jail_fire";
-    EXPECT_EQ(fire_sounds, 1);
+    EXPECT_EQ(p.g->events("sound", {{"clip", "jail_fire"}}).size(), 1u);
     EXPECT_NE(office->material()->name, "jail_burnt");
     at(2.9);
     EXPECT_EQ(office->material()->name, "jail_burnt");

@@ -13,20 +13,16 @@ namespace {
 
 using jail::Play;
 
-int spawned(const testkit::Game& g, const std::string& name) {
-    int n = 0;
-    for (auto& e : g.events("spawn")) n += e["path"] == name;
-    return n;
-}
+int spawned(const testkit::Game& g, const std::string& name) { return static_cast<int>(g.events("spawn", {{"path", name}}).size()); }
 
 TEST(JailScene, TheHammerPickUpArmsTheHeroForThirtySecondsAndHurtsWhatHeRunsInto) {
     Play p(2);
     p.until_objectives_start();
     ASSERT_TRUE(p.defeat("Missions/Mission2/Guard1"));
     ASSERT_TRUE(p.walk_to("Missions/Mission2/Hammer"));
-    p.g().frames(2);
+    p.g->frames(2);
     ASSERT_TRUE(p.shown("Level/Player/Hammer"));
-    const double taken = p.g().rt().game_time();
+    const double taken = p.g->rt().game_time();
     EXPECT_FALSE(p.find("Missions/Mission2/Hammer")->get_component<engine::MeshRenderer>()->enabled());
 
     // The guards of the last objective come later; the key and the door bring them on.
@@ -35,15 +31,15 @@ TEST(JailScene, TheHammerPickUpArmsTheHeroForThirtySecondsAndHurtsWhatHeRunsInto
     ASSERT_TRUE(p.appears("Missions/Mission2/Guard2"));
     auto* guard = p.find("Missions/Mission2/Guard2")->get_component<HealthManager>();
     p.walk_to("Missions/Mission2/Guard2", 0.7f, 8.0);
-    p.g().seconds(1.0);
+    p.g->seconds(1.0);
     EXPECT_LT(guard->hp, guard->HP);  // the hammer's blow, without a punch
 
-    p.g().seconds(taken + 29.5 - p.g().rt().game_time());
+    p.g->seconds(taken + 29.5 - p.g->rt().game_time());
     EXPECT_TRUE(p.shown("Level/Player/Hammer"));
-    EXPECT_EQ(spawned(p.g(), "jail_hammer_dropped(Clone)"), 0);
-    p.g().seconds(1.0);
+    EXPECT_EQ(spawned(*p.g, "jail_hammer_dropped(Clone)"), 0);
+    p.g->seconds(1.0);
     EXPECT_FALSE(p.shown("Level/Player/Hammer"));
-    EXPECT_EQ(spawned(p.g(), "jail_hammer_dropped(Clone)"), 1);  // left on the floor where the hero stood
+    EXPECT_EQ(spawned(*p.g, "jail_hammer_dropped(Clone)"), 1);  // left on the floor where the hero stood
 }
 
 TEST(JailScene, UnlockingTheCellDoorOpensItAndItsPrisonerWalksOut) {
@@ -56,9 +52,9 @@ TEST(JailScene, UnlockingTheCellDoorOpensItAndItsPrisonerWalksOut) {
     ASSERT_TRUE(p.walk_to("Missions/Mission2/CellDoor"));
     EXPECT_TRUE(p.find(cell + "Door")->get_component<engine::Animator>()->enabled());
     const glm::vec3 inside = p.find(cell + "Prisoner")->transform().position();
-    p.g().seconds(1.0);
+    p.g->seconds(1.0);
     EXPECT_EQ(p.find(cell + "Prisoner")->transform().position(), inside);  // the door is still opening
-    p.g().seconds(8.0);
+    p.g->seconds(8.0);
     EXPECT_LT(glm::distance(p.find(cell + "Prisoner")->transform().position(), p.find(cell + "Path/Out")->transform().position()), 0.1f);
     // The doors of the other cells stay shut.
     EXPECT_FALSE(p.find("Jail/CellBlockB/Cell4/Door")->get_component<engine::Animator>()->enabled());
@@ -74,7 +70,7 @@ TEST(JailScene, EnteringTheLaserCorridorSetsItsMinesFiringWhileTheBlockersSweepA
     for (const char* mine : {"MineWestSouth", "MineEast", "MineWestNorth"})
         EXPECT_EQ(p.find(corridor + mine)->get_component<LaserTurret>()->shots_fired(), 0) << mine;
     ASSERT_TRUE(p.walk_to("Missions/Mission3/CorridorEnd"));
-    p.g().seconds(2.0);
+    p.g->seconds(2.0);
     for (const char* mine : {"MineWestSouth", "MineEast", "MineWestNorth"})
         EXPECT_GT(p.find(corridor + mine)->get_component<LaserTurret>()->shots_fired(), 0) << mine;
     EXPECT_NE(p.find(corridor + "SweepingBlocker")->transform().position(), sweeper);
@@ -93,11 +89,11 @@ TEST(JailScene, BumpingIntoASignShowsItsHint) {
 
 TEST(JailScene, TheIntroShowsTheJailFirstAndTheObjectivesBeginWhenItEnds) {
     Play p(1);
-    p.g().seconds(2.5);
+    p.g->seconds(2.5);
     EXPECT_TRUE(p.shown("IntroCamera"));
     EXPECT_TRUE(p.shown("Intro/Searchlights"));
     EXPECT_FALSE(p.shown("Missions/Mission1/GuardA"));
-    p.g().seconds(0.7);
+    p.g->seconds(0.7);
     EXPECT_FALSE(p.shown("IntroCamera"));
     EXPECT_FALSE(p.shown("Intro/Searchlights"));
     EXPECT_TRUE(p.shown("Missions/Mission1/GuardA"));
@@ -107,7 +103,7 @@ TEST(JailScene, TheIntroShowsTheJailFirstAndTheObjectivesBeginWhenItEnds) {
 TEST(JailScene, EachMissionDressesTheJailInItsTextureVariant) {
     for (auto [mission, variant] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 0}, {5, 0}, {6, 1}}) {
         Play p(mission);
-        p.g().frames(1);
+        p.g->frames(1);
         auto* ground = p.find("Jail/Ground")->get_component<engine::MeshRenderer>()->material().get();
         auto* walls = p.find("Jail/CellBlockA/BackWall")->get_component<engine::MeshRenderer>()->material().get();
         EXPECT_EQ(ground->textures.at("_MainTex")->name, "jail_ground_" + std::to_string(variant)) << mission;

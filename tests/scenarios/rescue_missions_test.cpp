@@ -8,100 +8,45 @@
 #include "engine/transform.h"
 #include "engine/ui.h"
 #include "flow/GlobalScripts.h"
-#include "testkit/testkit.h"
+#include "testkit/level_player.h"
+#include "testkit/mission_checks.h"
 
 namespace {
 
-using json = nlohmann::json;
-
-const std::string content_dir = std::string(BRAWL_SOURCE_DIR) + "/content";
 constexpr int build_index_of_rescue = 7;
-constexpr int reward(int mission) { return 100 + 150 * mission; }
 
-class RescueRun {
+// The rescue level's own moves: the stick follows the direction arrow, and the hero walks into
+// each destination zone the mission shows.
+class RescueRun : public testkit::LevelPlayer {
 public:
-    explicit RescueRun(int mission)
-        : g(testkit::Game::from_folder(content_dir, R"({"scene": "Rescue", "mission": )" + std::to_string(mission) + "}")) {}
+    explicit RescueRun(int mission) : LevelPlayer("Rescue", mission) {}
 
-    std::unique_ptr<testkit::Game> g;
-
-    bool shown(const std::string& path) { return g->shown(path); }
-    bool tap(const std::string& path) { return g->tap(path); }
-    // The thumb off the stick, watching, until `done` or `limit` real seconds; true when done.
-    bool watch_until(const std::function<bool()>& done, double limit) {
-        stick({0, 0});
-        return play_until(done, limit, [] {});
-    }
     // The stick pushed the way the direction arrow points, seen from behind the main camera.
     bool follow_arrow_until(const std::function<bool()>& done, double limit) {
         return play_until(done, limit, [this] {
             if (!shown("Level/Player")) return stick({0, 0});
-            glm::vec3 to = g->find("Level/Player/Arrow")->transform().forward();
-            glm::vec3 ahead = g->find("Level/Main Camera")->transform().forward();
-            to.y = ahead.y = 0;
-            to = glm::normalize(to);
-            ahead = glm::normalize(ahead);
-            const glm::vec3 right{ahead.z, 0, -ahead.x};
-            stick({glm::dot(to, right), glm::dot(to, ahead)});
+            push_along(find("Level/Player/Arrow")->transform().forward());
         });
     }
-    // After a moment to see the first frames, as a person would.
+    // After a moment to see the first frames, as a person would; the first mission's Play
+    // button comes after its opening shot.
     void tap_play() {
         g->seconds(0.3);
-        ASSERT_TRUE(watch_until([&] { return shown("Level/Canvas/CAdd/PlayButton"); }, 40)) << "the Play button never showed";
-        ASSERT_TRUE(tap("Level/Canvas/CAdd/PlayButton"));
-        ASSERT_TRUE(watch_until([&] { return shown("Level/Player"); }, 5)) << "the hero never came in";
+        ASSERT_TRUE(LevelPlayer::tap_play(40)) << "the Play button never showed or the hero never came in";
     }
     // Walks into a destination zone as soon as it is shown; true once it was reached.
     bool reach(const std::string& zone, double limit) {
         if (!watch_until([&] { return shown(zone); }, 10)) return false;
         return follow_arrow_until([&] { return !shown(zone); }, limit);
     }
-    bool succeeded() { return shown("Level/Canvas/SuccessPanel"); }
-    bool failed() { return shown("Level/Canvas/FailedPanel"); }
-
-    // The last value written to a saved key; -1 when it was never written.
-    int saved(const std::string& key) const {
-        int value = -1;
-        for (auto& e : g->events("prefs"))
-            if (e["key"] == key) value = e["value"].get<int>();
-        return value;
-    }
-    // Game seconds from the first scene load to the first time `path` was shown.
-    double shown_at(const std::string& path) const {
-        double loaded = -1;
-        for (auto& e : g->events("scene"))
-            if (loaded < 0) loaded = e["g"].get<double>();
-        for (auto& e : g->events("active"))
-            if (e["path"] == path && e["value"] == true) return e["g"].get<double>() - loaded;
-        return -1;
-    }
-    size_t sounds(const std::string& path) const {
-        size_t n = 0;
-        for (auto& e : g->events("sound")) n += e["path"] == path;
-        return n;
-    }
-
-private:
-    void stick(glm::vec2 v) { g->rt().input_state().joystick = v; }
-    bool play_until(const std::function<bool()>& done, double limit, const std::function<void()>& each_frame) {
-        for (int frame = 0; frame < static_cast<int>(limit * 60); ++frame) {
-            if (done()) return true;
-            each_frame();
-            g->frames(1);
-        }
-        return done();
-    }
+    size_t sounds(const std::string& path) const { return g->events("sound", {{"path", path}}).size(); }
 };
 
 // The success dialog paid the mission's reward and opened the next mission and the scene.
 void expect_won(RescueRun& run, int mission) {
     EXPECT_TRUE(run.succeeded());
     EXPECT_FALSE(run.failed());
-    EXPECT_EQ(run.saved("coins"), reward(mission));
-    EXPECT_EQ(run.saved("Tank1"), mission + 2);
-    EXPECT_EQ(run.saved("LevelOpen"), build_index_of_rescue);
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, mission + 1);
+    testkit::expect_paid_and_next_open(run, mission, build_index_of_rescue);
     EXPECT_FALSE(run.g->logged("warning:")) << "the scene lacks nothing the mission uses";
 }
 
@@ -207,7 +152,7 @@ TEST_P(RescueCountdown, StandingStillUntilTheCountdownRunsOutFails) {
     EXPECT_TRUE(run.failed());
     EXPECT_NEAR(run.shown_at("Level/Canvas/FailedPanel"), c.fails_at, 0.1);
     EXPECT_EQ(run.g->find("RescueCanvas/Countdown")->get_component<engine::Text>()->text(), "0s");
-    EXPECT_EQ(run.saved("coins"), -1);
+    EXPECT_TRUE(run.saved("coins").is_null());
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.mission);
 }
 
@@ -231,7 +176,7 @@ TEST(RescueFreeFallCinematic, PlaysInSlowMotionWithTheControlsUpAndLeavesTheHero
     for (auto& e : run.g->events("active")) EXPECT_FALSE(e["path"] == "Level/Canvas" && e["value"] == false);
 
     const glm::vec3 before = run.g->find("Level/Player")->transform().position();
-    run.g->rt().input_state().joystick = {0, 1};
+    run.stick({0, 1});
     run.g->seconds(2);
     EXPECT_GT(glm::distance(run.g->find("Level/Player")->transform().position(), before), 3.0f);
     EXPECT_FALSE(run.succeeded());

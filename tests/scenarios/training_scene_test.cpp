@@ -9,14 +9,12 @@
 
 namespace {
 
-const std::string content_dir = std::string(BRAWL_SOURCE_DIR) + "/content";
-
-std::unique_ptr<testkit::Game> training() { return testkit::Game::from_folder(content_dir, R"({"scene": "Training"})"); }
+std::unique_ptr<testkit::Game> training() {
+    return testkit::Game::from_folder(testkit::source_path("content"), R"({"scene": "Training"})");
+}
 
 bool entered(const testkit::Game& g, const std::string& path, const std::string& state) {
-    for (auto& e : g.events("state"))
-        if (e["path"] == path && e["state"] == state) return true;
-    return false;
+    return !g.events("state", {{"path", path}, {"state", state}}).empty();
 }
 
 struct Attack {

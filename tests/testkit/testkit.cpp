@@ -56,11 +56,15 @@ void Game::frames(int n) {
 
 void Game::seconds(double s) { frames(static_cast<int>(std::lround(s * rt().options().fps))); }
 
-std::vector<nlohmann::json> Game::events(const std::string& ev) const {
+std::vector<nlohmann::json> Game::events(const std::string& ev, const nlohmann::json& match) const {
     std::vector<nlohmann::json> out;
     for (auto& l : lines()) {
         auto j = nlohmann::json::parse(l);
-        if (j["ev"] == ev) out.push_back(std::move(j));
+        if (j["ev"] != ev) continue;
+        bool all = true;
+        for (auto& [k, v] : match.items())
+            if (!j.contains(k) || j[k] != v) all = false;
+        if (all) out.push_back(std::move(j));
     }
     return out;
 }
@@ -74,6 +78,15 @@ bool Game::tap(const std::string& path) {
     engine::GameObject* o = find(path);
     auto* b = o ? o->get_component<engine::Button>() : nullptr;
     return b && b->tap();
+}
+
+std::string source_path(const std::string& relative) { return std::string(BRAWL_SOURCE_DIR) + "/" + relative; }
+
+std::string source_file(const std::string& relative) {
+    std::ifstream in(source_path(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 CommandResult run_command(const std::string& command_line) {

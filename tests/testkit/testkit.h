@@ -50,8 +50,8 @@ public:
     // Taps the button at the path as a player would; false when there is none or it did nothing.
     bool tap(const std::string& path);
 
-    // Trace lines whose "ev" is the given event, parsed.
-    std::vector<nlohmann::json> events(const std::string& ev) const;
+    // Trace lines whose "ev" is the given event and whose fields include every field of `match`, parsed.
+    std::vector<nlohmann::json> events(const std::string& ev, const nlohmann::json& match = nlohmann::json::object()) const;
     const std::vector<std::string>& lines() const { return session_->trace().lines(); }
     bool logged(const std::string& fragment) const;
 
@@ -64,6 +64,10 @@ private:
     std::shared_ptr<engine::Content> content_;
     std::unique_ptr<engine::Session> session_;
 };
+
+// A path in the source tree, and a file of it read whole ("content/settings.json").
+std::string source_path(const std::string& relative);
+std::string source_file(const std::string& relative);
 
 // Runs a command line (stdout and stderr together) and returns its exit code and output.
 struct CommandResult {

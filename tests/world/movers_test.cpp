@@ -9,8 +9,12 @@
 #include "world/AnimatedMaterial.h"
 #include "world/MovementToX.h"
 #include "world/MovementToX1.h"
+#include "world/MovementToX2.h"
+#include "world/MovementToX3.h"
 #include "world/MovementToY.h"
 #include "world/MovementToZ.h"
+#include "world/MovementToZ1.h"
+#include "world/MovementToZ2.h"
 
 namespace {
 
@@ -57,6 +61,50 @@ TEST(Shuttles, MovementToZLegsTakeHalfASecondAlongZ) {
     ASSERT_GE(t.size(), 2u);
     EXPECT_NEAR(t[1] - t[0], 30, 1);
     EXPECT_EQ(g.find("Box")->transform().position().x, 7.0f);
+}
+
+// Every shuttle class: its axis, the frames of one leg at 60 frames per second, its phase.
+struct ShuttleKind {
+    const char* type;
+    int axis;
+    int leg_frames;
+    float* phase;
+};
+
+const ShuttleKind shuttle_kinds[] = {
+    {"MovementToX", 0, 20, &MovementToX::t},   {"MovementToX1", 0, 20, &MovementToX1::t}, {"MovementToX2", 0, 20, &MovementToX2::t},
+    {"MovementToX3", 0, 20, &MovementToX3::t}, {"MovementToZ", 2, 30, &MovementToZ::t},   {"MovementToZ1", 2, 30, &MovementToZ1::t},
+    {"MovementToZ2", 2, 30, &MovementToZ2::t},
+};
+
+TEST(Shuttles, EveryKindGoesBetweenItsBoundsAlongItsOwnAxisAtItsOwnPace) {
+    for (const ShuttleKind& kind : shuttle_kinds) {
+        SCOPED_TRACE(kind.type);
+        testkit::Game g({{"scenes/Main.json", scene_of(R"({"name": "Box", "position": [7, 2, 3], "components": [{"type": ")" +
+                                                       std::string(kind.type) + R"(", "min": 0, "max": 4}]})")}});
+        std::vector<float> along;
+        for (int i = 0; i < 100; ++i) {
+            g.frames(1);
+            const glm::vec3 p = g.find("Box")->transform().position();
+            along.push_back(p[kind.axis]);
+            glm::vec3 still = p;
+            still[kind.axis] = glm::vec3(7, 2, 3)[kind.axis];
+            ASSERT_EQ(still, glm::vec3(7, 2, 3)) << "frame " << i << ": moved off its axis";
+        }
+        EXPECT_FLOAT_EQ(along.front(), 0.0f);
+        EXPECT_NEAR(*std::max_element(along.begin(), along.end()), 4.0f, 1e-4f);
+        EXPECT_NEAR(*std::min_element(along.begin(), along.end()), 0.0f, 1e-4f);
+        EXPECT_GT(along[5], along[0]) << "the first leg goes from min towards max";
+        const auto t = turns(along);
+        ASSERT_GE(t.size(), 2u);
+        EXPECT_NEAR(t[1] - t[0], kind.leg_frames, 1);
+    }
+}
+
+TEST(Shuttles, ANewRunStartsEveryKindsPhaseAtZero) {
+    for (const ShuttleKind& kind : shuttle_kinds) *kind.phase = 0.7f;
+    testkit::Game g({{"scenes/Main.json", scene_of("")}});
+    for (const ShuttleKind& kind : shuttle_kinds) EXPECT_EQ(*kind.phase, 0.0f) << kind.type;
 }
 
 TEST(Shuttles, TwoObjectsOfOneClassAdvanceTheSharedPhaseTwicePerFrameAndOnlyTheFirstTurns) {
@@ -155,6 +203,26 @@ TEST(Spinners, SpinnersTurnAboutTheirOwnAxes) {
     EXPECT_NEAR(glm::distance(g.find("Top")->transform().up(), top_axis), 0.0f, 1e-4f);
 }
 
+// Where each spinner, tilted first, has turned after half a second: the angle about its own axis.
+TEST(Spinners, EachKindTurnsItsWayAboutItsOwnAxis) {
+    struct Case {
+        const char* component;
+        glm::vec3 own_axis;
+        float degrees;
+    } cases[] = {{R"({"type": "Carrotate", "speed": 1})", {0, 1, 0}, 30},  // 1 degree a frame, 30 frames
+                 {R"({"type": "ObjectRotaion"})", {0, 1, 0}, 45},
+                 {R"({"type": "rotation", "RotationSpeed": 30})", {0, 0, 1}, 15},
+                 {R"({"type": "rotation", "RotationSpeed": -30})", {0, 0, 1}, -15}};
+    for (const Case& c : cases) {
+        testkit::Game g({{"scenes/Main.json", scene_of(R"({"name": "Spinner", "rotation": [90, 30, 0], "components": [)" +
+                                                       std::string(c.component) + "]}")}});
+        const glm::quat tilted = g.find("Spinner")->transform().rotation();
+        g.frames(30);
+        const glm::quat expected = tilted * glm::angleAxis(glm::radians(c.degrees), c.own_axis);
+        EXPECT_NEAR(std::abs(glm::dot(g.find("Spinner")->transform().rotation(), expected)), 1.0f, 1e-6f) << c.component;
+    }
+}
+
 TEST(OrbitCamera, MovementCameraCirclesWhereItsTargetStoodAtTwentyDegreesPerSecond) {
     testkit::Game g({{"scenes/Main.json", scene_of(R"(
         {"name": "Statue", "position": [0, 0, 0]},
@@ -164,6 +232,18 @@ TEST(OrbitCamera, MovementCameraCirclesWhereItsTargetStoodAtTwentyDegreesPerSeco
     g.frames(59);
     const glm::vec3 expected = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)) * glm::vec3(10, 2, 0);
     EXPECT_NEAR(glm::distance(g.find("Cam")->transform().position(), expected), 0.0f, 1e-3f);
+}
+
+TEST(OrbitCamera, ItsSpeedScalesTheTurnAndANegativeOneTurnsTheOtherWay) {
+    for (float speed : {2.5f, -1.0f}) {
+        testkit::Game g({{"scenes/Main.json", scene_of(R"(
+            {"name": "Statue", "position": [0, 0, 0]},
+            {"name": "Cam", "position": [10, 2, 0], "components": [{"type": "MovementCamera", "target": "Statue", "speedMove": )" +
+                                                       std::to_string(speed) + "}]}")}});
+        g.frames(60);
+        const glm::vec3 expected = glm::angleAxis(glm::radians(20.0f * speed), glm::vec3(0, 1, 0)) * glm::vec3(10, 2, 0);
+        EXPECT_NEAR(glm::distance(g.find("Cam")->transform().position(), expected), 0.0f, 1e-3f) << "speed " << speed;
+    }
 }
 
 // A zone at the origin, the camera, and a body tagged `tag` that walks in.
