@@ -1,20 +1,13 @@
 #pragma once
 // Content for hero tests: the game's layers and fighter animators, a few clips and rigs, and
 // the scene objects each test writes inline.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "testkit/testkit.h"
 
 namespace herotest {
 
-inline std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testkit::source_file;
 
 // A one-scene game ("Main") whose scene holds `objects` (a JSON array's inside).
 inline testkit::Game::Files files(const std::string& objects, testkit::Game::Files extra = {}) {

@@ -2,8 +2,6 @@
 // the projectiles it makes, which fly straight, hurt hit-point receivers and go on impact.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/physics.h"
 #include "kits/HitPointReceiver.h"
@@ -12,12 +10,7 @@
 
 namespace {
 
-std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/" + relative);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testkit::source_file;
 
 // A gun at 1 unit up pointing along +X, and whatever else the test puts in the range.
 testkit::Game::Files range(const std::string& gun_fields, const std::string& more = "") {

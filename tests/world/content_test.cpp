@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/animation.h"
 #include "engine/physics.h"
@@ -12,12 +10,7 @@
 
 namespace {
 
-std::string source_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/content/" + relative, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string source_file(const std::string& relative) { return testkit::source_file("content/" + relative); }
 
 const char* car_parts[] = {"Hood", "Trunk", "Roof", "Door_L", "Door_R"};
 
