@@ -95,13 +95,13 @@ int promo(const PromoOptions& options) {
             check_xml(options.file, text);
             std::string sealed;
             try {
-                sealed = brawl::cipher::encrypt_text(text, phrase);
+                sealed = promo::cipher::encrypt_text(text, phrase);
             } catch (const std::invalid_argument&) {
                 throw BadInput(options.file + ": not UTF-8 text");
             }
             write_out(options.output, sealed + "\n");
         } else {
-            const std::optional<std::string> plain = brawl::cipher::decrypt_text(text, phrase);
+            const std::optional<std::string> plain = promo::cipher::decrypt_text(text, phrase);
             if (!plain)
                 throw BadInput(options.file + ": does not decipher with the pass phrase of " + assets +
                                "/settings.json (another pass phrase, or not a promotion document)");

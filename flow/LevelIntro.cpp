@@ -15,7 +15,7 @@ void set_all_active(const std::vector<engine::ObjectRef>& objects, bool on) {
 
 void LevelIntro::on_enable() {
     engine::Transform* dummy = CamDummie ? &CamDummie->transform() : nullptr;
-    if (!Cam || !game_events::follow_with_camera(Cam->game_object(), dummy))
+    if (!Cam || !flow::game_events::follow_with_camera(Cam->game_object(), dummy))
         engine::log::warn_once(*this, "no Cam with a SmoothFollow set");
     if (DontRotate && Cam && CamDummie) Cam->transform().set_rotation(CamDummie->transform().rotation());
     set_all_active(ToEnable, true);
@@ -27,7 +27,7 @@ void LevelIntro::EndIt() {
     else engine::log::warn_once(*this, "no CamDummie set");
     if (Cam) Cam->game_object().set_active(false);
     set_all_active(ToEnable, false);
-    if (!game_events::intro_ended()) engine::log::warn_once("LevelIntro: no ObjectiveHandler in the scene");
+    if (!flow::game_events::intro_ended()) engine::log::warn_once("LevelIntro: no ObjectiveHandler in the scene");
     engine::destroy(this);
 }
 

@@ -6,7 +6,7 @@
 #include "engine/object.h"
 #include "engine/transform.h"
 
-namespace game_events {
+namespace flow::game_events {
 
 template <class... Args>
 class Event {
@@ -40,4 +40,4 @@ inline constinit Event<engine::GameObject&> stamina_empty;
 // Is the hero in his giant form? (hero/RuriTransformManager_AR)
 inline constinit Event<> hero_is_giant;
 
-}  // namespace game_events
+}  // namespace flow::game_events

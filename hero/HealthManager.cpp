@@ -136,7 +136,7 @@ void HealthManager::Die() {
         }
         play_random(gunhitclips);
         invoke("offthis_obj", enemy_removed_after);
-        if (!game_events::enemy_killed()) engine::log::warn_once(*this, "no ObjectiveHandler to report the kill to");
+        if (!flow::game_events::enemy_killed()) engine::log::warn_once(*this, "no ObjectiveHandler to report the kill to");
     }
 }
 

@@ -17,7 +17,7 @@ Stamina_Controls* stamina_of(engine::GameObject& hero) {
 
 // An empty stamina bar ends the flight as a press of the fly button would.
 [[maybe_unused]] static const bool lands_when_exhausted =
-    game_events::stamina_empty.answer_with([](engine::GameObject& hero) {
+    flow::game_events::stamina_empty.answer_with([](engine::GameObject& hero) {
         auto* flight = hero.get_component<HeroFlight>();
         if (!flight) return false;
         flight->flybtndown();

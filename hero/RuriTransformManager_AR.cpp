@@ -16,7 +16,7 @@ bool RuriTransformManager_AR::isRuri = false;
 [[maybe_unused]] static const bool reset_ruri =
     (engine::Registry::get().add_static_reset([] { RuriTransformManager_AR::isRuri = false; }), true);
 [[maybe_unused]] static const bool tells_giant_form =
-    game_events::hero_is_giant.answer_with([] { return RuriTransformManager_AR::isRuri; });
+    flow::game_events::hero_is_giant.answer_with([] { return RuriTransformManager_AR::isRuri; });
 
 namespace {
 constexpr float charge_per_frame = 0.0025f;

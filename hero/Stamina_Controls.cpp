@@ -38,7 +38,7 @@ void Stamina_Controls::set_stamina_order(bool setstamina) { change_staminarate =
 
 void Stamina_Controls::endstaminadecreasing_effects() {
     if (staminatext) staminatext->set_active(true);
-    if (!game_events::stamina_empty(game_object())) engine::log::warn_once(*this, "no HeroFlight to end the flight");
+    if (!flow::game_events::stamina_empty(game_object())) engine::log::warn_once(*this, "no HeroFlight to end the flight");
     change_staminarate = true;
     invoke("off_staminatext", 3.0f);
 }

@@ -12,12 +12,12 @@ engine::Ref<ObjectiveHandler> ObjectiveHandler::instance;
     (engine::Registry::get().add_static_reset([] { ObjectiveHandler::instance = nullptr; }), true);
 
 // Kills and the end of the opening shot, from the characters and the level intro below.
-[[maybe_unused]] static const bool counts_kills = game_events::enemy_killed.answer_with([] {
+[[maybe_unused]] static const bool counts_kills = flow::game_events::enemy_killed.answer_with([] {
     if (!ObjectiveHandler::instance) return false;
     ObjectiveHandler::instance->EnemyKilled();
     return true;
 });
-[[maybe_unused]] static const bool starts_after_intro = game_events::intro_ended.answer_with([] {
+[[maybe_unused]] static const bool starts_after_intro = flow::game_events::intro_ended.answer_with([] {
     if (!ObjectiveHandler::instance) return false;
     ObjectiveHandler::instance->InitObjeiveMech();
     return true;

@@ -11,7 +11,7 @@
 #include "world/Firechecker.h"
 #include "world/SmoothFollow.h"
 
-using namespace rescue_props;
+using namespace missions::rescue_props;
 
 namespace {
 

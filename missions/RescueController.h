@@ -85,10 +85,10 @@ private:
         const std::vector<engine::ObjectRef>* list;
         const char* name;
     };
-    Props list_of(rescue_props::free_fall_catch::Prop) const { return {&B_FreeFall, "B_FreeFall"}; }
-    Props list_of(rescue_props::fire::Prop) const { return {&Firerescue, "Firerescue"}; }
-    Props list_of(rescue_props::skydive::Prop) const { return {&FreeFall, "FreeFall"}; }
-    Props list_of(rescue_props::lying_person::Prop) const { return {&LayonGround, "LayonGround"}; }
+    Props list_of(missions::rescue_props::free_fall_catch::Prop) const { return {&B_FreeFall, "B_FreeFall"}; }
+    Props list_of(missions::rescue_props::fire::Prop) const { return {&Firerescue, "Firerescue"}; }
+    Props list_of(missions::rescue_props::skydive::Prop) const { return {&FreeFall, "FreeFall"}; }
+    Props list_of(missions::rescue_props::lying_person::Prop) const { return {&LayonGround, "LayonGround"}; }
     Props boy_rescue() const { return {&Level1, "Level1"}; }
     Props wall_rescue() const { return {&Hangwithwall, "Hangwithwall"}; }
     engine::GameObject* at(Props props, int i) const;

@@ -9,7 +9,7 @@
 #include "opponents/TargetPod.h"
 
 // The melee fighters' kills, counted by the fight of the level's "GameController".
-[[maybe_unused]] static const bool counts_fighters = game_events::fighter_down.answer_with([] {
+[[maybe_unused]] static const bool counts_fighters = flow::game_events::fighter_down.answer_with([] {
     engine::GameObject* controller = engine::find_with_tag("GameController");
     auto* fights = controller ? controller->get_component<Zidadid_Controler>() : nullptr;
     if (!fights) return false;

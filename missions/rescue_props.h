@@ -2,7 +2,7 @@
 // What each entry of RescueController's prop lists is: the scene objects that Rescue.json puts at
 // these indices. Entries the game never uses are left out; the scene leaves them empty.
 
-namespace rescue_props {
+namespace missions::rescue_props {
 
 // B_FreeFall, mission 0: a jumper on a ledge is caught in the street.
 namespace free_fall_catch {
@@ -95,4 +95,4 @@ enum Prop : int {
 };
 }  // namespace lying_person
 
-}  // namespace rescue_props
+}  // namespace missions::rescue_props

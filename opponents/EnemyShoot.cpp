@@ -13,7 +13,7 @@ void EnemyShoot::update() {
     if (!Target || dead) return;
     if (glm::distance(transform().position(), Target->transform().position()) >= shooting_range) return;
     if (anim) anim->set_bool("Shoot", true);
-    heading::face_level(transform(), Target->transform().position());
+    opponents::heading::face_level(transform(), Target->transform().position());
     // One launch per frame while the hero is near; the launcher's fire rate thins them out.
     invoke("LaunchWeapon", 1.0f);
 }
@@ -35,7 +35,7 @@ void EnemyShoot::Die() {
     if (anim) anim->set_trigger("Dead");
     if (shoot) engine::destroy(shoot.get());
     invoke("offthis_obj", 5.0f);
-    game_events::enemy_killed();
+    flow::game_events::enemy_killed();
 }
 
 void EnemyShoot::offthis_obj() { game_object().set_active(false); }

@@ -195,7 +195,7 @@ void FighterEnemy::ResetReactionNumber() {
 
 void FighterEnemy::offthis_obj() {
     game_object().set_active(false);
-    if (!game_events::fighter_down()) engine::log::warn_once("no GameController with a Zidadid_Controler to count the kill");
+    if (!flow::game_events::fighter_down()) engine::log::warn_once("no GameController with a Zidadid_Controler to count the kill");
 }
 
 BRAWL_COMPONENT(FighterEnemy)

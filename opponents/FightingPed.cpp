@@ -17,7 +17,7 @@ void FightingPed::start() {
 
 void FightingPed::update() {
     decide();
-    YPrevAngle = heading::yaw(transform());
+    YPrevAngle = opponents::heading::yaw(transform());
 }
 
 void FightingPed::decide() {
@@ -40,7 +40,7 @@ void FightingPed::decide() {
     if (canPunch) UpdateRotation();
     animator->set_bool("canPunch", canPunch);
 
-    m_Yaw = heading::delta_angle(YPrevAngle, heading::yaw(transform()));
+    m_Yaw = opponents::heading::delta_angle(YPrevAngle, opponents::heading::yaw(transform()));
     animator->set_float("yaw", m_Yaw);
 
     if (canPunch) try_punch();
@@ -88,9 +88,9 @@ void FightingPed::UpdateRotation() {
     const glm::vec3 to_target = Target->position() - transform().position();
     if (to_target.x == 0.0f && to_target.z == 0.0f) return;
     glm::vec3 euler = transform().euler_angles();
-    const float want = heading::yaw_of(to_target);
+    const float want = opponents::heading::yaw_of(to_target);
     const float t = std::clamp(6.0f * engine::time::delta(), 0.0f, 1.0f);
-    euler.y += heading::delta_angle(euler.y, want) * t;
+    euler.y += opponents::heading::delta_angle(euler.y, want) * t;
     transform().set_euler_angles(euler);
 }
 

@@ -45,13 +45,13 @@ void ShooterControler::decide() {
     if (engine::GameObject* gun = gun_in_hand()) gun->set_active(canPunch);
     animator->set_bool("canPunch", canPunch);
 
-    m_Yaw = heading::delta_angle(YPrevAngle, heading::yaw(transform()));
+    m_Yaw = opponents::heading::delta_angle(YPrevAngle, opponents::heading::yaw(transform()));
     animator->set_float("yaw", m_Yaw);
     if (!canPunch) return;
 
     const engine::AnimatorStateInfo state = animator->current_state_info();
     if (state.is_name("OfficerGun") && state.normalized_time > shot_from) LaunchWeapon();
-    if (distance < facing_range) heading::face_level(transform(), Target->transform().position());
+    if (distance < facing_range) opponents::heading::face_level(transform(), Target->transform().position());
     if (rate > firerate) {
         animator->set_trigger("Fire");
         rate = 0.0f;
@@ -80,7 +80,7 @@ void ShooterControler::Die() {
     if (animator) animator->set_trigger("Dead");
     if (engine::GameObject* gun = gun_in_hand()) gun->set_active(false);
     invoke("offthis_obj", 5.0f);
-    game_events::enemy_killed();
+    flow::game_events::enemy_killed();
 }
 
 void ShooterControler::offthis_obj() { game_object().set_active(false); }

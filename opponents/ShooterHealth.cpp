@@ -35,7 +35,7 @@ void ShooterHealth::EnemyHealth() {
 
     auto* officer = game_object().get_component<ShooterControler>();
     auto* shooter = game_object().get_component<EnemyShoot>();
-    if (officer && game_events::hero_is_giant()) bar->set_fill_amount(0.0f);
+    if (officer && flow::game_events::hero_is_giant()) bar->set_fill_amount(0.0f);
     invoke("offhealth", 2.0f);
     float left = bar->fill_amount() - per_hit;
     if (left < empty_below) left = 0.0f;

@@ -6,7 +6,7 @@
 
 #include "engine/transform.h"
 
-namespace heading {
+namespace opponents::heading {
 
 // The signed shortest turn from `from` to `to`, in degrees, -180 to 180.
 inline float delta_angle(float from, float to) {
@@ -26,4 +26,4 @@ inline void face_level(engine::Transform& t, const glm::vec3& target) {
     t.look_at(glm::vec3(target.x, t.position().y, target.z));
 }
 
-}  // namespace heading
+}  // namespace opponents::heading

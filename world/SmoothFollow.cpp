@@ -13,7 +13,7 @@ int SmoothFollow::cameraSwitch = 0;
 [[maybe_unused]] static const bool reset_camera_switch =
     (engine::Registry::get().add_static_reset([] { SmoothFollow::cameraSwitch = 0; }), true);
 [[maybe_unused]] static const bool follows_for_intro =
-    game_events::follow_with_camera.answer_with([](engine::GameObject& camera, engine::Transform* target) {
+    flow::game_events::follow_with_camera.answer_with([](engine::GameObject& camera, engine::Transform* target) {
         auto* follow = camera.get_component<SmoothFollow>();
         if (!follow) return false;
         if (target) follow->target = target;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <stdexcept>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -48,4 +48,4 @@ std::optional<std::vector<uint8_t>> base64_decode(std::string_view text) {
     return bytes;
 }
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 
 // Throws std::length_error past what OpenSSL encodes in one call (about 1.5 GiB).
 std::string base64_encode(std::span<const uint8_t> bytes);
@@ -17,4 +17,4 @@ std::string base64_encode(std::span<const uint8_t> bytes);
 // two places, or a length that is not a multiple of 4.
 std::optional<std::vector<uint8_t>> base64_decode(std::string_view text);
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 namespace {
 
 using ByteTable = std::array<uint8_t, 256>;
@@ -207,4 +207,4 @@ std::optional<std::vector<uint8_t>> cbc_decrypt(std::span<const uint8_t, key_byt
     return data;
 }
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

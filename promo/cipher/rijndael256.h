@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 
 inline constexpr std::size_t block_bytes = 32;
 inline constexpr std::size_t key_bytes = 32;
@@ -49,4 +49,4 @@ std::optional<std::vector<uint8_t>> cbc_decrypt(std::span<const uint8_t, key_byt
                                                 std::span<const uint8_t, block_bytes> iv,
                                                 std::span<const uint8_t> cipher_text);
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

@@ -8,7 +8,7 @@ namespace EncryptStringSample {
 
 std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view passPhrase) {
     try {
-        return brawl::cipher::decrypt_text(cipherText, passPhrase).value_or("");
+        return promo::cipher::decrypt_text(cipherText, passPhrase).value_or("");
     } catch (const std::exception&) {
         // Only an OpenSSL or allocation failure gets here; the caller treats it as a bad document.
         return "";
@@ -16,7 +16,7 @@ std::string StringCipher::Decrypt(std::string_view cipherText, std::string_view 
 }
 
 std::string StringCipher::Encrypt(std::string_view plainText, std::string_view passPhrase) {
-    return brawl::cipher::encrypt_text(plainText, passPhrase);
+    return promo::cipher::encrypt_text(plainText, passPhrase);
 }
 
 }  // namespace EncryptStringSample

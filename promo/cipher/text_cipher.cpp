@@ -11,7 +11,7 @@
 #include "promo/cipher/base64.h"
 #include "promo/cipher/utf8.h"
 
-namespace brawl::cipher {
+namespace promo::cipher {
 namespace {
 
 constexpr std::size_t header_bytes = salt_bytes + block_bytes;
@@ -68,4 +68,4 @@ std::optional<std::string> decrypt_text(std::string_view cipher_text, std::strin
     return std::string(plain->begin(), plain->end());
 }
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

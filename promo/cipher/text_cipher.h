@@ -10,7 +10,7 @@
 
 #include "promo/cipher/rijndael256.h"
 
-namespace brawl::cipher {
+namespace promo::cipher {
 
 inline constexpr std::size_t salt_bytes = 32;
 inline constexpr int key_iterations = 1000;
@@ -26,4 +26,4 @@ std::string encrypt_text(std::string_view plain_text, std::string_view pass_phra
 // bad Base64, too short, not whole blocks, bad padding or bad UTF-8.
 std::optional<std::string> decrypt_text(std::string_view cipher_text, std::string_view pass_phrase);
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 
 bool is_utf8(std::span<const uint8_t> bytes) {
     std::size_t i = 0;
@@ -40,4 +40,4 @@ bool is_utf8(std::span<const uint8_t> bytes) {
     return true;
 }
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-namespace brawl::cipher {
+namespace promo::cipher {
 
 // Well-formed UTF-8: no stray continuation bytes, no truncated sequences, no overlong forms, no
 // surrogates, nothing above U+10FFFF.
 bool is_utf8(std::span<const uint8_t> bytes);
 
-}  // namespace brawl::cipher
+}  // namespace promo::cipher

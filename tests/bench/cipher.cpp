@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace brawl::cipher;
+using namespace promo::cipher;
 
 constexpr const char* pass_phrase = "Xb7Qm2Lp9Rt4Vw1Z";
 

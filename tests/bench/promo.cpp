@@ -68,10 +68,10 @@ void BM_DecipherAndParseWholeDocument5KB(benchmark::State& state) {
 }
 
 void BM_DeriveKeyAlone(benchmark::State& state) {
-    std::array<uint8_t, brawl::cipher::salt_bytes> salt{};
+    std::array<uint8_t, promo::cipher::salt_bytes> salt{};
     std::mt19937 rng(1);
     for (auto& b : salt) b = static_cast<uint8_t>(rng());
-    for (auto _ : state) benchmark::DoNotOptimize(brawl::cipher::derive_key(pass_phrase, salt));
+    for (auto _ : state) benchmark::DoNotOptimize(promo::cipher::derive_key(pass_phrase, salt));
 }
 
 BENCHMARK(BM_DecipherAndParseWholeDocument5KB)->Unit(benchmark::kMicrosecond);

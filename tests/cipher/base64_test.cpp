@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace brawl::cipher;
+using namespace promo::cipher;
 
 std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace brawl::cipher;
+using namespace promo::cipher;
 using cipher_test::McryptCbc;
 using cipher_test::pkcs7_pad;
 using cipher_test::random_bytes;

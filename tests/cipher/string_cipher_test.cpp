@@ -161,7 +161,7 @@ TEST(StringCipher, ReadsDocumentsWrittenByAnIndependentEncoder) {
         const auto salt = random_bytes(rng, 32);
         const auto iv = random_bytes(rng, 32);
         const std::string document = reference_document(pass_phrase, salt, iv, pkcs7_pad(bytes_of(text)));
-        EXPECT_EQ(brawl::cipher::decrypt_text(document, pass_phrase), text) << text.size() << " bytes";
+        EXPECT_EQ(promo::cipher::decrypt_text(document, pass_phrase), text) << text.size() << " bytes";
     }
 }
 
@@ -174,7 +174,7 @@ TEST(StringCipher, WritesDocumentsAnIndependentDecoderReads) {
 TEST(StringCipher, DecryptUndoesEncryptForAnyPassPhrase) {
     for (const std::string& pass : {std::string(pass_phrase), std::string(), std::string("pässwörd ✓"), std::string(300, 'k')}) {
         for (const std::string& text : sample_texts()) {
-            EXPECT_EQ(brawl::cipher::decrypt_text(StringCipher::Encrypt(text, pass), pass), text)
+            EXPECT_EQ(promo::cipher::decrypt_text(StringCipher::Encrypt(text, pass), pass), text)
                 << text.size() << " bytes under a pass phrase of " << pass.size() << " bytes";
         }
     }
@@ -279,7 +279,7 @@ std::vector<BadDocument> bad_documents() {
 TEST(StringCipher, AnythingButAGoodDocumentUnderItsPassPhraseGivesEmptyText) {
     for (const BadDocument& bad : bad_documents()) {
         EXPECT_EQ(StringCipher::Decrypt(bad.text, bad.pass), "") << bad.name;
-        EXPECT_EQ(brawl::cipher::decrypt_text(bad.text, bad.pass), std::nullopt) << bad.name;
+        EXPECT_EQ(promo::cipher::decrypt_text(bad.text, bad.pass), std::nullopt) << bad.name;
     }
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 bool utf8(std::string_view text) {
-    return brawl::cipher::is_utf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return promo::cipher::is_utf8({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 TEST(Utf8, AcceptsWellFormedText) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using EncryptStringSample::StringCipher;
     const std::string plain = StringCipher::Decrypt({reinterpret_cast<const char*>(data), size}, pass_phrase);
     if (plain.empty()) return 0;
-    if (!brawl::cipher::is_utf8({reinterpret_cast<const uint8_t*>(plain.data()), plain.size()})) __builtin_trap();
+    if (!promo::cipher::is_utf8({reinterpret_cast<const uint8_t*>(plain.data()), plain.size()})) __builtin_trap();
     if (StringCipher::Decrypt(StringCipher::Encrypt(plain, pass_phrase), pass_phrase) != plain) __builtin_trap();
     return 0;
 }

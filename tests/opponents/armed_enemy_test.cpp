@@ -264,7 +264,7 @@ TEST_P(OfficerYaw, ReportsItsHeadingAsYaw) {
     a.g->find("Officer")->transform().set_euler_angles({0, GetParam(), 0});
     a.g->frames(1);
     EXPECT_NEAR(a.g->find("Officer")->get_component<engine::Animator>()->get_float("yaw"),
-                heading::delta_angle(0, GetParam()), 1e-3f);
+                opponents::heading::delta_angle(0, GetParam()), 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, OfficerYaw, testing::Values(0.0f, 45.0f, 135.0f, 200.0f, 270.0f));

@@ -105,19 +105,19 @@ TEST(StreetEnemy, ChasesTheHeroOnTheMeshAndStopsTwoUnitsAwayFacingHim) {
     for (auto& e : arena::events(*s.g, "anim", "Thug", "speed")) fastest = std::max(fastest, e["value"].get<float>());
     EXPECT_GT(fastest, 0.8f);
     EXPECT_LT(s.animator().get_float("speed"), 0.1f);
-    const float facing = heading::delta_angle(heading::yaw(s.g->find("Thug")->transform()), heading::yaw_of(hero - s.at()));
+    const float facing = opponents::heading::delta_angle(opponents::heading::yaw(s.g->find("Thug")->transform()), opponents::heading::yaw_of(hero - s.at()));
     EXPECT_LT(std::abs(facing), 5.0f);
 }
 
 TEST(StreetEnemy, ReportsTheDegreesItTurnedEachFrameAsYaw) {
     Street s({1.5f, 0, 0});  // in reach at once, to its right: it turns on the spot
-    float last = heading::yaw(s.g->find("Thug")->transform());
+    float last = opponents::heading::yaw(s.g->find("Thug")->transform());
     int turning_frames = 0;
     for (int i = 0; i < 40; ++i) {
         s.g->frames(1);
-        const float now = heading::yaw(s.g->find("Thug")->transform());
-        EXPECT_NEAR(s.animator().get_float("yaw"), heading::delta_angle(last, now), 1e-3f) << i;
-        turning_frames += std::abs(heading::delta_angle(last, now)) > 0.5f;
+        const float now = opponents::heading::yaw(s.g->find("Thug")->transform());
+        EXPECT_NEAR(s.animator().get_float("yaw"), opponents::heading::delta_angle(last, now), 1e-3f) << i;
+        turning_frames += std::abs(opponents::heading::delta_angle(last, now)) > 0.5f;
         last = now;
     }
     EXPECT_GT(turning_frames, 10);
@@ -187,13 +187,13 @@ TEST(StreetEnemy, OnceDeadItNeitherTurnsChasesNorPunches) {
     ASSERT_TRUE(s.ped().dead);
     s.g->frames(1);
     const glm::vec3 where = s.at();
-    const float facing = heading::yaw(s.g->find("Thug")->transform());
+    const float facing = opponents::heading::yaw(s.g->find("Thug")->transform());
     const size_t punches = s.punches().size();
     for (glm::vec3 hero : {glm::vec3(-1.5f, 0, 0), glm::vec3(0, 0, -1.5f), glm::vec3(10, 0, 10)}) {
         s.g->find("Player")->transform().set_position(hero);
         s.g->seconds(1.5);
         EXPECT_NEAR(glm::distance(s.at(), where), 0.0f, 1e-4f);
-        EXPECT_NEAR(heading::yaw(s.g->find("Thug")->transform()), facing, 1e-3f);
+        EXPECT_NEAR(opponents::heading::yaw(s.g->find("Thug")->transform()), facing, 1e-3f);
     }
     EXPECT_FALSE(s.agent().enabled());
     EXPECT_EQ(s.punches().size(), punches);
