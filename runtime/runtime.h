@@ -179,6 +179,9 @@ private:
                             BuildContext& ctx);
     void fill_fields(BuildContext& ctx);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
+    // The end of every copy: named after its source, adopted, placed, traced, announced.
+    GameObject* spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
+                           const std::string& source_name, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
 
     void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
