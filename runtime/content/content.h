@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,8 @@ private:
     std::map<std::string, std::shared_ptr<Avatar>, std::less<>> avatars_;
 };
 
-// A colour from [r, g, b(, a)] or "#rrggbb(aa)"; false when it is neither.
-bool color_from_json(const nlohmann::json& v, Color& out);
+// A colour from [r, g, b(, a)] or "#rrggbb(aa)"; none when it is neither.
+std::optional<Color> color_from_json(const nlohmann::json& v);
 
 // The argument of a bound or called operation, checked against its kind.
 OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const Where& at);

@@ -58,20 +58,6 @@ void set_handle(void* p, const Object* target) {
 
 }  // namespace
 
-bool color_from_json(const json& v, Color& out) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
-        return true;
-    }
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-        out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-        return true;
-    }
-    return false;
-}
-
 // Writes one checked value of the given kind at p.
 static void write_value(const Content& content, const FieldInfo& f, FieldKind kind, void* p, const json& v,
                         const std::vector<GameObject*>& template_roots, int levels_out,
@@ -90,7 +76,7 @@ static void write_value(const Content& content, const FieldInfo& f, FieldKind ki
         case FieldKind::Quat:
             *static_cast<glm::quat*>(p) = quat_from_euler({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
             break;
-        case FieldKind::Color: color_from_json(v, *static_cast<Color*>(p)); break;
+        case FieldKind::Color: *static_cast<Color*>(p) = *color_from_json(v); break;
         case FieldKind::Enum:
             if (v.is_string()) {
                 const auto& names = f.enum_names;

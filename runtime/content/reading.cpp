@@ -61,17 +61,7 @@ glm::vec3 vec3_of(const json& j, const Where& at) {
 }
 
 Color color_of(const json& v, const Where& at) {
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-            return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-        }
-    } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
-               std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); })) {
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
-    }
+    if (auto c = color_from_json(v)) return *c;
     at.fail("expected a colour: [r, g, b(, a)] or \"#rrggbb\"");
 }
 
@@ -90,3 +80,22 @@ int layer_of(const std::array<std::string, 32>& layers, const json& v, const Whe
 }
 
 }  // namespace engine::reading
+
+namespace engine {
+
+std::optional<Color> color_from_json(const json& v) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+            return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        }
+    } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+               std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); })) {
+        return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine
