@@ -365,19 +365,19 @@ GameObject* Runtime::instantiate_template(std::string_view name, const glm::vec3
     }
     std::vector<std::unique_ptr<GameObject>> created;
     GameObject& root = build_objects(*desc, created);
-    root.set_name(std::string(name) + "(Clone)");
-    adopt(created, root, parent);
-    root.transform().set_position(pos);
-    root.transform().set_rotation(rot);
-    if (Trace* t = trace()) t->emit("spawn", {{"path", root.path()}});
-    hierarchy_changed(root);
-    return &root;
+    return spawn_copy(created, root, std::string(name), pos, rot, parent);
 }
 
 GameObject* Runtime::copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent) {
     std::vector<std::unique_ptr<GameObject>> created;
     GameObject& root = clone_objects(original, created);
-    root.set_name(original.name() + "(Clone)");
+    return spawn_copy(created, root, original.name(), pos, rot, parent);
+}
+
+GameObject* Runtime::spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
+                                const std::string& source_name, const glm::vec3& pos, const glm::quat& rot,
+                                Transform* parent) {
+    root.set_name(source_name + "(Clone)");
     adopt(created, root, parent);
     root.transform().set_position(pos);
     root.transform().set_rotation(rot);

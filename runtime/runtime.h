@@ -178,7 +178,14 @@ private:
     GameObject& create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
                             BuildContext& ctx);
     void fill_fields(BuildContext& ctx);
+    // An object owned by `created`, the last child of `parent` (none for a root); a component on it.
+    static GameObject& new_object(const std::string& name, Transform* parent,
+                                  std::vector<std::unique_ptr<GameObject>>& created);
+    static Component& new_component(GameObject& obj, const TypeInfo& type, bool enabled);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
+    // The end of every copy: named after its source, adopted, placed, traced, announced.
+    GameObject* spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
+                           const std::string& source_name, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
 
     void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui

@@ -3,9 +3,10 @@
 // scenes, templates, assets, animator controllers and settings. A bad file is reported with
 // its path, the JSON location and what was expected, and nothing of it is used.
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,14 @@
 #include "engine/animation.h"
 #include "engine/assets.h"
 #include "engine/registry.h"
+#include "runtime/content/where.h"
 
 namespace engine {
-
-// A content or scenario error: "file: /json/location: what was expected".
-class ContentError : public std::runtime_error {
-public:
-    ContentError(const std::string& file, const std::string& location, const std::string& what)
-        : std::runtime_error(file + ": " + (location.empty() ? "/" : location) + ": " + what) {}
-    explicit ContentError(const std::string& message) : std::runtime_error(message) {}
-};
 
 struct FieldDesc {
     const FieldInfo* field = nullptr;
     nlohmann::json value;   // checked against the field's kind
     int levels_out = 0;     // paths resolve this many enclosing template roots further out
-    std::string location;
 };
 
 struct BindingDesc {
@@ -69,6 +62,8 @@ struct SceneDesc {
     std::vector<ObjectDesc> roots;
 };
 
+class ObjectReader;
+
 class Content {
 public:
     // Reads and checks everything under `root`; throws ContentError on the first problem.
@@ -93,7 +88,12 @@ public:
     std::shared_ptr<Avatar> avatar(std::string_view name) const;
 
 private:
-    friend class ContentLoader;
+    // Each reads one kind of file (settings.cpp, assets.cpp, animators.cpp, scenes.cpp).
+    void read_settings(const std::filesystem::path& file);
+    void read_assets(const std::filesystem::path& file);
+    void read_animators(const std::filesystem::path& folder);
+    void read_build(const std::filesystem::path& folder, ObjectReader& objects);  // and its scenes
+
     std::string root_;
     std::vector<std::string> build_;
     std::vector<SceneDesc> scenes_;
@@ -110,10 +110,12 @@ private:
     std::map<std::string, std::shared_ptr<Avatar>, std::less<>> avatars_;
 };
 
-// A colour from [r, g, b(, a)] or "#rrggbb(aa)"; false when it is neither.
-bool color_from_json(const nlohmann::json& v, Color& out);
+// A colour from [r, g, b(, a)] or "#rrggbb(aa)"; none when it is neither.
+std::optional<Color> color_from_json(const nlohmann::json& v);
 
 // The argument of a bound or called operation, checked against its kind.
+OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const Where& at);
+// The same for a reader that keeps its place as a file name and a JSON path.
 OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const std::string& file, const std::string& at);
 
 // Parses one animator controller file (the animation system provides it).

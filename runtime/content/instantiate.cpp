@@ -58,20 +58,6 @@ void set_handle(void* p, const Object* target) {
 
 }  // namespace
 
-bool color_from_json(const json& v, Color& out) {
-    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
-        return true;
-    }
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-        out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-        return true;
-    }
-    return false;
-}
-
 // Writes one checked value of the given kind at p.
 static void write_value(const Content& content, const FieldInfo& f, FieldKind kind, void* p, const json& v,
                         const std::vector<GameObject*>& template_roots, int levels_out,
@@ -90,7 +76,7 @@ static void write_value(const Content& content, const FieldInfo& f, FieldKind ki
         case FieldKind::Quat:
             *static_cast<glm::quat*>(p) = quat_from_euler({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
             break;
-        case FieldKind::Color: color_from_json(v, *static_cast<Color*>(p)); break;
+        case FieldKind::Color: *static_cast<Color*>(p) = *color_from_json(v); break;
         case FieldKind::Enum:
             if (v.is_string()) {
                 const auto& names = f.enum_names;
@@ -133,11 +119,31 @@ static void write_value(const Content& content, const FieldInfo& f, FieldKind ki
     }
 }
 
-GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
-                                 BuildContext& ctx) {
-    auto owned = std::make_unique<GameObject>(d.name);
+GameObject& Runtime::new_object(const std::string& name, Transform* parent,
+                                std::vector<std::unique_ptr<GameObject>>& created) {
+    auto owned = std::make_unique<GameObject>(name);
     GameObject& obj = *owned;
     created.push_back(std::move(owned));
+    if (parent) {
+        obj.transform_.parent_ = parent;
+        parent->children_.push_back(&obj.transform_);
+    }
+    return obj;
+}
+
+Component& Runtime::new_component(GameObject& obj, const TypeInfo& type, bool enabled) {
+    auto owned = type.create();
+    Component& comp = *owned;
+    comp.owner_ = &obj;
+    comp.type_ = &type;
+    comp.enabled_ = enabled;
+    obj.components_.push_back(std::move(owned));
+    return comp;
+}
+
+GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
+                                 BuildContext& ctx) {
+    GameObject& obj = new_object(d.name, parent, created);
     obj.tag_ = d.tag;
     obj.layer_ = d.layer;
     obj.active_self_ = d.active;
@@ -145,19 +151,9 @@ GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::ve
     obj.transform_.local_position_ = d.position;
     obj.transform_.local_rotation_ = d.rotation;
     obj.transform_.local_scale_ = d.scale;
-    if (parent) {
-        obj.transform_.parent_ = parent;
-        parent->children_.push_back(&obj.transform_);
-    }
     if (d.template_root) ctx.stack.push_back(&obj);
-    for (const ComponentDesc& cd : d.components) {
-        auto comp = cd.type->create();
-        comp->owner_ = &obj;
-        comp->type_ = cd.type;
-        comp->enabled_ = cd.enabled;
-        ctx.pending.push_back({comp.get(), &cd, ctx.stack});
-        obj.components_.push_back(std::move(comp));
-    }
+    for (const ComponentDesc& cd : d.components)
+        ctx.pending.push_back({&new_component(obj, *cd.type, cd.enabled), &cd, ctx.stack});
     for (const ObjectDesc& child : d.children) create_tree(child, &obj.transform_, created, ctx);
     if (d.template_root) ctx.stack.pop_back();
     return obj;
@@ -255,9 +251,7 @@ GameObject& Runtime::clone_objects(GameObject& original, std::vector<std::unique
     Remap remap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
     auto build = [&](auto& self, GameObject& o, Transform* parent) -> GameObject& {
-        auto owned = std::make_unique<GameObject>(o.name_);
-        GameObject& c = *owned;
-        created.push_back(std::move(owned));
+        GameObject& c = new_object(o.name_, parent, created);
         remap[o.handle().index] = &c;
         remap[o.transform_.handle().index] = &c.transform_;
         c.tag_ = o.tag_;
@@ -267,19 +261,11 @@ GameObject& Runtime::clone_objects(GameObject& original, std::vector<std::unique
         c.transform_.local_position_ = o.transform_.local_position_;
         c.transform_.local_rotation_ = o.transform_.local_rotation_;
         c.transform_.local_scale_ = o.transform_.local_scale_;
-        if (parent) {
-            c.transform_.parent_ = parent;
-            parent->children_.push_back(&c.transform_);
-        }
         for (auto& comp : o.components_) {
             if (!comp->type_->create) continue;
-            auto copy = comp->type_->create();
-            copy->owner_ = &c;
-            copy->type_ = comp->type_;
-            copy->enabled_ = comp->enabled_;
-            remap[comp->handle().index] = copy.get();
-            pairs.emplace_back(comp.get(), copy.get());
-            c.components_.push_back(std::move(copy));
+            Component& copy = new_component(c, *comp->type_, comp->enabled_);
+            remap[comp->handle().index] = &copy;
+            pairs.emplace_back(comp.get(), &copy);
         }
         for (Transform* child : o.transform_.children_) self(self, child->game_object(), &c.transform_);
         return c;

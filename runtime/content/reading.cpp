@@ -1,0 +1,101 @@
+#include "runtime/content/reading.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace engine::reading {
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) Where(p.string()).fail("cannot read the file");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+json read_json(const fs::path& p) {
+    const std::string text = read_text(p);
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < std::min(e.byte, text.size() + 1) && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        throw ContentError(p.string(), "line " + std::to_string(line) + " column " + std::to_string(col),
+                           "not valid JSON");
+    }
+}
+
+std::vector<fs::path> json_files_in(const fs::path& dir) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(dir)) return out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void expect_keys(const json& j, std::initializer_list<const char*> allowed, const Where& at) {
+    for (auto& [k, v] : j.items()) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || k == a;
+        if (!ok) at[k].fail("unknown key '" + k + "'");
+    }
+}
+
+glm::vec3 vec3_of(const json& j, const Where& at) {
+    if (j.is_number()) return glm::vec3(j.get<float>());
+    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); }))
+        at.fail("expected an array of 3 numbers");
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+Color color_of(const json& v, const Where& at) {
+    if (auto c = color_from_json(v)) return *c;
+    at.fail("expected a colour: [r, g, b(, a)] or \"#rrggbb\"");
+}
+
+int layer_of(const std::array<std::string, 32>& layers, const json& v, const Where& at) {
+    if (v.is_number_integer()) {
+        const int n = v.get<int>();
+        if (n < 0 || n > 31) at.fail("expected a layer 0..31");
+        return n;
+    }
+    if (v.is_string()) {
+        for (size_t i = 0; i < 32; ++i)
+            if (layers[i] == v.get<std::string>() && !layers[i].empty()) return static_cast<int>(i);
+        at.fail("unknown layer '" + v.get<std::string>() + "'");
+    }
+    at.fail("expected a layer name or number");
+}
+
+}  // namespace engine::reading
+
+namespace engine {
+
+std::optional<Color> color_from_json(const json& v) {
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+            auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+            return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
+        }
+    } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+               std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); })) {
+        return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// What the readers of the content folder share: reading JSON files, and the checks and values
+// that more than one kind of file writes (keys, points, colours, layers).
+#include <array>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "runtime/content/content.h"
+
+namespace engine::reading {
+
+std::string read_text(const std::filesystem::path& p);
+// A parse error names the line and column instead of a JSON path.
+nlohmann::json read_json(const std::filesystem::path& p);
+// The .json files of a folder in name order; none when there is no such folder.
+std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& dir);
+
+// Fails on the first key of the object that is not allowed.
+void expect_keys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const Where& at);
+// [x, y, z], or one number for all three.
+glm::vec3 vec3_of(const nlohmann::json& j, const Where& at);
+// [r, g, b(, a)] or "#rrggbb(aa)".
+Color color_of(const nlohmann::json& v, const Where& at);
+// A layer by number or by one of the given names.
+int layer_of(const std::array<std::string, 32>& layers, const nlohmann::json& v, const Where& at);
+
+}  // namespace engine::reading

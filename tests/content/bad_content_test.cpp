@@ -1,0 +1,87 @@
+// Bad content files: loading fails on the first problem, with a message naming the file, the
+// JSON path inside it and what was expected, word for word.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "runtime/content/content.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+struct BadContent {
+    const char* what;
+    std::map<std::string, std::string> files;  // on top of a build list with one scene "Main"
+    std::string file;                          // the file named by the message
+    std::string message;                       // the rest of the message after "DIR/file: "
+};
+
+const BadContent cases[] = {
+    {"file that is not JSON", {{"scenes/Main.json", "{\"objects\": [\n  {\"name\": }]}"}}, "scenes/Main.json",
+     "line 2 column 13: not valid JSON"},
+    {"empty build file", {{"build.json", ""}}, "build.json", "line 1 column 1: not valid JSON"},
+    {"scene listed twice", {{"build.json", R"({"scenes": ["Main", "Main"]})"}}, "build.json",
+     "/scenes/1: scene 'Main' is listed twice"},
+    {"empty build list", {{"build.json", R"({"scenes": []})"}}, "build.json",
+     "/: expected {\"scenes\": [scene names in build order]}"},
+    {"unknown layer in settings", {{"settings.json", R"({"ignored_layer_collisions": [["Default", "Nowhere"]]})"}},
+     "settings.json", "/ignored_layer_collisions/0/1: unknown layer 'Nowhere'"},
+    {"layer number out of range", {{"settings.json", R"({"layers": {"40": "High"}})"}}, "settings.json",
+     "/layers/40: expected a layer 0..31 with a name"},
+    {"setting of no plain kind", {{"settings.json", R"({"GameId": ["a"]})"}}, "settings.json",
+     "/GameId: expected a string, number or boolean setting"},
+    {"asset named twice across files", {{"assets/a.json", R"({"clips": {"hit": 1}})"}, {"assets/b.json", R"({"clips": {"hit": 2}})"}},
+     "assets/b.json", "/clips/hit: 'hit' is defined twice"},
+    {"sprite of an unknown texture", {{"assets/a.json", R"({"sprites": {"s": {"texture": "t"}}})"}}, "assets/a.json",
+     "/sprites/s/texture: unknown texture 't'"},
+    {"mesh point that is no point", {{"assets/a.json", R"({"meshes": {"m": {"vertices": [[0, 0, 0], [1]]}}})"}},
+     "assets/a.json", "/meshes/m/vertices/1: expected an array of 3 numbers"},
+    {"animator without states", {{"animators/door.json", R"({"parameters": [], "default_state": "Open"})"}},
+     "animators/door.json", "/: missing \"states\" (the list of states)"},
+    {"template that contains itself", {{"templates/T.json", R"({"children": [{"template": "T"}]})"}}, "templates/T.json",
+     "/: template 'T' contains itself"},
+    {"unknown template", {{"scenes/Main.json", R"({"objects": [{"template": "Missing"}]})"}}, "scenes/Main.json",
+     "/objects/0/template: unknown template 'Missing'"},
+    {"object without a name", {{"scenes/Main.json", R"({"objects": [{"name": "A", "children": [{"tag": "x"}]}]})"}},
+     "scenes/Main.json", "/objects/0/children/0: expected a \"name\""},
+    {"unknown component type", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Teleporter"}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/type: unknown component type 'Teleporter'"},
+    {"field of the wrong kind", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "duration": "long"}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/duration: expected a number for field 'duration'"},
+    {"bad colour in a fields object", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Image", "fields": {"color": [1]}}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/fields/color: expected a colour: [r, g, b(, a)] or \"#rrggbb\""},
+    {"unknown bound operation", {{"scenes/Main.json", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Button", "on_click": [{"call": "Image.Explode"}]}]}]}]})"}},
+     "scenes/Main.json", "/objects/0/children/0/components/0/on_click/0/call: 'Image' has no operation 'Explode'"},
+    {"argument to an operation that takes none", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"call": "ParticleSystem.Play", "arg": 3}]}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/on_click/0/arg: 'Play' takes no argument"},
+    {"binding to an object without the type", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"target": "A", "call": "ParticleSystem.Play"}]}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/on_click/0/target: the object at 'A' has no component of the expected type"},
+    {"path to no object in a template", {{"templates/T.json", R"({"components": [{"type": "Button", "on_click": [{"target": "Nope", "call": "ParticleSystem.Play"}]}]})"}},
+     "templates/T.json", "/components/0/on_click/0/target: no object at path 'Nope'"},
+    {"override of the wrong kind", {{"templates/T.json", R"({"children": [{"name": "C", "components": [{"type": "ParticleSystem"}]}]})"},
+                                    {"scenes/Main.json", R"({"objects": [{"template": "T", "overrides": {"C:ParticleSystem.duration": "x"}}]})"}},
+     "scenes/Main.json", "/objects/0/overrides/C:ParticleSystem.duration: expected a number for field 'duration'"},
+    {"override of a missing component", {{"templates/T.json", R"({"children": [{"name": "C"}]})"},
+                                         {"scenes/Main.json", R"({"objects": [{"template": "T", "overrides": {"C:ParticleSystem.duration": 1}}]})"}},
+     "scenes/Main.json", "/objects/0/overrides/C:ParticleSystem.duration: no component 'ParticleSystem' at 'C'"},
+    {"unknown key at the top of a scene", {{"scenes/Main.json", R"({"objects": [], "extra": 1})"}}, "scenes/Main.json",
+     "/extra: unknown key 'extra'"},
+};
+
+TEST(BadContent, FailsNamingTheFileThePlaceAndWhatWasExpected) {
+    for (const BadContent& c : cases) {
+        testkit::TempDir dir;
+        dir.write("build.json", R"({"scenes": ["Main"]})");
+        dir.write("scenes/Main.json", R"({"objects": [{"name": "A"}]})");
+        for (const auto& [file, text] : c.files) dir.write(file, text);
+        const std::string prefix = dir.str() + "/" + c.file + ": ";
+        try {
+            engine::Content::load(dir.str());
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.what(), prefix + c.message) << c.what;
+        }
+    }
+}
+
+}  // namespace
