@@ -24,9 +24,9 @@ public:
     bool set_destination(const glm::vec3& target);
     glm::vec3 destination() const;
     bool is_stopped() const;
-    void set_is_stopped(bool stopped);
-    void stop() { set_is_stopped(true); }
-    void resume() { set_is_stopped(false); }
+    void set_stopped(bool stopped);
+    void stop() { set_stopped(true); }
+    void resume() { set_stopped(false); }
     glm::vec3 velocity() const;
     void set_velocity(const glm::vec3& v);
     // Distance left along the path; infinity when there is none yet.

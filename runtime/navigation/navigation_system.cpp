@@ -189,7 +189,7 @@ bool NavMeshAgent::set_destination(const glm::vec3& target) {
 }
 glm::vec3 NavMeshAgent::destination() const { return record_ ? world().destination(agent_of(*this)) : transform().position(); }
 bool NavMeshAgent::is_stopped() const { return record_ && world().stopped(agent_of(*this)); }
-void NavMeshAgent::set_is_stopped(bool stopped) {
+void NavMeshAgent::set_stopped(bool stopped) {
     if (record_) world().set_stopped(agent_of(*this), stopped);
 }
 glm::vec3 NavMeshAgent::velocity() const { return record_ ? world().velocity(agent_of(*this)) : glm::vec3(0.0f); }
