@@ -14,9 +14,6 @@
 namespace engine {
 namespace {
 Runtime* g_current = nullptr;
-
-// Lists per hook: 0 update, 1 fixed_update, 2 late_update, 3 on_gui.
-constexpr uint32_t hook_bit[4] = {HookUpdate, HookFixedUpdate, HookLateUpdate, HookGui};
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace)
@@ -119,7 +116,7 @@ void Runtime::frame() {
         physics_debt_ -= fixed_delta;
         flush_starts();
         in_fixed_step_ = true;
-        run_hook(1);
+        run_hook(Hook::FixedUpdate);
         run_systems(true, fixed_delta);
         in_fixed_step_ = false;
         scheduler_.run_fixed_step_tasks();
@@ -132,7 +129,7 @@ void Runtime::frame() {
 
     // 4. Updates; components enabled so far get their start first.
     flush_starts();
-    run_hook(0);
+    run_hook(Hook::Update);
 
     // 5. Delayed calls that are due, timed destructions, then stepped tasks that are due.
     scheduler_.run_due_calls(game_time_);
@@ -147,13 +144,13 @@ void Runtime::frame() {
     run_systems(false, game_delta_);
 
     // 7. Late updates see the frame's final poses (cameras follow here).
-    run_hook(2);
+    run_hook(Hook::LateUpdate);
 
     // 8. Two immediate-mode GUI passes.
     gui_pass_ = 0;
-    run_hook(3);
+    run_hook(Hook::Gui);
     gui_pass_ = 1;
-    run_hook(3);
+    run_hook(Hook::Gui);
 
     // 9. End of frame: deferred destruction, then a requested scene load.
     end_of_frame();
@@ -168,18 +165,18 @@ void Runtime::run_for(double real_seconds) {
     for (int64_t i = 0; i < frames && !quit_requested_; ++i) frame();
 }
 
-void Runtime::run_hook(int hook) {
-    auto& list = hooks_[hook];
+void Runtime::run_hook(Hook hook) {
+    auto& list = hooks_[static_cast<size_t>(hook)];
     const size_t n = list.size();  // components enabled during the pass wait for the next one
     for (size_t k = 0; k < n; ++k) {
         Component* c = list[k];
         if (!c || !c->started_) continue;
         try {
             switch (hook) {
-                case 0: c->update(); break;
-                case 1: c->fixed_update(); break;
-                case 2: c->late_update(); break;
-                default: c->on_gui(); break;
+                case Hook::Update: c->update(); break;
+                case Hook::FixedUpdate: c->fixed_update(); break;
+                case Hook::LateUpdate: c->late_update(); break;
+                case Hook::Gui: c->on_gui(); break;
             }
         } catch (const std::exception& e) {
             report_exception(*c, e);
@@ -233,8 +230,8 @@ void Runtime::wake_component(Component& c) {
 void Runtime::enable_component(Component& c) {
     if (c.enabled_called_) return;
     c.enabled_called_ = true;
-    for (int h = 0; h < 4; ++h) {
-        if (!(c.type().hooks & hook_bit[h])) continue;
+    for (size_t h = 0; h < hook_count; ++h) {
+        if (!(c.type().hooks & hook_bit(static_cast<Hook>(h)))) continue;
         c.hook_slots_[h] = static_cast<uint32_t>(hooks_[h].size());
         hooks_[h].push_back(&c);
     }
@@ -249,7 +246,7 @@ void Runtime::enable_component(Component& c) {
 void Runtime::disable_component(Component& c) {
     if (!c.enabled_called_) return;
     c.enabled_called_ = false;
-    for (int h = 0; h < 4; ++h) {
+    for (size_t h = 0; h < hook_count; ++h) {
         if (c.hook_slots_[h] == ~0u) continue;
         hooks_[h][c.hook_slots_[h]] = nullptr;
         c.hook_slots_[h] = ~0u;
@@ -467,7 +464,7 @@ void Runtime::end_of_frame() {
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
         objects_dirty_ = false;
     }
-    for (int h = 0; h < 4; ++h) {
+    for (size_t h = 0; h < hook_count; ++h) {
         if (!hooks_dirty_[h]) continue;
         auto& list = hooks_[h];
         std::erase(list, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // The headless engine: owns the scene objects, the clocks, the scheduler, the systems
 // (physics, navigation, animation) and the frame loop.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -181,7 +182,7 @@ private:
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
 
     void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
-    void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
+    void run_hook(Hook hook);
     void run_systems(bool fixed_step, float dt);
     void deliver_input();
     void flush_starts();
@@ -221,8 +222,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every live object, creation order
     std::vector<GameObject*> roots_;
-    std::vector<Component*> hooks_[4];
-    bool hooks_dirty_[4] = {};
+    std::array<std::vector<Component*>, hook_count> hooks_;  // by Hook; null where one was disabled
+    std::array<bool, hook_count> hooks_dirty_{};
     std::vector<Ref<Component>> pending_start_;
     std::vector<Handle> destroy_queue_;
     struct TimedDestroy {
