@@ -22,7 +22,9 @@
 
 namespace engine {
 
+class AnimationSystem;
 class Content;
+class PhysicsSystem;
 class Runtime;
 struct ObjectDesc;
 struct SceneDesc;
@@ -30,7 +32,8 @@ class PrefsStore;
 class Trace;
 class HttpClient;
 
-// A part of the engine the frame loop drives; physics, navigation and animation are systems.
+// A part of the engine the frame loop drives: physics, navigation and animation. The runtime
+// holds each by name and calls it where the frame order needs it.
 class System {
 public:
     virtual ~System() = default;
@@ -57,7 +60,7 @@ struct FrameCosts {
     int64_t frames = 0;
     double seconds = 0;        // whole frames
     double input_seconds = 0;  // the input driver (the autopilot, a scenario)
-    std::vector<std::pair<std::string, double>> systems;  // by name, in the order they run
+    std::vector<std::pair<std::string, double>> systems;  // by name: animation, navigation, physics
 };
 
 struct RuntimeOptions {
@@ -95,14 +98,10 @@ public:
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
-    template <class S> S* system() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
-    }
-    // Systems register a factory at static-initialisation time; every runtime makes one of each.
-    using SystemFactory = std::unique_ptr<System> (*)(Runtime&);
-    static std::vector<SystemFactory>& system_factories();
+    PhysicsSystem& physics() { return *physics_; }
+    // Its type is private to the navigation system's file.
+    System& navigation() { return *navigation_; }
+    AnimationSystem& animation() { return *animation_; }
     int gui_pass() const { return gui_pass_; }
 
     // Clocks.
@@ -181,9 +180,9 @@ private:
     void fill_fields(BuildContext& ctx);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
 
-    void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     void run_hook(Hook hook);
-    void run_systems(bool fixed_step, float dt);
+    // Runs a system's part of the frame; its wall time goes to the system's cost when measuring.
+    template <class Step> void timed(size_t cost, Step&& step);
     void deliver_input();
     void flush_starts();
     void activate_tree(GameObject& obj);
@@ -193,6 +192,7 @@ private:
     void wake_component(Component& c);
     void destroy_now(GameObject& obj);
     void destroy_component_now(Component& c);
+    void queue_due_destroys();
     void end_of_frame();
     void load_scene_now(int build_index);
     void register_root(GameObject& obj);
@@ -207,7 +207,9 @@ private:
     Rng rng_;
     InputDriver* input_ = nullptr;
     InputState input_state_;
-    std::vector<std::unique_ptr<System>> systems_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<System> navigation_;
+    std::unique_ptr<PhysicsSystem> physics_;
 
     double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;
     float real_delta_ = 0, game_delta_ = 0, time_scale_ = 1;
