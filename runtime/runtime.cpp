@@ -495,7 +495,7 @@ void Runtime::end_of_frame() {
 
 // ---- scenes ----
 
-void Runtime::request_load(int build_index, bool) {
+void Runtime::request_load(int build_index) {
     if (build_index < 0 || build_index >= static_cast<int>(content_->build().size())) {
         log::error("no scene with build index " + std::to_string(build_index));
         return;
@@ -504,7 +504,7 @@ void Runtime::request_load(int build_index, bool) {
 }
 
 const SceneLoad& Runtime::request_load_async(int build_index) {
-    request_load(build_index, true);
+    request_load(build_index);
     pending_async_ = std::make_unique<SceneLoad>();
     return *pending_async_;
 }

@@ -150,8 +150,8 @@ public:
     Component& add_component(GameObject& obj, const TypeInfo& type);
     void dont_destroy_on_load(GameObject& obj);
 
-    // Scenes.
-    void request_load(int build_index, bool async);
+    // Scenes. Both loads happen at the end of the frame; the second also reports when done.
+    void request_load(int build_index);
     const SceneLoad& request_load_async(int build_index);
     int active_scene_index() const { return active_scene_; }
     std::string active_scene_name() const;

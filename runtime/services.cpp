@@ -66,9 +66,9 @@ void load(std::string_view name) {
         log::error("no scene named '" + std::string(name) + "' in the build list");
         return;
     }
-    rt.request_load(index, false);
+    rt.request_load(index);
 }
-void load(int build_index) { Runtime::current().request_load(build_index, false); }
+void load(int build_index) { Runtime::current().request_load(build_index); }
 const SceneLoad& load_async(std::string_view name) {
     Runtime& rt = Runtime::current();
     const int index = rt.content().index_of(name);
