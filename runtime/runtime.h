@@ -98,8 +98,9 @@ public:
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
+    // The systems, for the components and engine/ functions they serve. Navigation's type is
+    // private to its file.
     PhysicsSystem& physics() { return *physics_; }
-    // Its type is private to the navigation system's file.
     System& navigation() { return *navigation_; }
     AnimationSystem& animation() { return *animation_; }
     int gui_pass() const { return gui_pass_; }
