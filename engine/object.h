@@ -1,5 +1,7 @@
 #pragma once
 // Scene objects, components and the weak references that point at them.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +25,10 @@ struct Collision;
 struct TypeInfo;
 
 using ObjectRef = Ref<GameObject>;
+
+// The per-frame hooks; the runtime keeps, for each, a list of the components that override it.
+enum class Hook { Update, FixedUpdate, LateUpdate, Gui };
+inline constexpr size_t hook_count = static_cast<size_t>(Hook::Gui) + 1;
 
 // Components are the game's scripts. The engine calls the hooks below; a type only pays
 // for the per-frame hooks it overrides (the registry records which ones those are).
@@ -82,7 +88,12 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabled_called_ = false;  // on_enable ran more recently than on_disable
-    uint32_t hook_slots_[4] = {~0u, ~0u, ~0u, ~0u};  // places in the runtime's per-hook lists
+    // Places in the runtime's per-hook lists, by Hook; ~0u while not in the list.
+    std::array<uint32_t, hook_count> hook_slots_ = [] {
+        std::array<uint32_t, hook_count> none;
+        none.fill(~0u);
+        return none;
+    }();
 };
 
 }  // namespace engine

@@ -71,15 +71,18 @@ struct OpInfo {
     std::function<void(Component&, const OpArg&)> call;
 };
 
+// The per-frame hooks have the low bits, in Hook order.
+constexpr uint32_t hook_bit(Hook h) { return 1u << static_cast<uint32_t>(h); }
+
 // Hooks a type overrides; the runtime keeps per-hook lists so types that skip one pay nothing,
 // and physics calls only the components that listen for contacts.
 enum HookBits : uint32_t {
-    HookUpdate = 1,
-    HookFixedUpdate = 2,
-    HookLateUpdate = 4,
-    HookGui = 8,
-    HookCollision = 16,
-    HookTrigger = 32,
+    HookUpdate = hook_bit(Hook::Update),
+    HookFixedUpdate = hook_bit(Hook::FixedUpdate),
+    HookLateUpdate = hook_bit(Hook::LateUpdate),
+    HookGui = hook_bit(Hook::Gui),
+    HookCollision = 1u << hook_count,
+    HookTrigger = 2u << hook_count,
 };
 
 struct TypeInfo {

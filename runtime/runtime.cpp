@@ -6,17 +6,17 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "runtime/animation/animation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/http/http_client.h"
+#include "runtime/navigation/navigation_system.h"
+#include "runtime/physics/physics_system.h"
 #include "runtime/prefs_store.h"
 #include "runtime/trace.h"
 
 namespace engine {
 namespace {
 Runtime* g_current = nullptr;
-
-// Lists per hook: 0 update, 1 fixed_update, 2 late_update, 3 on_gui.
-constexpr uint32_t hook_bit[4] = {HookUpdate, HookFixedUpdate, HookLateUpdate, HookGui};
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace)
@@ -25,14 +25,18 @@ Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content,
     g_current = this;
     prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
     http_ = std::make_unique<HttpClient>(*this);
-    for (auto& make : system_factories()) add_system(make(*this));
+    animation_ = std::make_unique<AnimationSystem>();
+    navigation_ = make_navigation_system(*this);
+    physics_ = std::make_unique<PhysicsSystem>(*this);
 }
 
 Runtime::~Runtime() {
     // Scene objects go first, while the systems they hold backend data in still exist.
     for (GameObject* r : std::vector<GameObject*>(roots_)) destroy_now(*r);
     objects_.clear();
-    systems_.clear();
+    animation_.reset();
+    navigation_.reset();
+    physics_.reset();
     g_current = nullptr;
 }
 
@@ -42,11 +46,6 @@ Runtime& Runtime::current() {
 }
 
 Runtime* Runtime::current_or_null() { return g_current; }
-
-std::vector<Runtime::SystemFactory>& Runtime::system_factories() {
-    static std::vector<SystemFactory> factories;
-    return factories;
-}
 
 HttpClient& Runtime::http() { return *http_; }
 
@@ -77,22 +76,23 @@ void Runtime::start(int scene_index) {
 namespace {
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Places of the systems in FrameCosts::systems.
+enum : size_t { animation_cost, navigation_cost, physics_cost };
 }  // namespace
 
 void Runtime::measure_costs(bool on) {
     measuring_ = on;
     if (!on) return;
     costs_ = {};
-    for (auto& s : systems_) costs_.systems.emplace_back(s->name(), 0.0);
+    costs_.systems = {{animation_->name(), 0.0}, {navigation_->name(), 0.0}, {physics_->name(), 0.0}};
 }
 
-void Runtime::run_systems(bool fixed_step, float dt) {
-    for (size_t i = 0; i < systems_.size(); ++i) {
-        const Clock::time_point start = measuring_ ? Clock::now() : Clock::time_point{};
-        if (fixed_step) systems_[i]->fixed_step(dt);
-        else systems_[i]->advance(dt);
-        if (measuring_) costs_.systems[i].second += seconds_since(start);
-    }
+template <class Step> void Runtime::timed(size_t cost, Step&& step) {
+    if (!measuring_) return step();
+    const Clock::time_point start = Clock::now();
+    step();
+    costs_.systems[cost].second += seconds_since(start);
 }
 
 void Runtime::deliver_input() {
@@ -104,7 +104,8 @@ void Runtime::deliver_input() {
 
 void Runtime::frame() {
     const Clock::time_point frame_start = measuring_ ? Clock::now() : Clock::time_point{};
-    // 1. Clocks: real time advances by the frame time, game time by frame time x time scale.
+    // Clocks first, so every step reads this frame's times: real time advances by the frame
+    // time, game time by frame time x time scale, and physics is owed the game time.
     ++frame_;
     real_delta_ = 1.0f / static_cast<float>(options_.fps);
     real_time_ = static_cast<double>(frame_) / options_.fps;  // no drift over long runs
@@ -114,48 +115,53 @@ void Runtime::frame() {
     scheduler_.game_now = game_time_;
     scheduler_.real_now = real_time_;
 
-    // 2. Physics: one fixed step per 0.02 s of game time owed; callbacks come inside the step.
+    // Physics catches up with the game time that passed, before input and updates look at the
+    // world: one fixed step per 0.02 s owed.
     while (physics_debt_ >= fixed_delta - 1e-7) {
         physics_debt_ -= fixed_delta;
+        // Components enabled since the last pass start before their first fixed_update.
         flush_starts();
         in_fixed_step_ = true;
-        run_hook(1);
-        run_systems(true, fixed_delta);
+        // Forces and moves of fixed_update go into the step that follows.
+        run_hook(Hook::FixedUpdate);
+        // The step simulates, then calls back with its contacts and triggers.
+        timed(physics_cost, [&] { physics_->fixed_step(fixed_delta); });
         in_fixed_step_ = false;
+        // Tasks waiting for the next fixed step resume after its callbacks.
         scheduler_.run_fixed_step_tasks();
     }
 
-    // 3. Input of this frame, and finished HTTP requests: the outside world arrives here.
+    // The outside world arrives before the updates read it: finished HTTP requests, then input.
     http_->poll();
     input_state_.new_frame(frame_);
     deliver_input();
 
-    // 4. Updates; components enabled so far get their start first.
+    // Updates read this frame's input; components enabled so far get their start first.
     flush_starts();
-    run_hook(0);
+    run_hook(Hook::Update);
 
-    // 5. Delayed calls that are due, timed destructions, then stepped tasks that are due.
+    // What the updates scheduled and what fell due: delayed calls, timed destructions (they
+    // join the end-of-frame queue), then stepped tasks.
     scheduler_.run_due_calls(game_time_);
-    while (!timed_destroys_.empty() && timed_destroys_.front().due <= game_time_) {
-        std::pop_heap(timed_destroys_.begin(), timed_destroys_.end(), std::greater<>{});
-        destroy_queue_.push_back(timed_destroys_.back().target);
-        timed_destroys_.pop_back();
-    }
+    queue_due_destroys();
     scheduler_.run_due_tasks(game_time_, real_time_);
 
-    // 6. Agents move and animation controllers evaluate with this frame's parameters.
-    run_systems(false, game_delta_);
+    // Animation controllers evaluate with the parameters the frame set so far; events call
+    // operations here.
+    timed(animation_cost, [&] { animation_->advance(game_delta_); });
+    // Agents move after everything that could change their destinations.
+    timed(navigation_cost, [&] { navigation_->advance(game_delta_); });
 
-    // 7. Late updates see the frame's final poses (cameras follow here).
-    run_hook(2);
+    // Late updates see the frame's final poses (cameras follow here).
+    run_hook(Hook::LateUpdate);
 
-    // 8. Two immediate-mode GUI passes.
+    // The two immediate-mode GUI passes draw over the finished frame.
     gui_pass_ = 0;
-    run_hook(3);
+    run_hook(Hook::Gui);
     gui_pass_ = 1;
-    run_hook(3);
+    run_hook(Hook::Gui);
 
-    // 9. End of frame: deferred destruction, then a requested scene load.
+    // Last, when no pass runs over the objects: deferred destruction, then a requested scene load.
     end_of_frame();
     if (measuring_) {
         ++costs_.frames;
@@ -168,18 +174,18 @@ void Runtime::run_for(double real_seconds) {
     for (int64_t i = 0; i < frames && !quit_requested_; ++i) frame();
 }
 
-void Runtime::run_hook(int hook) {
-    auto& list = hooks_[hook];
+void Runtime::run_hook(Hook hook) {
+    auto& list = hooks_[static_cast<size_t>(hook)];
     const size_t n = list.size();  // components enabled during the pass wait for the next one
     for (size_t k = 0; k < n; ++k) {
         Component* c = list[k];
         if (!c || !c->started_) continue;
         try {
             switch (hook) {
-                case 0: c->update(); break;
-                case 1: c->fixed_update(); break;
-                case 2: c->late_update(); break;
-                default: c->on_gui(); break;
+                case Hook::Update: c->update(); break;
+                case Hook::FixedUpdate: c->fixed_update(); break;
+                case Hook::LateUpdate: c->late_update(); break;
+                case Hook::Gui: c->on_gui(); break;
             }
         } catch (const std::exception& e) {
             report_exception(*c, e);
@@ -233,8 +239,8 @@ void Runtime::wake_component(Component& c) {
 void Runtime::enable_component(Component& c) {
     if (c.enabled_called_) return;
     c.enabled_called_ = true;
-    for (int h = 0; h < 4; ++h) {
-        if (!(c.type().hooks & hook_bit[h])) continue;
+    for (size_t h = 0; h < hook_count; ++h) {
+        if (!(c.type().hooks & hook_bit(static_cast<Hook>(h)))) continue;
         c.hook_slots_[h] = static_cast<uint32_t>(hooks_[h].size());
         hooks_[h].push_back(&c);
     }
@@ -249,7 +255,7 @@ void Runtime::enable_component(Component& c) {
 void Runtime::disable_component(Component& c) {
     if (!c.enabled_called_) return;
     c.enabled_called_ = false;
-    for (int h = 0; h < 4; ++h) {
+    for (size_t h = 0; h < hook_count; ++h) {
         if (c.hook_slots_[h] == ~0u) continue;
         hooks_[h][c.hook_slots_[h]] = nullptr;
         c.hook_slots_[h] = ~0u;
@@ -308,9 +314,7 @@ void Runtime::reparented(GameObject& obj) {
     if (!is_root && it != roots_.end()) roots_.erase(it);
 }
 
-void Runtime::layer_changed(GameObject& obj) {
-    for (auto& s : systems_) s->layer_changed(obj);
-}
+void Runtime::layer_changed(GameObject& obj) { physics_->layer_changed(obj); }
 
 Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
@@ -449,6 +453,14 @@ void Runtime::destroy_component_now(Component& c) {
     comps.erase(std::remove_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; }), comps.end());
 }
 
+void Runtime::queue_due_destroys() {
+    while (!timed_destroys_.empty() && timed_destroys_.front().due <= game_time_) {
+        std::pop_heap(timed_destroys_.begin(), timed_destroys_.end(), std::greater<>{});
+        destroy_queue_.push_back(timed_destroys_.back().target);
+        timed_destroys_.pop_back();
+    }
+}
+
 void Runtime::end_of_frame() {
     // Destruction requested during the frame, including by on_destroy handlers of this pass.
     for (size_t i = 0; i < destroy_queue_.size(); ++i) {
@@ -467,7 +479,7 @@ void Runtime::end_of_frame() {
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroy_pending_; });
         objects_dirty_ = false;
     }
-    for (int h = 0; h < 4; ++h) {
+    for (size_t h = 0; h < hook_count; ++h) {
         if (!hooks_dirty_[h]) continue;
         auto& list = hooks_[h];
         std::erase(list, nullptr);
@@ -483,7 +495,7 @@ void Runtime::end_of_frame() {
 
 // ---- scenes ----
 
-void Runtime::request_load(int build_index, bool) {
+void Runtime::request_load(int build_index) {
     if (build_index < 0 || build_index >= static_cast<int>(content_->build().size())) {
         log::error("no scene with build index " + std::to_string(build_index));
         return;
@@ -492,7 +504,7 @@ void Runtime::request_load(int build_index, bool) {
 }
 
 const SceneLoad& Runtime::request_load_async(int build_index) {
-    request_load(build_index, true);
+    request_load(build_index);
     pending_async_ = std::make_unique<SceneLoad>();
     return *pending_async_;
 }
@@ -520,7 +532,8 @@ void Runtime::load_scene_now(int build_index) {
     // Every awake of the scene runs before any start: starts wait for the next frame.
     for (GameObject* r : new_roots) roots_.push_back(r);
     for (GameObject* r : new_roots) hierarchy_changed(*r);
-    for (auto& s : systems_) s->scene_loaded();
+    // The navigation mesh is built from the static colliders the scene just woke.
+    navigation_->scene_loaded();
     if (Trace* t = trace()) t->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
     if (pending_async_) {
         pending_async_->done_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // The headless engine: owns the scene objects, the clocks, the scheduler, the systems
 // (physics, navigation, animation) and the frame loop.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,7 +22,9 @@
 
 namespace engine {
 
+class AnimationSystem;
 class Content;
+class PhysicsSystem;
 class Runtime;
 struct ObjectDesc;
 struct SceneDesc;
@@ -29,7 +32,8 @@ class PrefsStore;
 class Trace;
 class HttpClient;
 
-// A part of the engine the frame loop drives; physics, navigation and animation are systems.
+// A part of the engine the frame loop drives: physics, navigation and animation. The runtime
+// holds each by name and calls it where the frame order needs it.
 class System {
 public:
     virtual ~System() = default;
@@ -56,7 +60,7 @@ struct FrameCosts {
     int64_t frames = 0;
     double seconds = 0;        // whole frames
     double input_seconds = 0;  // the input driver (the autopilot, a scenario)
-    std::vector<std::pair<std::string, double>> systems;  // by name, in the order they run
+    std::vector<std::pair<std::string, double>> systems;  // by name: animation, navigation, physics
 };
 
 struct RuntimeOptions {
@@ -94,14 +98,11 @@ public:
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
-    template <class S> S* system() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<S*>(s.get())) return t;
-        return nullptr;
-    }
-    // Systems register a factory at static-initialisation time; every runtime makes one of each.
-    using SystemFactory = std::unique_ptr<System> (*)(Runtime&);
-    static std::vector<SystemFactory>& system_factories();
+    // The systems, for the components and engine/ functions they serve. Navigation's type is
+    // private to its file.
+    PhysicsSystem& physics() { return *physics_; }
+    System& navigation() { return *navigation_; }
+    AnimationSystem& animation() { return *animation_; }
     int gui_pass() const { return gui_pass_; }
 
     // Clocks.
@@ -150,8 +151,8 @@ public:
     Component& add_component(GameObject& obj, const TypeInfo& type);
     void dont_destroy_on_load(GameObject& obj);
 
-    // Scenes.
-    void request_load(int build_index, bool async);
+    // Scenes. Both loads happen at the end of the frame; the second also reports when done.
+    void request_load(int build_index);
     const SceneLoad& request_load_async(int build_index);
     int active_scene_index() const { return active_scene_; }
     std::string active_scene_name() const;
@@ -187,9 +188,9 @@ private:
     GameObject* spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
                            const std::string& source_name, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
 
-    void add_system(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
-    void run_hook(int hook);  // 0 update, 1 fixed, 2 late, 3 gui
-    void run_systems(bool fixed_step, float dt);
+    void run_hook(Hook hook);
+    // Runs a system's part of the frame; its wall time goes to the system's cost when measuring.
+    template <class Step> void timed(size_t cost, Step&& step);
     void deliver_input();
     void flush_starts();
     void activate_tree(GameObject& obj);
@@ -199,6 +200,7 @@ private:
     void wake_component(Component& c);
     void destroy_now(GameObject& obj);
     void destroy_component_now(Component& c);
+    void queue_due_destroys();
     void end_of_frame();
     void load_scene_now(int build_index);
     void register_root(GameObject& obj);
@@ -213,7 +215,9 @@ private:
     Rng rng_;
     InputDriver* input_ = nullptr;
     InputState input_state_;
-    std::vector<std::unique_ptr<System>> systems_;
+    std::unique_ptr<AnimationSystem> animation_;
+    std::unique_ptr<System> navigation_;
+    std::unique_ptr<PhysicsSystem> physics_;
 
     double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;
     float real_delta_ = 0, game_delta_ = 0, time_scale_ = 1;
@@ -228,8 +232,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every live object, creation order
     std::vector<GameObject*> roots_;
-    std::vector<Component*> hooks_[4];
-    bool hooks_dirty_[4] = {};
+    std::array<std::vector<Component*>, hook_count> hooks_;  // by Hook; null where one was disabled
+    std::array<bool, hook_count> hooks_dirty_{};
     std::vector<Ref<Component>> pending_start_;
     std::vector<Handle> destroy_queue_;
     struct TimedDestroy {

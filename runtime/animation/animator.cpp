@@ -4,6 +4,7 @@
 
 #include "engine/animation.h"
 #include "engine/log.h"
+#include "runtime/animation/animation_system.h"
 #include "runtime/animation/animator_controller.h"
 #include "runtime/animation/backend/instance.h"
 #include "runtime/content/content.h"
@@ -26,63 +27,41 @@ struct Animator::State {
 
 namespace {
 
-class AnimationSystem : public System {
-public:
-    const char* name() const override { return "animation"; }
-    std::vector<Animator*> animators;
-
-    void advance(float dt) override {
-        // Animators enabled or destroyed by an event of this pass are handled from the next one.
-        const std::vector<Animator*> now = animators;
-        for (Animator* a : now) {
-            if (std::find(animators.begin(), animators.end(), a) == animators.end()) continue;
-            evaluate(*a, dt);
+// An event calls the named operation on the first component of the object that has it.
+void call_event(Animator& a, const backend::anim::Notice& n) {
+    for (auto& c : a.game_object().components()) {
+        const OpInfo* op = c->type().find_op(n.operation);
+        if (!op) continue;
+        OpArg arg;
+        arg.kind = op->arg;
+        arg.i = n.arg.type == backend::anim::ArgType::Int ? n.arg.i : static_cast<int>(n.arg.f);
+        arg.f = n.arg.type == backend::anim::ArgType::Float ? n.arg.f : static_cast<float>(n.arg.i);
+        arg.s = n.arg.s;
+        try {
+            op->call(*c, arg);
+        } catch (const std::exception& e) {
+            Runtime::current().report_exception(*c, e);
         }
+        return;
     }
+    log::warn_once("animation event '" + n.operation + "' on " + a.game_object().path() +
+                   " finds no component with that operation");
+}
 
-    static void evaluate(Animator& a, float dt) {
-        if (!a.state || !a.state->instance) return;
-        const Ref<Animator> self(a);
-        auto notices = a.state->instance->evaluate(dt * a.speed);
-        Runtime& rt = Runtime::current();
-        for (auto& n : notices) {
-            if (!self) return;
-            if (n.kind == engine::backend::anim::Notice::Kind::StateEntered) {
-                if (rt.trace()) rt.trace()->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
-                continue;
-            }
-            call_event(a, n);
+void evaluate(Animator& a, float dt) {
+    if (!a.state || !a.state->instance) return;
+    const Ref<Animator> self(a);
+    auto notices = a.state->instance->evaluate(dt * a.speed);
+    Runtime& rt = Runtime::current();
+    for (auto& n : notices) {
+        if (!self) return;
+        if (n.kind == backend::anim::Notice::Kind::StateEntered) {
+            if (rt.trace()) rt.trace()->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
+            continue;
         }
+        call_event(a, n);
     }
-
-    // An event calls the named operation on the first component of the object that has it.
-    static void call_event(Animator& a, const engine::backend::anim::Notice& n) {
-        for (auto& c : a.game_object().components()) {
-            const OpInfo* op = c->type().find_op(n.operation);
-            if (!op) continue;
-            OpArg arg;
-            arg.kind = op->arg;
-            arg.i = n.arg.type == engine::backend::anim::ArgType::Int ? n.arg.i : static_cast<int>(n.arg.f);
-            arg.f = n.arg.type == engine::backend::anim::ArgType::Float ? n.arg.f : static_cast<float>(n.arg.i);
-            arg.s = n.arg.s;
-            try {
-                op->call(*c, arg);
-            } catch (const std::exception& e) {
-                Runtime::current().report_exception(*c, e);
-            }
-            return;
-        }
-        log::warn_once("animation event '" + n.operation + "' on " + a.game_object().path() +
-                       " finds no component with that operation");
-    }
-};
-
-AnimationSystem* system_of() { return Runtime::current().system<AnimationSystem>(); }
-
-[[maybe_unused]] const bool registered = [] {
-    Runtime::system_factories().push_back([](Runtime&) -> std::unique_ptr<System> { return std::make_unique<AnimationSystem>(); });
-    return true;
-}();
+}
 
 void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool trigger) {
     Runtime* rt = Runtime::current_or_null();
@@ -94,6 +73,15 @@ void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool t
 }
 
 }  // namespace
+
+void AnimationSystem::advance(float dt) {
+    // Animators enabled or destroyed by an event of this pass are handled from the next one.
+    const std::vector<Animator*> now = animators_;
+    for (Animator* a : now) {
+        if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
+        evaluate(*a, dt);
+    }
+}
 
 Animator::Animator() = default;
 Animator::~Animator() = default;
@@ -113,12 +101,10 @@ void Animator::awake() { set_controller(controller); }
 
 void Animator::on_enable() {
     if (state && state->controller != controller) set_controller(controller);
-    if (auto* s = system_of()) s->animators.push_back(this);
+    Runtime::current().animation().add(*this);
 }
 
-void Animator::on_disable() {
-    if (auto* s = system_of()) std::erase(s->animators, this);
-}
+void Animator::on_disable() { Runtime::current().animation().remove(*this); }
 
 #define BRAWL_WITH_INSTANCE(body)                                                                     \
     do {                                                                                              \

@@ -9,6 +9,7 @@
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
+#include "runtime/navigation/navigation_system.h"
 #include "runtime/runtime.h"
 #include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
@@ -152,21 +153,17 @@ private:
 
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    Runtime::system_factories().push_back(
-        [](Runtime& rt) -> std::unique_ptr<System> { return std::make_unique<NavigationSystem>(rt); });
-    return true;
-}();
-
 NavigationSystem* system_or_null() {
     Runtime* rt = Runtime::current_or_null();
-    return rt ? rt->system<NavigationSystem>() : nullptr;
+    return rt ? &static_cast<NavigationSystem&>(rt->navigation()) : nullptr;  // made below
 }
 
 bn::NavWorld& world() { return system_or_null()->world(); }
 bn::AgentHandle agent_of(const NavMeshAgent& a) { return system_or_null()->handle_of(a); }
 
 }  // namespace
+
+std::unique_ptr<System> make_navigation_system(Runtime& rt) { return std::make_unique<NavigationSystem>(rt); }
 
 NavMeshAgent::NavMeshAgent() = default;
 NavMeshAgent::~NavMeshAgent() = default;

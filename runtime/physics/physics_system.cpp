@@ -11,11 +11,6 @@ namespace bp = engine::backend::physics;
 namespace engine {
 namespace {
 
-[[maybe_unused]] const bool registered = [] {
-    Runtime::system_factories().push_back([](Runtime& rt) -> std::unique_ptr<System> { return std::make_unique<PhysicsSystem>(rt); });
-    return true;
-}();
-
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bp::Pose world_pose(const Transform& t) { return {t.position(), t.rotation()}; }
@@ -33,7 +28,7 @@ PhysicsSystem::PhysicsSystem(Runtime& rt) : rt_(rt) {
     for (auto [a, b] : rt.content().ignored_layer_pairs()) world.set_layers_collide(a, b, false);
 }
 
-PhysicsSystem& PhysicsSystem::get() { return *Runtime::current().system<PhysicsSystem>(); }
+PhysicsSystem& PhysicsSystem::get() { return Runtime::current().physics(); }
 
 bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& scaled) const {
     const glm::vec3 s = glm::abs(c.transform().lossy_scale());
@@ -308,7 +303,7 @@ Rigidbody::~Rigidbody() = default;
 namespace {
 PhysicsSystem* system_or_null() {
     Runtime* rt = Runtime::current_or_null();
-    return rt ? rt->system<PhysicsSystem>() : nullptr;
+    return rt ? &rt->physics() : nullptr;
 }
 bp::BodyId body_id(const Rigidbody& rb) { return PhysicsSystem::get().id_of(rb); }
 bp::ColliderId collider_id(const Collider& c) { return PhysicsSystem::get().id_of(c); }
