@@ -26,7 +26,7 @@ Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content,
     prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
     http_ = std::make_unique<HttpClient>(*this);
     animation_ = std::make_unique<AnimationSystem>();
-    navigation_ = make_navigation_system(*this);
+    navigation_ = std::make_unique<NavigationSystem>(*this);
     physics_ = std::make_unique<PhysicsSystem>(*this);
 }
 

@@ -24,6 +24,7 @@ namespace engine {
 
 class AnimationSystem;
 class Content;
+class NavigationSystem;
 class PhysicsSystem;
 class Runtime;
 struct ObjectDesc;
@@ -101,7 +102,7 @@ public:
     // The systems, for the components and engine/ functions they serve. Navigation's type is
     // private to its file.
     PhysicsSystem& physics() { return *physics_; }
-    System& navigation() { return *navigation_; }
+    NavigationSystem& navigation() { return *navigation_; }
     AnimationSystem& animation() { return *animation_; }
     int gui_pass() const { return gui_pass_; }
 
@@ -216,7 +217,7 @@ private:
     InputDriver* input_ = nullptr;
     InputState input_state_;
     std::unique_ptr<AnimationSystem> animation_;
-    std::unique_ptr<System> navigation_;
+    std::unique_ptr<NavigationSystem> navigation_;
     std::unique_ptr<PhysicsSystem> physics_;
 
     double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;

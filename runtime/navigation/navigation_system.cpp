@@ -19,151 +19,128 @@ namespace bn = engine::backend::nav;
 namespace engine {
 namespace {
 
-struct AgentRecord {
-    bn::AgentHandle handle;
-    uint64_t version = 0;
-    bn::AgentParams params;
-};
-
 // Outward-facing triangles of a unit cube, corners numbered by bits x=1, y=2, z=4.
 constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                      2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
 
 }  // namespace
 
-class NavigationSystem : public System {
-public:
-    explicit NavigationSystem(Runtime& rt) : rt_(rt) { world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{}); }
-    const char* name() const override { return "navigation"; }
+NavigationSystem::NavigationSystem(Runtime& rt) : rt_(rt) { world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{}); }
+NavigationSystem::~NavigationSystem() = default;
 
-    void scene_loaded() override {
-        std::vector<glm::vec3> vertices;
-        std::vector<uint32_t> indices;
-        for (Component* c : rt_.live_components()) {
-            auto* col = dynamic_cast<Collider*>(c);
-            if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
-            add_triangles(*col, vertices, indices);
-        }
-        bn::NavMesh mesh;
-        if (!indices.empty()) {
-            mesh = meshes_.get({vertices, indices});
-            if (mesh.empty() && mesh.status() != bn::BuildStatus::no_walkable_surface)
-                log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
-        }
-        for (NavMeshAgent* a : agents_) drop(*a);
-        world_ = std::make_unique<bn::NavWorld>(std::move(mesh));
-        for (NavMeshAgent* a : agents_) join(*a);
+void NavigationSystem::scene_loaded() {
+    std::vector<glm::vec3> vertices;
+    std::vector<uint32_t> indices;
+    for (Component* c : rt_.live_components()) {
+        auto* col = dynamic_cast<Collider*>(c);
+        if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
+        add_triangles(*col, vertices, indices);
     }
+    bn::NavMesh mesh;
+    if (!indices.empty()) {
+        mesh = meshes_.get({vertices, indices});
+        if (mesh.empty() && mesh.status() != bn::BuildStatus::no_walkable_surface)
+            log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
+    }
+    for (NavMeshAgent* a : agents_) drop(*a);
+    world_ = std::make_unique<bn::NavWorld>(std::move(mesh));
+    for (NavMeshAgent* a : agents_) join(*a);
+}
 
-    void advance(float dt) override {
-        for (NavMeshAgent* a : agents_) {
-            AgentRecord* r = record(*a);
-            if (a->transform().version() != r->version) world_->warp(r->handle, a->transform().position());
-            const bn::AgentParams p{a->speed, a->acceleration, a->stopping_distance, a->radius, a->height};
-            if (!(p == r->params)) {
-                world_->set_params(r->handle, p);
-                r->params = p;
-            }
-        }
-        if (dt > 0) world_->update(dt);
-        for (NavMeshAgent* a : agents_) {
-            AgentRecord* r = record(*a);
-            if (!world_->on_mesh(r->handle)) continue;
-            Transform& t = a->transform();
-            t.set_position(world_->position(r->handle));
-            const glm::vec3 v = world_->velocity(r->handle);
-            if (a->update_rotation && dt > 0 && glm::length(glm::vec2(v.x, v.z)) > 0.05f) {
-                const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
-                const float angle = glm::degrees(glm::angle(glm::inverse(t.rotation()) * want));
-                const float step = a->angular_speed * dt;
-                t.set_rotation(angle <= step ? want : glm::slerp(t.rotation(), want, step / angle));
-            }
-            r->version = t.version();
+void NavigationSystem::advance(float dt) {
+    for (NavMeshAgent* a : agents_) {
+        AgentRecord* r = record(*a);
+        if (a->transform().version() != r->version) world_->warp(r->handle, a->transform().position());
+        const bn::AgentParams p{a->speed, a->acceleration, a->stopping_distance, a->radius, a->height};
+        if (!(p == r->params)) {
+            world_->set_params(r->handle, p);
+            r->params = p;
         }
     }
-
-    void add(NavMeshAgent& a) {
-        agents_.push_back(&a);
-        join(a);
-    }
-    void remove(NavMeshAgent& a) {
-        drop(a);
-        std::erase(agents_, &a);
-    }
-    bn::NavWorld& world() { return *world_; }
-    // A component's record while it is in the crowd, else null; valid until the next join.
-    AgentRecord* record(const NavMeshAgent& a) { return records_.find(a.record_); }
-    bn::AgentHandle handle_of(const NavMeshAgent& a) const {
-        return records_.read(a.record_, bn::AgentHandle{}, &AgentRecord::handle);
-    }
-
-private:
-    void join(NavMeshAgent& a) {
-        AgentRecord r;
-        r.params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
-        r.handle = world_->add_agent(user_id_of(a), a.transform().position(), r.params);
-        r.version = a.transform().version();
-        a.record_ = records_.add(r);
-    }
-    void drop(NavMeshAgent& a) {
-        if (AgentRecord* r = record(a)) {
-            world_->remove_agent(r->handle);
-            records_.remove(a.record_);
-            a.record_ = {};
+    if (dt > 0) world_->update(dt);
+    for (NavMeshAgent* a : agents_) {
+        AgentRecord* r = record(*a);
+        if (!world_->on_mesh(r->handle)) continue;
+        Transform& t = a->transform();
+        t.set_position(world_->position(r->handle));
+        const glm::vec3 v = world_->velocity(r->handle);
+        if (a->update_rotation && dt > 0 && glm::length(glm::vec2(v.x, v.z)) > 0.05f) {
+            const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
+            const float angle = glm::degrees(glm::angle(glm::inverse(t.rotation()) * want));
+            const float step = a->angular_speed * dt;
+            t.set_rotation(angle <= step ? want : glm::slerp(t.rotation(), want, step / angle));
         }
+        r->version = t.version();
     }
+}
 
-    static void add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix) {
-        const Transform& t = c.transform();
-        const auto base = static_cast<uint32_t>(v.size());
-        switch (c.shape) {
-            case ColliderShape::Box:
-            case ColliderShape::Sphere:
-            case ColliderShape::Capsule: {
-                glm::vec3 half = c.size * 0.5f;
-                if (c.shape != ColliderShape::Box) half = glm::vec3(c.radius);
-                if (c.shape == ColliderShape::Capsule) half[std::clamp(c.direction, 0, 2)] = c.height * 0.5f;
-                for (int i = 0; i < 8; ++i)
-                    v.push_back(t.transform_point(c.center + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
-                                                                      i & 4 ? half.z : -half.z)));
-                for (uint32_t i : cube_indices) ix.push_back(base + i);
-                break;
-            }
-            case ColliderShape::Plane: {
-                constexpr float h = 100.0f;
-                for (glm::vec3 p : {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(-h, 0, h), glm::vec3(h, 0, h)})
-                    v.push_back(t.transform_point(p));
-                for (uint32_t i : {0u, 2u, 1u, 1u, 2u, 3u}) ix.push_back(base + i);
-                break;
-            }
-            case ColliderShape::Mesh:
-                if (!c.mesh) break;
-                for (auto& p : c.mesh->vertices) v.push_back(t.transform_point(p));
-                for (uint32_t i : c.mesh->indices) ix.push_back(base + i);
-                break;
+void NavigationSystem::add(NavMeshAgent& a) {
+    agents_.push_back(&a);
+    join(a);
+}
+void NavigationSystem::remove(NavMeshAgent& a) {
+    drop(a);
+    std::erase(agents_, &a);
+}
+
+void NavigationSystem::join(NavMeshAgent& a) {
+    AgentRecord r;
+    r.params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
+    r.handle = world_->add_agent(user_id_of(a), a.transform().position(), r.params);
+    r.version = a.transform().version();
+    a.record_ = records_.add(r);
+}
+void NavigationSystem::drop(NavMeshAgent& a) {
+    if (AgentRecord* r = record(a)) {
+        world_->remove_agent(r->handle);
+        records_.remove(a.record_);
+        a.record_ = {};
+    }
+}
+
+void NavigationSystem::add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix) {
+    const Transform& t = c.transform();
+    const auto base = static_cast<uint32_t>(v.size());
+    switch (c.shape) {
+        case ColliderShape::Box:
+        case ColliderShape::Sphere:
+        case ColliderShape::Capsule: {
+            glm::vec3 half = c.size * 0.5f;
+            if (c.shape != ColliderShape::Box) half = glm::vec3(c.radius);
+            if (c.shape == ColliderShape::Capsule) half[std::clamp(c.direction, 0, 2)] = c.height * 0.5f;
+            for (int i = 0; i < 8; ++i)
+                v.push_back(t.transform_point(c.center + glm::vec3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                                                  i & 4 ? half.z : -half.z)));
+            for (uint32_t i : cube_indices) ix.push_back(base + i);
+            break;
         }
+        case ColliderShape::Plane: {
+            constexpr float h = 100.0f;
+            for (glm::vec3 p : {glm::vec3(-h, 0, -h), glm::vec3(h, 0, -h), glm::vec3(-h, 0, h), glm::vec3(h, 0, h)})
+                v.push_back(t.transform_point(p));
+            for (uint32_t i : {0u, 2u, 1u, 1u, 2u, 3u}) ix.push_back(base + i);
+            break;
+        }
+        case ColliderShape::Mesh:
+            if (!c.mesh) break;
+            for (auto& p : c.mesh->vertices) v.push_back(t.transform_point(p));
+            for (uint32_t i : c.mesh->indices) ix.push_back(base + i);
+            break;
     }
+}
 
-    Runtime& rt_;
-    std::unique_ptr<bn::NavWorld> world_;
-    bn::NavMeshCache meshes_;  // a level loaded again reuses its mesh
-    SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
-    std::vector<NavMeshAgent*> agents_;  // in the order they joined
-};
 
 namespace {
 
 NavigationSystem* system_or_null() {
     Runtime* rt = Runtime::current_or_null();
-    return rt ? &static_cast<NavigationSystem&>(rt->navigation()) : nullptr;  // made below
+    return rt ? &rt->navigation() : nullptr;
 }
 
 bn::NavWorld& world() { return system_or_null()->world(); }
 bn::AgentHandle agent_of(const NavMeshAgent& a) { return system_or_null()->handle_of(a); }
 
 }  // namespace
-
-std::unique_ptr<System> make_navigation_system(Runtime& rt) { return std::make_unique<NavigationSystem>(rt); }
 
 NavMeshAgent::NavMeshAgent() = default;
 NavMeshAgent::~NavMeshAgent() = default;

@@ -1,12 +1,55 @@
 #pragma once
-// The navigation system: builds the mesh when a scene loads and moves NavMeshAgent objects
-// after the updates. Its type stays inside navigation_system.cpp.
+// The navigation system of the runtime.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/navigation.h"
+#include "engine/physics.h"
+#include "runtime/navigation/backend/nav_world.h"
 #include "runtime/runtime.h"
+#include "runtime/slot_pool.h"
 
 namespace engine {
 
-std::unique_ptr<System> make_navigation_system(Runtime& rt);
+// What the system keeps of an agent in its crowd.
+struct AgentRecord {
+    backend::nav::AgentHandle handle;
+    uint64_t version = 0;  // of its transform when the crowd last placed it
+    backend::nav::AgentParams params;
+};
+
+// Builds the navigation mesh when a scene loads and moves the NavMeshAgent objects after the
+// updates, through the navigation world, which knows no scene objects.
+class NavigationSystem : public System {
+public:
+    explicit NavigationSystem(Runtime& rt);
+    ~NavigationSystem() override;
+    const char* name() const override { return "navigation"; }
+    void scene_loaded() override;
+    void advance(float dt) override;
+
+    void add(NavMeshAgent& a);
+    void remove(NavMeshAgent& a);
+    backend::nav::NavWorld& world() { return *world_; }
+    // A component's record while it is in the crowd, else null; valid until the next join.
+    AgentRecord* record(const NavMeshAgent& a) { return records_.find(a.record_); }
+    backend::nav::AgentHandle handle_of(const NavMeshAgent& a) const {
+        return records_.read(a.record_, backend::nav::AgentHandle{}, &AgentRecord::handle);
+    }
+
+private:
+    void join(NavMeshAgent& a);
+    void drop(NavMeshAgent& a);
+    static void add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix);
+
+    Runtime& rt_;
+    std::unique_ptr<backend::nav::NavWorld> world_;
+    backend::nav::NavMeshCache meshes_;  // a level loaded again reuses its mesh
+    SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
+    std::vector<NavMeshAgent*> agents_;  // in the order they joined
+};
 
 }  // namespace engine
