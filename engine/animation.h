@@ -35,12 +35,12 @@ public:
     bool apply_root_motion = false;
     float speed = 1.0f;
 
-    void set_integer(std::string_view name, int value);
+    void set_int(std::string_view name, int value);
     void set_float(std::string_view name, float value);
     void set_bool(std::string_view name, bool value);
     void set_trigger(std::string_view name);
     void reset_trigger(std::string_view name);
-    int get_integer(std::string_view name) const;
+    int get_int(std::string_view name) const;
     float get_float(std::string_view name) const;
     bool get_bool(std::string_view name) const;
 

@@ -108,13 +108,13 @@ void Fighter::land_blow(engine::GameObject& root, engine::Animator& anim, int re
 }
 
 void Fighter::ResetHitNumber() {
-    if (engine::Animator* anim = animator()) anim->set_integer("HitNumber", 0);
+    if (engine::Animator* anim = animator()) anim->set_int("HitNumber", 0);
 }
 
 void Fighter::ResetReactionNumber() {
     engine::GameObject* enemy = engine::find_with_tag("Enemy");
     if (!enemy) return;
-    if (auto* anim = enemy->get_component<engine::Animator>()) anim->set_integer("ReactionNumber", 0);
+    if (auto* anim = enemy->get_component<engine::Animator>()) anim->set_int("ReactionNumber", 0);
 }
 
 void Fighter::LookAtEnemy() {

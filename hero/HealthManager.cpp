@@ -131,7 +131,7 @@ void HealthManager::Die() {
         if (auto* ped = game_object().get_component<FightingPed>()) ped->dead = true;
         else engine::log::warn_once(*this, "no FightingPed to stop");
         if (anim) {
-            anim->set_integer("type", RuriTransformManager_AR::isRuri ? 1 : 2);
+            anim->set_int("type", RuriTransformManager_AR::isRuri ? 1 : 2);
             anim->set_trigger("Dead");
         }
         play_random(gunhitclips);

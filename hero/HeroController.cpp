@@ -69,15 +69,15 @@ void HeroController::blow(const char* parameter, size_t first) {
     }
     const auto state = anim->current_state_info();
     if (!state.is_name("Idle") && !state.is_name("Idle 0") && !state.is_name("Idle 1")) return;
-    anim->set_integer(parameter, engine::random::range(1, 3));
+    anim->set_int(parameter, engine::random::range(1, 3));
     for (size_t i = first; i < hit_volume_count; i += 2) set_volumes(i, true);
     invoke("off_p_col", blow_seconds);
 }
 
 void HeroController::off_p_col() {
     if (anim) {
-        anim->set_integer("Kick", 0);
-        anim->set_integer("Punch", 0);
+        anim->set_int("Kick", 0);
+        anim->set_int("Punch", 0);
     }
     for (size_t i = 0; i < p_hitcol.size(); ++i) set_volumes(i, false);
 }

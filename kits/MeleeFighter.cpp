@@ -6,7 +6,7 @@ constexpr float reset_after = 0.1f;   // the hit and reaction numbers go back to
 }  // namespace
 
 void MeleeFighter::arm(engine::Animator& anim, const Attack& attack) {
-    anim.set_integer("HitNumber", attack.number);
+    anim.set_int("HitNumber", attack.number);
     anim.set_trigger("HitTrigger");
     invoke("ResetHitNumber", reset_after);
     otherRef = this->*attack.box;
@@ -28,7 +28,7 @@ bool MeleeFighter::takes_blow(engine::Animator& struck, const char* open_state) 
 }
 
 void MeleeFighter::play_reaction(engine::Animator& struck, int reactionNumber) {
-    struck.set_integer("ReactionNumber", reactionNumber);
+    struck.set_int("ReactionNumber", reactionNumber);
     struck.set_trigger("ReactionTrigger");
     invoke("ResetReactionNumber", reset_after);
 }

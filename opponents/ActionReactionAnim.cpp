@@ -10,7 +10,7 @@ engine::Animator* animator_of(const engine::ObjectRef& o) { return o ? o->get_co
 void ActionReactionAnim::attack(int number) {
     LookAtEnemy();
     if (auto* animator = animator_of(player)) {
-        animator->set_integer("HitNumber", number);
+        animator->set_int("HitNumber", number);
         animator->set_trigger("HitTrigger");
     } else {
         engine::log::warn_once("ActionReactionAnim on " + game_object().path() + " has no player with an Animator");
@@ -24,7 +24,7 @@ void ActionReactionAnim::LookAtEnemy() {
 }
 
 void ActionReactionAnim::ResetHitNumber() {
-    if (auto* animator = animator_of(player)) animator->set_integer("HitNumber", 0);
+    if (auto* animator = animator_of(player)) animator->set_int("HitNumber", 0);
 }
 
 BRAWL_COMPONENT(ActionReactionAnim)

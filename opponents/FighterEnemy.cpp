@@ -185,12 +185,12 @@ void FighterEnemy::LookAtPlayer() {
 }
 
 void FighterEnemy::ResetHitNumber() {
-    if (auto* animator = game_object().get_component<engine::Animator>()) animator->set_integer("HitNumber", 0);
+    if (auto* animator = game_object().get_component<engine::Animator>()) animator->set_int("HitNumber", 0);
 }
 
 void FighterEnemy::ResetReactionNumber() {
     engine::GameObject* h = hero();
-    if (auto* animator = h ? h->get_component<engine::Animator>() : nullptr) animator->set_integer("ReactionNumber", 0);
+    if (auto* animator = h ? h->get_component<engine::Animator>() : nullptr) animator->set_int("ReactionNumber", 0);
 }
 
 void FighterEnemy::offthis_obj() {

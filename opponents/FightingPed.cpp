@@ -75,7 +75,7 @@ void FightingPed::try_punch() {
     }
     if (!animator->current_state_info().is_name("Firststate")) return;
     temphitnumber = engine::random::range(1, 4);
-    animator->set_integer("hitnumber", temphitnumber);
+    animator->set_int("hitnumber", temphitnumber);
     for (auto& fist : enemycol)
         if (fist) fist->set_enabled(true);
     invoke("numbertozero", 0.4f);
@@ -95,7 +95,7 @@ void FightingPed::UpdateRotation() {
 }
 
 void FightingPed::numbertozero() {
-    if (animator) animator->set_integer("hitnumber", 0);
+    if (animator) animator->set_int("hitnumber", 0);
 }
 
 void FightingPed::re_offcollider() {

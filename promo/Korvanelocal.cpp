@@ -119,7 +119,7 @@ void Korvanelocal::NetworkCallSuccess(std::string data) {
     }
 }
 
-void Korvanelocal::NetworkCallFailure(std::string errorMsg) { KorvaneAds::init(std::nullopt); }
+void Korvanelocal::NetworkCallFailure(std::string /*errorMsg*/) { KorvaneAds::init(std::nullopt); }
 
 void Korvanelocal::setnextscentimer(float s) { scenetime += s; }
 

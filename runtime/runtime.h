@@ -42,11 +42,11 @@ public:
     // After a scene's objects were created and woken (the navigation mesh is built here).
     virtual void scene_loaded() {}
     // One fixed step of game time, after every fixed_update: simulate, then deliver callbacks.
-    virtual void fixed_step(float dt) {}
+    virtual void fixed_step(float /*dt*/) {}
     // After every update and the due calls and tasks: agents move, controllers evaluate.
-    virtual void advance(float dt) {}
+    virtual void advance(float /*dt*/) {}
     // An object's layer changed (colliders filter by it).
-    virtual void layer_changed(GameObject& obj) {}
+    virtual void layer_changed(GameObject& /*obj*/) {}
 };
 
 // Feeds the frame's input: a scenario, the autopilot, a test.
@@ -245,7 +245,7 @@ private:
     std::vector<TimedDestroy> timed_destroys_;  // a min-heap on game time
     std::vector<uint32_t> refused_;
     std::vector<std::string> log_lines_;
-    std::set<std::string, std::less<>> warned_;  // objects already told about a non-finite value
+    std::set<std::string, std::less<>> warned_;  // texts warn_once has logged
 
     int active_scene_ = -1;
     std::optional<int> pending_load_;

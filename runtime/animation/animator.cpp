@@ -115,7 +115,7 @@ void Animator::on_disable() { Runtime::current().animation().remove(*this); }
         body;                                                                                         \
     } while (0)
 
-void Animator::set_integer(std::string_view name, int value) {
+void Animator::set_int(std::string_view name, int value) {
     trace_param(*this, name, value, false);
     BRAWL_WITH_INSTANCE(state->instance->set_int(name, value));
 }
@@ -135,7 +135,7 @@ void Animator::reset_trigger(std::string_view name) { BRAWL_WITH_INSTANCE(state-
 void Animator::play(std::string_view s) { BRAWL_WITH_INSTANCE(state->instance->play(s)); }
 #undef BRAWL_WITH_INSTANCE
 
-int Animator::get_integer(std::string_view name) const { return state && state->instance ? state->instance->get_int(name) : 0; }
+int Animator::get_int(std::string_view name) const { return state && state->instance ? state->instance->get_int(name) : 0; }
 float Animator::get_float(std::string_view name) const { return state && state->instance ? state->instance->get_float(name) : 0.0f; }
 bool Animator::get_bool(std::string_view name) const { return state && state->instance && state->instance->get_bool(name); }
 

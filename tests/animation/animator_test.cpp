@@ -49,12 +49,12 @@ TEST(Animator, AnUnknownParameterIsLoggedOnceAndIgnored) {
     testkit::Game g({{"animators/walker.json", controller},
                      {"scenes/Main.json", R"({"objects": [{"name": "Man", "components": [{"type": "Animator", "controller": "walker"}]}]})"}});
     auto* anim = g.find("Man")->get_component<engine::Animator>();
-    anim->set_integer("Jump", 1);
-    anim->set_integer("Jump", 2);
+    anim->set_int("Jump", 1);
+    anim->set_int("Jump", 2);
     int warnings = 0;
     for (auto& l : g.rt().log_lines()) warnings += l.find("Jump") != std::string::npos;
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(anim->get_integer("Jump"), 0);
+    EXPECT_EQ(anim->get_int("Jump"), 0);
 }
 
 TEST(Animator, AControllerFileWithAnErrorStopsTheContentLoadWithItsPlace) {

@@ -39,7 +39,7 @@ TEST(HeroController, PunchesAndKicksStartOnlyInTheThreeIdleStates) {
             if (is_punch) h.controller().onpunchbtn();
             else h.controller().onkickbtn();
             EXPECT_EQ(h.volumes(), !c.starts ? "0000000000" : is_punch ? "0101010101" : "1010101010");
-            const int n = h.anim().get_integer(is_punch ? "Punch" : "Kick");
+            const int n = h.anim().get_int(is_punch ? "Punch" : "Kick");
             EXPECT_TRUE(c.starts ? (n == 1 || n == 2) : n == 0) << n;
         }
     }
@@ -51,7 +51,7 @@ TEST(HeroController, BothAnimationsOfABlowArePicked) {
     for (int i = 0; i < 40; ++i) {
         h.anim().play("Idle");
         h.controller().onpunchbtn();
-        seen[h.anim().get_integer("Punch")] = true;
+        seen[h.anim().get_int("Punch")] = true;
     }
     EXPECT_TRUE(seen[1]);
     EXPECT_TRUE(seen[2]);
@@ -62,10 +62,10 @@ TEST(HeroController, TheVolumesOfABlowStayOnForSevenTenthsOfASecond) {
     h.controller().onpunchbtn();
     h.g.seconds(0.65);
     EXPECT_EQ(h.volumes(), "0101010101");
-    EXPECT_NE(h.anim().get_integer("Punch"), 0);
+    EXPECT_NE(h.anim().get_int("Punch"), 0);
     h.g.seconds(0.1);
     EXPECT_EQ(h.volumes(), "0000000000");
-    EXPECT_EQ(h.anim().get_integer("Punch"), 0);
+    EXPECT_EQ(h.anim().get_int("Punch"), 0);
 }
 
 TEST(HeroController, TheEndOfABlowSwitchesOffEveryVolume) {
@@ -75,7 +75,7 @@ TEST(HeroController, TheEndOfABlowSwitchesOffEveryVolume) {
     EXPECT_EQ(h.volumes(), "1111111111");
     h.g.seconds(0.75);
     EXPECT_EQ(h.volumes(), "0000000000");
-    EXPECT_EQ(h.anim().get_integer("Kick"), 0);
+    EXPECT_EQ(h.anim().get_int("Kick"), 0);
 }
 
 TEST(HeroController, KickModeFollowsTheStraightMidKick) {

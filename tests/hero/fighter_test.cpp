@@ -85,16 +85,16 @@ TEST(Fighter, EachButtonStartsItsAttackAndArmsItsWindow) {
         SCOPED_TRACE(c.button);
         Fight f(hero() + "," + canvas({}));
         f.call(c.button);
-        EXPECT_EQ(f.hero_anim().get_integer("HitNumber"), c.number);
+        EXPECT_EQ(f.hero_anim().get_int("HitNumber"), c.number);
         EXPECT_EQ(&f.fighter().otherRef->game_object(), f.g.find(std::string("Hero/") + c.box));
         EXPECT_EQ(bool(f.fighter().otherRef2), c.number == 2);
         EXPECT_EQ(f.fighter().reactionNumberRef, c.number);
         EXPECT_FLOAT_EQ(f.fighter().hitBoxCollisionActiveTime, c.window);
         EXPECT_EQ(f.fighter().layerMaskNameRef, c.layer);
         f.g.seconds(0.06);
-        EXPECT_EQ(f.hero_anim().get_integer("HitNumber"), c.number);
+        EXPECT_EQ(f.hero_anim().get_int("HitNumber"), c.number);
         f.g.seconds(0.06);
-        EXPECT_EQ(f.hero_anim().get_integer("HitNumber"), 0);  // reset 0.1 s after the start
+        EXPECT_EQ(f.hero_anim().get_int("HitNumber"), 0);  // reset 0.1 s after the start
         f.g.seconds(0.06);
         EXPECT_EQ(f.hero_anim().current_state_info().name, c.number <= 3 ? "Punch " + std::to_string(c.number)
                                                                          : "Kick " + std::to_string(c.number - 3));

@@ -130,7 +130,7 @@ TEST(HealthManager, ADeadEnemyHitAgainBeforeItIsRemovedReportsASecondKill) {
     w.hit("Thug", false);
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 4);
     EXPECT_TRUE(w.g.find("Thug")->get_component<FightingPed>()->dead);
-    EXPECT_EQ(w.g.find("Thug")->get_component<engine::Animator>()->get_integer("type"), 2);
+    EXPECT_EQ(w.g.find("Thug")->get_component<engine::Animator>()->get_int("type"), 2);
     w.g.seconds(3.0);
     w.hit("Thug", false);
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 3);
@@ -240,7 +240,7 @@ TEST(HitBoxEnemy, InGiantFormAnAcceptedHitKillsAnEnemyButNotTheHero) {
     w.g.seconds(0.5);
     EXPECT_EQ(w.health("Thug").hp, 0);
     EXPECT_EQ(w.triggers("Thug", "Dead"), 1);
-    EXPECT_EQ(w.g.find("Thug")->get_component<engine::Animator>()->get_integer("type"), 1);
+    EXPECT_EQ(w.g.find("Thug")->get_component<engine::Animator>()->get_int("type"), 1);
     EXPECT_EQ(ObjectiveHandler::instance->Enemies, 4);
     EXPECT_EQ(w.health("Hero").hp, 2);
     EXPECT_EQ(w.triggers("Hero", "Dead"), 0);

@@ -23,9 +23,9 @@ TEST(Sparring, EachButtonPlaysItsAttackTowardsTheLastTargetAndResetsATenthLater)
         [&] { sparring->KickButton1(); },  [&] { sparring->KickButton2(); },  [&] { sparring->KickButton3(); }};
     for (int n = 1; n <= 6; ++n) {
         buttons[static_cast<size_t>(n - 1)]();
-        EXPECT_EQ(animator->get_integer("HitNumber"), n);
+        EXPECT_EQ(animator->get_int("HitNumber"), n);
         g.seconds(0.5);
-        EXPECT_EQ(animator->get_integer("HitNumber"), 0) << n;
+        EXPECT_EQ(animator->get_int("HitNumber"), 0) << n;
     }
     EXPECT_EQ(arena::count(g, "anim", "Fighter", "HitTrigger"), 6);
     EXPECT_NEAR(glm::distance(g.find("Fighter")->transform().forward(), glm::vec3(-1, 0, 0)), 0.0f, 1e-4f);
@@ -39,9 +39,9 @@ TEST(Sparring, ASecondPressWithinATenthSetsTheNumberAgainAndTheFirstResetClearsI
     sparring->PunchButton1();
     g.frames(5);
     sparring->KickButton2();  // in the middle of the first attack: no state test
-    EXPECT_EQ(animator->get_integer("HitNumber"), 5);
+    EXPECT_EQ(animator->get_int("HitNumber"), 5);
     g.frames(6);  // 0.11 s after the first press
-    EXPECT_EQ(animator->get_integer("HitNumber"), 0);
+    EXPECT_EQ(animator->get_int("HitNumber"), 0);
     EXPECT_EQ(arena::count(g, "anim", "Fighter", "HitTrigger"), 2);
 }
 

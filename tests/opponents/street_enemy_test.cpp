@@ -171,9 +171,9 @@ TEST(StreetEnemy, AFistPunchKeepsItsVolumesOnForOneAndAHalfSecondsEvenIfTheEnemy
     EXPECT_TRUE(s.fists_on());
     s.ped().dead = true;
     s.g->seconds(0.3);
-    EXPECT_NE(s.animator().get_integer("hitnumber"), 0);
+    EXPECT_NE(s.animator().get_int("hitnumber"), 0);
     s.g->seconds(0.2);
-    EXPECT_EQ(s.animator().get_integer("hitnumber"), 0);  // 0.4 s after the punch
+    EXPECT_EQ(s.animator().get_int("hitnumber"), 0);  // 0.4 s after the punch
     s.g->seconds(0.88);
     EXPECT_TRUE(s.fists_on());
     s.g->seconds(0.2);

@@ -115,7 +115,7 @@ TEST(CityStreets, AWreckSmouldersForSixSecondsThenBurnsTowardsItsCharredColour) 
 
 // ---- the park's thugs ----
 
-std::vector<engine::GameObject*> thugs(city::Run& run) {
+std::vector<engine::GameObject*> thugs() {
     std::vector<engine::GameObject*> out;
     for (engine::GameObject* e : engine::find_all_with_tag("Enemy"))
         if (e->name() == "Thug") out.push_back(e);
@@ -125,9 +125,9 @@ std::vector<engine::GameObject*> thugs(city::Run& run) {
 TEST(CityPark, ThugsDropInEveryTwentySecondsUntilTwoStandBesideTheGangsterAndLandOnTheirFeet) {
     city::Run run(1);
     run.tap_play();
-    run.watch_until([&] { return thugs(run).size() == 1; }, 21);
-    ASSERT_EQ(thugs(run).size(), 1u);
-    engine::GameObject* first = thugs(run)[0];
+    run.watch_until([&] { return thugs().size() == 1; }, 21);
+    ASSERT_EQ(thugs().size(), 1u);
+    engine::GameObject* first = thugs()[0];
     const glm::vec3 spawner = run.g->find("Park/ThugSpawner")->transform().position();
     EXPECT_GT(first->transform().position().y, 15.0f) << "dropped from above";
     run.watch_until([] { return false; }, 3);
@@ -140,16 +140,16 @@ TEST(CityPark, ThugsDropInEveryTwentySecondsUntilTwoStandBesideTheGangsterAndLan
     EXPECT_GE(size, 0.5f - 1e-4f);
     EXPECT_LE(size, 1.9f + 1e-4f);
     run.watch_until([] { return false; }, 40);
-    EXPECT_EQ(thugs(run).size(), 2u) << "the gangster and two thugs make the park's cap of three";
+    EXPECT_EQ(thugs().size(), 2u) << "the gangster and two thugs make the park's cap of three";
     EXPECT_EQ(run.warnings(), std::vector<std::string>{});
 }
 
 TEST(CityPark, ALandedThugChasesTheHeroAndTheControllersKicksPutHimDownWithoutComplaint) {
     city::Run run(1);
     run.tap_play();
-    run.watch_until([&] { return thugs(run).size() == 1; }, 21);
+    run.watch_until([&] { return thugs().size() == 1; }, 21);
     run.watch_until([] { return false; }, 3);
-    engine::GameObject* thug = thugs(run)[0];
+    engine::GameObject* thug = thugs()[0];
     const engine::ObjectRef ref(thug);
     place_hero(run, thug->transform().position() + glm::vec3(0, 0.9f, -8.0f));
     auto* hero_health = run.hero().get_component<HealthManager>();

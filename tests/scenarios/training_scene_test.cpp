@@ -34,9 +34,9 @@ TEST(TrainingScene, EachAttackButtonPlaysItsAttackOnTheSparringFigureTurnedToThe
         SCOPED_TRACE(a.button);
         ASSERT_TRUE(g->find("Canvas/" + a.button)->get_component<engine::Button>()->tap());
         g->frames(1);
-        EXPECT_EQ(anim->get_integer("HitNumber"), a.number);
+        EXPECT_EQ(anim->get_int("HitNumber"), a.number);
         g->seconds(0.15);
-        EXPECT_EQ(anim->get_integer("HitNumber"), 0) << "set back after 0.1 s";
+        EXPECT_EQ(anim->get_int("HitNumber"), 0) << "set back after 0.1 s";
         EXPECT_TRUE(entered(*g, "SparringFighter", a.state));
         const glm::vec3 to_dummy = glm::normalize(g->find("Gym/PunchingDummy")->transform().position() - fighter->transform().position());
         EXPECT_GT(glm::dot(fighter->transform().forward(), to_dummy), 0.999f);
