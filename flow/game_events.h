@@ -3,6 +3,8 @@
 // that answers installs the handler from its own file when the game starts; the one that tells
 // calls it and learns whether anything took it. A handler reaches its component through a weak
 // reference or a lookup at the time of the call, so it never outlives the component.
+#include <stdexcept>
+
 #include "engine/object.h"
 #include "engine/transform.h"
 
@@ -14,8 +16,10 @@ public:
     using Handler = bool (*)(Args...);
 
     // One handler per event, installed during static initialisation; returns true so that the
-    // installing file can keep the result in a static.
+    // installing file can keep the result in a static. A second handler is a programming error
+    // (which one won would depend on link order): it stops the program as it starts.
     bool answer_with(Handler h) {
+        if (handler_) throw std::logic_error("a game event is answered twice");
         handler_ = h;
         return true;
     }

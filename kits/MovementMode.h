@@ -16,6 +16,7 @@ public:
     virtual bool is_fallback() const { return false; }
 
 protected:
-    // The controller on the same object; null (reported once) when the object lacks one.
+    // The controller on the same object; null (reported once) when the object lacks one. Defined
+    // in ThirdPersonController.cpp, so this header and the controller's do not include each other.
     ThirdPersonController* controller() const;
 };

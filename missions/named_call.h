@@ -5,6 +5,6 @@
 
 #include "engine/object.h"
 
-// Reports a missing target, component or operation once per `caller` and call; false then.
+// Reports a missing target, component or operation (each distinct report once); false then.
 bool call_named_operation(engine::GameObject* target, std::string_view type_and_operation, std::string_view caller);
 

@@ -83,7 +83,7 @@ void KorvaneAds::init(const std::optional<std::string>& data) {
 }
 
 void KorvaneAds::setDataObj(const std::string& obj) {
-    if (promo_config_stage == XML::Global) isDataRead = false;
+    if (promo::config_stage == XML::Global) isDataRead = false;
     if (HaltEverything) return;
     engine::log::info("Setting Data for Parsing.");
     if (isDataRead) {
@@ -138,7 +138,7 @@ void KorvaneAds::getIDs() {
             engine::log::info("Else Android AdIcon");
         }
 
-        const XML stage = promo_config_stage;
+        const XML stage = promo::config_stage;
         if (stage == XML::Local || stage == XML::Global) {
             AGameUtils::MORE_APPS_DN = required(E, "DN", index);
             UR = required(E, "UR", index);
@@ -148,9 +148,9 @@ void KorvaneAds::getIDs() {
 
         if (stage == XML::Local) {
             engine::log::info("XML Type Changed Local to AGlobal");
-            promo_config_stage = XML::AGlobal;
+            promo::config_stage = XML::AGlobal;
         } else if (stage == XML::AGlobal && isadIDS_loadcounter != 0) {
-            promo_config_stage = XML::Global;
+            promo::config_stage = XML::Global;
             isadIDS_loadcounter = 0;
             engine::log::info("Acount type complete");
         }

@@ -12,7 +12,7 @@
 
 class Korvanelocal : public BriskoAdSdk::BriskoNetworkHandlerDelegate {
 public:
-    inline static XML& xmltype = promo_config_stage;  // the configuration stage, under the loader's name
+    inline static XML& xmltype = promo::config_stage;  // the configuration stage, under the loader's name
     inline static engine::Ref<Korvanelocal> Korvanelocal_ins;
     // The flow may still act; cleared for good when it ends or the window closes.
     inline static bool onetimecall = true;

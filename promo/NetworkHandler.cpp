@@ -11,8 +11,8 @@ namespace BriskoAdSdk {
 NetworkHandler::NetworkHandler(BriskoNetworkHandlerDelegate& listener) : networkDelegate(listener) {}
 
 void NetworkHandler::seturl() {
-    if (promo_config_stage == XML::Global) url = KorvaneAds::UR;
-    else if (promo_config_stage == XML::AGlobal) url = KorvaneAds::AUR;
+    if (promo::config_stage == XML::Global) url = KorvaneAds::UR;
+    else if (promo::config_stage == XML::AGlobal) url = KorvaneAds::AUR;
 }
 
 void NetworkHandler::Package(std::string_view) {

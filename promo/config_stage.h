@@ -4,4 +4,6 @@
 // by it; it lives on its own so that none of them includes another for it.
 enum class XML { Local = 0, Global = 1, AGlobal = 2 };
 
-inline XML promo_config_stage = XML::Local;
+namespace promo {
+inline XML config_stage = XML::Local;
+}  // namespace promo

@@ -77,15 +77,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// Places of the systems in FrameCosts::systems.
+// The systems in cost reports, by place in FrameCosts::systems.
 enum : size_t { animation_cost, navigation_cost, physics_cost };
+constexpr const char* system_names[] = {"animation", "navigation", "physics"};
 }  // namespace
 
 void Runtime::measure_costs(bool on) {
     measuring_ = on;
     if (!on) return;
     costs_ = {};
-    costs_.systems = {{animation_->name(), 0.0}, {navigation_->name(), 0.0}, {physics_->name(), 0.0}};
+    for (const char* name : system_names) costs_.systems.emplace_back(name, 0.0);
 }
 
 template <class Step> void Runtime::timed(size_t cost, Step&& step) {
@@ -606,8 +607,8 @@ Component* Runtime::find_component(std::string_view type, bool include_inactive)
 }
 
 void Runtime::refuse_non_finite(const Object& obj, std::string_view what) {
-    if (std::find(refused_.begin(), refused_.end(), obj.handle().index) != refused_.end()) return;
-    refused_.push_back(obj.handle().index);
+    if (std::find(refused_.begin(), refused_.end(), obj.handle()) != refused_.end()) return;
+    refused_.push_back(obj.handle());
     std::string where;
     if (auto* o = dynamic_cast<const GameObject*>(&obj)) where = o->path();
     else if (auto* c = dynamic_cast<const Component*>(&obj)) where = c->game_object().path();

@@ -33,22 +33,6 @@ class PrefsStore;
 class Trace;
 class HttpClient;
 
-// A part of the engine the frame loop drives: physics, navigation and animation. The runtime
-// holds each by name and calls it where the frame order needs it.
-class System {
-public:
-    virtual ~System() = default;
-    virtual const char* name() const = 0;  // in cost reports
-    // After a scene's objects were created and woken (the navigation mesh is built here).
-    virtual void scene_loaded() {}
-    // One fixed step of game time, after every fixed_update: simulate, then deliver callbacks.
-    virtual void fixed_step(float /*dt*/) {}
-    // After every update and the due calls and tasks: agents move, controllers evaluate.
-    virtual void advance(float /*dt*/) {}
-    // An object's layer changed (colliders filter by it).
-    virtual void layer_changed(GameObject& /*obj*/) {}
-};
-
 // Feeds the frame's input: a scenario, the autopilot, a test.
 class InputDriver {
 public:
@@ -99,8 +83,8 @@ public:
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
     InputState& input_state() { return input_state_; }
-    // The systems, for the components and engine/ functions they serve. Navigation's type is
-    // private to its file.
+    // The systems the frame drives (physics, navigation, animation), for the components and
+    // engine/ functions they serve; frame() calls each where the frame order needs it.
     PhysicsSystem& physics() { return *physics_; }
     NavigationSystem& navigation() { return *navigation_; }
     AnimationSystem& animation() { return *animation_; }
@@ -243,7 +227,7 @@ private:
         bool operator>(const TimedDestroy& o) const { return due > o.due; }
     };
     std::vector<TimedDestroy> timed_destroys_;  // a min-heap on game time
-    std::vector<uint32_t> refused_;
+    std::vector<Handle> refused_;  // objects already told about a non-finite value
     std::vector<std::string> log_lines_;
     std::set<std::string, std::less<>> warned_;  // texts warn_once has logged
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/slot_id.h"
@@ -40,7 +41,7 @@ public:
         const std::uint32_t slot = slot_of(id);
         if (slot == no_slot) return false;
         Entry& e = entries_[slot];
-        e.value = T{};
+        [[maybe_unused]] T gone = std::exchange(e.value, T{});  // destroyed on return, when the pool is whole again
         e.live = false;
         if (++e.generation == 0) e.generation = 1;  // 0 would match a made-up {index, 0}
         free_.push_back(slot);
@@ -75,7 +76,7 @@ public:
     T& operator[](std::uint32_t slot) { return entries_[slot].value; }
     const T& operator[](std::uint32_t slot) const { return entries_[slot].value; }
 
-    // fn(id, value) for each live value, in slot order.
+    // fn(id, value) for each live value, in slot order; fn must not add (an add may move values).
     template <class F>
     void for_each(F&& fn) {
         for (std::uint32_t slot = 0; slot < entries_.size(); ++slot)

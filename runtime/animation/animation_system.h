@@ -8,10 +8,9 @@
 
 namespace engine {
 
-class AnimationSystem : public System {
+class AnimationSystem {
 public:
-    const char* name() const override { return "animation"; }
-    void advance(float dt) override;
+    void advance(float dt);
 
     void add(Animator& a) { animators_.push_back(&a); }
     void remove(Animator& a) { std::erase(animators_, &a); }

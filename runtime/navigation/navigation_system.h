@@ -23,13 +23,12 @@ struct AgentRecord {
 
 // Builds the navigation mesh when a scene loads and moves the NavMeshAgent objects after the
 // updates, through the navigation world, which knows no scene objects.
-class NavigationSystem : public System {
+class NavigationSystem {
 public:
     explicit NavigationSystem(Runtime& rt);
-    ~NavigationSystem() override;
-    const char* name() const override { return "navigation"; }
-    void scene_loaded() override;
-    void advance(float dt) override;
+    ~NavigationSystem();
+    void scene_loaded();
+    void advance(float dt);
 
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);

@@ -26,14 +26,13 @@ struct ColliderRecord {
     glm::vec3 center{0.0f};
 };
 
-class PhysicsSystem : public System {
+class PhysicsSystem {
 public:
     explicit PhysicsSystem(Runtime& rt);
-    const char* name() const override { return "physics"; }
     static PhysicsSystem& get();
 
-    void fixed_step(float dt) override;
-    void layer_changed(GameObject& obj) override;
+    void fixed_step(float dt);
+    void layer_changed(GameObject& obj);
 
     engine::backend::physics::PhysicsWorld world;
 

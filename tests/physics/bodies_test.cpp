@@ -147,6 +147,22 @@ TEST(Bodies, NonFiniteValuesAreRefusedAndLoggedOncePerObject) {
     EXPECT_EQ(refusals, 1);
 }
 
+TEST(Bodies, ABodyInTheSlotOfARefusedOneIsToldAboutItsOwnRefusal) {
+    testkit::Game g({{"scenes/Main.json", R"({"objects": [{"name": "Old", "components": [{"type": "Rigidbody"}]}]})"}});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* old_body = g.find("Old")->get_component<engine::Rigidbody>();
+    const engine::Handle old_handle = old_body->handle();
+    old_body->set_velocity({nan, 0, 0});
+    engine::destroy(g.find("Old"));
+    g.frames(1);
+    engine::GameObject* fresh = engine::create_object("New");
+    auto& body = fresh->add_component<engine::Rigidbody>();
+    ASSERT_EQ(body.handle().index, old_handle.index) << "the freed slot is taken again";
+    body.set_velocity({nan, 0, 0});
+    EXPECT_TRUE(g.logged("refused a non-finite velocity on Old"));
+    EXPECT_TRUE(g.logged("refused a non-finite velocity on New"));
+}
+
 TEST(Bodies, SwitchingToDynamicLetsAnImpulseChangeVelocityByJOverM) {
     testkit::Game g({{"scenes/Main.json", R"({"objects": [{"name": "Car", "components": [
         {"type": "Rigidbody", "is_kinematic": true, "use_gravity": false, "mass": 4}, {"type": "Collider"}]}]})"}});

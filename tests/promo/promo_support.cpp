@@ -4,8 +4,6 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "promo/cipher/string_cipher.h"
 
@@ -85,12 +83,7 @@ std::vector<std::string> requested(const testkit::Game& g) {
     return urls;
 }
 
-std::string content_file(const std::string& relative) {
-    std::ifstream in(std::string(BRAWL_SOURCE_DIR) + "/content/" + relative, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string content_file(const std::string& relative) { return testkit::source_file("content/" + relative); }
 
 testkit::Game::Files menu_game() {
     return {{"build.json", R"({"scenes": ["Menu", "Other"]})"},

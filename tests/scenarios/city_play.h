@@ -11,10 +11,7 @@ class Run : public testkit::LevelPlayer {
 public:
     explicit Run(int mission) : LevelPlayer("City", mission, "Player") {}
 
-    void tap_play() {
-        LevelPlayer::tap_play();
-        watch_until([&] { return shown("Level/Canvas/Controls"); }, 5);
-    }
+    bool tap_play() { return LevelPlayer::tap_play() && watch_until([&] { return shown("Level/Canvas/Controls"); }, 5); }
 };
 
 }  // namespace city

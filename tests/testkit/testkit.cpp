@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <random>
 #include <sstream>
 
@@ -84,6 +85,7 @@ std::string source_path(const std::string& relative) { return std::string(BRAWL_
 
 std::string source_file(const std::string& relative) {
     std::ifstream in(source_path(relative), std::ios::binary);
+    if (!in) throw std::runtime_error("no such source file: " + source_path(relative));
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -65,7 +65,8 @@ private:
     std::unique_ptr<engine::Session> session_;
 };
 
-// A path in the source tree, and a file of it read whole ("content/settings.json").
+// A path in the source tree, and a file of it read whole ("content/settings.json"); a missing
+// file throws, so a test never runs on empty content by mistake.
 std::string source_path(const std::string& relative);
 std::string source_file(const std::string& relative);
 

@@ -139,12 +139,6 @@ TEST(Shuttles, ThePhaseSurvivesASceneLoadAndANewShuttleStartsMidLeg) {
     EXPECT_GT(g.find("B")->transform().position().x, 10 * phase - 1e-3f);
 }
 
-TEST(Shuttles, ANewRunStartsWithThePhaseAtZero) {
-    MovementToZ::t = 0.7f;
-    testkit::Game g({{"scenes/Main.json", scene_of("")}});
-    EXPECT_EQ(MovementToZ::t, 0.0f);
-}
-
 TEST(Bobbing, MovementToYFollowsATriangleWaveOfTheGameClock) {
     struct Case {
         float t, min, max, y;

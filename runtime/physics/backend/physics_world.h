@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "runtime/slot_pool.h"
+#include "engine/slot_id.h"
 
 namespace engine::backend::physics {
 
