@@ -31,8 +31,8 @@ void ThirdPersonController::step_mode(MovementMode& mode) { mode.mode_fixed_upda
 
 MovementMode* ThirdPersonController::active_mode() const {
     if (MovementMode* m = taken_over_.get()) return m;
-    for (MovementMode* m : game_object().get_components<MovementMode>())
-        if (m->is_fallback()) return m;
+    for (const auto& c : game_object().components())
+        if (auto* m = dynamic_cast<MovementMode*>(c.get()); m && m->is_fallback()) return m;
     return nullptr;
 }
 
