@@ -1,4 +1,5 @@
 """The layering check stops on each kind of broken include and lets a sound tree through."""
+import os
 import pathlib
 import subprocess
 import sys
@@ -20,12 +21,19 @@ SOUND = {
 }
 
 
+class Link(str):
+    """A symbolic link to this path, instead of a file of this text."""
+
+
 def run(extra):
     with tempfile.TemporaryDirectory() as d:
         root = pathlib.Path(d)
         for name, text in {**SOUND, **extra}.items():
             (root / name).parent.mkdir(parents=True, exist_ok=True)
-            (root / name).write_text(text)
+            if isinstance(text, Link):
+                os.symlink(text, root / name)
+            else:
+                (root / name).write_text(text)
         stamp = root / "layers.stamp"
         done = subprocess.run([sys.executable, str(CHECK), str(root), str(stamp)], capture_output=True, text=True)
         return done.returncode, done.stderr, stamp.exists()
@@ -40,14 +48,50 @@ class CheckLayers(unittest.TestCase):
             ("runtime from a game folder", {"hero/Fighter.cpp": '// x\n#include "runtime/loop.h"\n'},
              'hero/Fighter.cpp:2: #include "runtime/loop.h"'),
             ("runtime in angle brackets", {"kits/Turret.cpp": "#include <runtime/loop.h>\n"},
-             "kits/Turret.cpp:1: #include \"runtime/loop.h\""),
+             "kits/Turret.cpp:1: #include <runtime/loop.h>: game folders see only engine/"),
             ("a folder above", {"flow/LevelIntro.cpp": '#include "missions/ObjectiveHandler.h"\n'},
              "flow/ may include only engine, kits"),
+            ("a quoted path climbing from the file's folder", {"hero/Fighter.cpp": '#include "../runtime/loop.h"\n'},
+             'hero/Fighter.cpp:1: #include "../runtime/loop.h" (runtime/loop.h): game folders see only engine/ '
+             "and the game folders below them, never runtime/"),
+            ("runtime through engine/..", {"kits/Turret.cpp": '#include "engine/../runtime/loop.h"\n'},
+             '#include "engine/../runtime/loop.h" (runtime/loop.h): game folders see only'),
+            ("a folder above through an allowed one", {"kits/Turret.cpp": '#include "kits/../missions/Ending.h"\n'},
+             'kits/Turret.cpp:1: #include "kits/../missions/Ending.h" (missions/Ending.h): kits/ may include only engine'),
+            ("out of the tree from the file's folder", {"flow/LevelIntro.cpp": '#include "../../outside.h"\n'},
+             'flow/LevelIntro.cpp:1: #include "../../outside.h": climbs out of the source tree'),
+            ("out of the tree from the include root", {"flow/LevelIntro.cpp": "#include <../runtime/loop.h>\n"},
+             "flow/LevelIntro.cpp:1: #include <../runtime/loop.h>: climbs out of the source tree"),
+            ("an absolute path", {"flow/LevelIntro.cpp": '#include "/usr/include/stdio.h"\n'},
+             'flow/LevelIntro.cpp:1: #include "/usr/include/stdio.h": an absolute path'),
+            ("a folder that links out of its own", {"hero/rt": Link("../runtime"), "hero/Fighter.cpp": '#include "hero/rt/loop.h"\n'},
+             'hero/Fighter.cpp:1: #include "hero/rt/loop.h" (runtime/loop.h): game folders see only'),
+            ("a macro", {"hero/Fighter.cpp": '#define LOOP "runtime/loop.h"\n#include LOOP\n'},
+             'hero/Fighter.cpp:2: #include LOOP: not a "..." or <...> path'),
+            ("comments and blanks before the path", {"menus/Shop.cpp": '#  include /*x*/ "runtime/loop.h"\n'},
+             'menus/Shop.cpp:1: #include "runtime/loop.h": game folders see only'),
+            ("a comment over two lines before the path", {"menus/Shop.cpp": '#include /*\n*/ "runtime/loop.h"\n'},
+             'menus/Shop.cpp:1: #include "runtime/loop.h": game folders see only'),
+            ("a line splice in the directive", {"menus/Shop.cpp": 'int a;\n#inc\\\nlude "runtime/loop.h"\n'},
+             'menus/Shop.cpp:2: #include "runtime/loop.h": game folders see only'),
+            ("the %: spelling of #", {"menus/Shop.cpp": '%:include "runtime/loop.h"\n'},
+             'menus/Shop.cpp:1: #include "runtime/loop.h": game folders see only'),
+            ("a comment opener inside a string", {"menus/Shop.cpp": 'auto s = "/*";\n#include "runtime/loop.h"\n// */\n'},
+             'menus/Shop.cpp:2: #include "runtime/loop.h": game folders see only'),
+            ("a comment opener inside a raw string",
+             {"menus/Shop.cpp": 'auto s = R"x(" /* )x";\n#include "runtime/loop.h"\n// */\n'},
+             'menus/Shop.cpp:2: #include "runtime/loop.h": game folders see only'),
+            ("a game file of any name, included", {"hero/Fighter.cpp": '#include "hero/moves.txt"\n',
+                                                   "hero/moves.txt": '#include "runtime/loop.h"\n'},
+             'hero/moves.txt:1: #include "runtime/loop.h": game folders see only'),
+            *((f"a {suffix} file", {f"kits/Turret{suffix}": '#include "runtime/loop.h"\n'},
+               f'kits/Turret{suffix}:1: #include "runtime/loop.h": game folders see only')
+              for suffix in (".hpp", ".inl", ".cc", ".cxx", ".hh", ".C")),
             ("a cycle between files of one folder", {"hero/Stamina_Controls.cpp": '#include "hero/HeroFlight.h"\n'},
              "include cycle between game files: hero/HeroFlight -> hero/Stamina_Controls -> hero/HeroFlight"),
             ("a cycle through a header named from its own folder",
              {"hero/Stamina_Controls.cpp": '#include "HeroFlight.h"\n'},
-             "hero/Stamina_Controls.cpp:1: #include \"hero/HeroFlight.h\""),
+             'hero/Stamina_Controls.cpp:1: #include "HeroFlight.h" (hero/HeroFlight.h)'),
         ]
         for what, files, expected in cases:
             with self.subTest(what):
@@ -55,6 +99,18 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertIn(expected, errors)
                 self.assertFalse(stamped)
+
+    def test_sound_includes_written_other_ways_pass(self):
+        cases = [
+            ("a header of the same folder by its bare name", {"hero/Fighter.cpp": '#include "Stamina_Controls.h"\n'}),
+            ("a header of the folder above a sub-folder", {"promo/Korvane.h": "",
+                                                          "promo/cipher/utf8.cpp": '#include "../Korvane.h"\n'}),
+            ("an include of runtime/ inside a comment or a string",
+             {"kits/Turret.cpp": '/*\n#include "runtime/loop.h"\n*/\nauto s = R"(\n#include "runtime/loop.h"\n)";\n'}),
+        ]
+        for what, files in cases:
+            with self.subTest(what):
+                self.assertEqual(run(files), (0, "", True))
 
 
 if __name__ == "__main__":
