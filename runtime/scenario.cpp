@@ -1,14 +1,14 @@
 #include "runtime/scenario.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/animation.h"
 #include "engine/ui.h"
 #include "runtime/content/content.h"
+#include "runtime/content/reading.h"
 #include "runtime/trace.h"
 
 using nlohmann::json;
@@ -16,33 +16,156 @@ using nlohmann::json;
 namespace engine {
 namespace {
 
-[[noreturn]] void fail(const std::string& file, const std::string& loc, const std::string& what) {
-    throw ContentError(file, loc, what);
+// A position or offset: [x, y, z]; unlike content files, never one number for all three.
+glm::vec3 position_of(const json& v, const Where& at) {
+    if (auto p = reading::vec3_from_json(v)) return *p;
+    at.fail("expected [x, y, z]");
 }
 
-glm::vec3 vec3_at(const json& v, const std::string& file, const std::string& loc) {
-    if (!v.is_array() || v.size() != 3 || !std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); }))
-        fail(file, loc, "expected [x, y, z]");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
-std::string selector_at(const json& v, const std::string& file, const std::string& loc) {
+std::string selector_of(const json& v, const Where& at) {
     if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>() == "#")
-        fail(file, loc, "expected an object selector: a path or \"#Tag\"");
+        at.fail("expected an object selector: a path or \"#Tag\"");
     return v.get<std::string>();
+}
+
+void read_prefs(Scenario& s, const json& v, const Where& at) {
+    if (!v.is_object()) at.fail("expected an object of saved keys");
+    for (auto& [k, pv] : v.items()) {
+        if (pv.is_number_integer()) s.prefs[k] = pv.get<int>();
+        else if (pv.is_string()) s.prefs[k] = pv.get<std::string>();
+        else at[k].fail("expected an int or a string");
+    }
+}
+
+void read_device(DeviceProfile& device, const json& v, const Where& at) {
+    if (!v.is_object()) at.fail("expected a device object");
+    for (auto& [k, dv] : v.items()) {
+        if (k == "platform" && dv.is_string()) device.platform = dv.get<std::string>();
+        else if (k == "network" && dv.is_boolean()) device.network = dv.get<bool>();
+        else if (k == "package" && dv.is_string()) device.package = dv.get<std::string>();
+        else if (k == "latency" && dv.is_number() && dv.get<double>() >= 0) device.http_latency = dv.get<double>();
+        else if (k == "installed" && dv.is_array()) {
+            for (auto& p : dv) {
+                if (!p.is_string()) at[k].fail("expected package names");
+                device.installed.push_back(p.get<std::string>());
+            }
+        } else {
+            at[k].fail("unknown or mistyped device setting '" + k + "'");
+        }
+    }
+}
+
+void read_settings(Scenario& s, const json& v, const Where& at) {
+    if (!v.is_object()) at.fail("expected an object of build settings");
+    for (auto& [k, sv] : v.items()) {
+        if (!sv.is_string()) at[k].fail("expected a string");
+        s.settings[k] = sv.get<std::string>();
+    }
+}
+
+// "SELECTOR/Type.Operation" or "Type.Operation", checked against the registry.
+void read_call(ScenarioStep& step, const json& v, const Where& at) {
+    if (!v.is_string()) at.fail("expected \"SELECTOR/Type.Operation\" or \"Type.Operation\"");
+    const std::string call = v.get<std::string>();
+    const auto slash = call.rfind('/');
+    std::string op_part = call;
+    if (slash != std::string::npos) {
+        step.selector = call.substr(0, slash);
+        op_part = call.substr(slash + 1);
+    } else if (!call.empty() && call[0] == '#') {
+        at.fail("expected \"#Tag/Type.Operation\"");
+    }
+    const auto dot = op_part.find('.');
+    if (dot == std::string::npos) at.fail("expected \"Type.Operation\"");
+    step.type = op_part.substr(0, dot);
+    step.operation = op_part.substr(dot + 1);
+    const TypeInfo* type = Registry::get().find(step.type);
+    if (!type) at.fail("unknown component type '" + step.type + "'");
+    if (!type->find_op(step.operation)) at.fail("'" + step.type + "' has no operation '" + step.operation + "'");
+}
+
+ScenarioStep read_step(const json& st, const Where& at) {
+    if (!st.is_object()) at.fail("expected a step object");
+    if (!st.contains("at") || !st["at"].is_number() || !(st["at"].get<double>() >= 0))
+        at["at"].fail("expected the real second the step runs at");
+    ScenarioStep step{};
+    step.at = st["at"].get<double>();
+    step.location = at.file() + ":" + at.path();
+    int kinds = 0;
+    for (auto& [k, v] : st.items()) {
+        const Where here = at[k];
+        if (k == "at") continue;
+        if (k == "tap") {
+            step.kind = ScenarioStep::Kind::Tap;
+            step.selector = selector_of(v, here);
+            ++kinds;
+        } else if (k == "probe") {
+            step.kind = ScenarioStep::Kind::Probe;
+            step.selector = selector_of(v, here);
+            ++kinds;
+        } else if (k == "move") {
+            step.kind = ScenarioStep::Kind::Move;
+            step.selector = selector_of(v, here);
+            ++kinds;
+        } else if (k == "to") {
+            if (v.is_array()) step.to_position = position_of(v, here);
+            else step.to_selector = selector_of(v, here);
+        } else if (k == "offset") {
+            step.offset = position_of(v, here);
+        } else if (k == "joystick") {
+            step.kind = ScenarioStep::Kind::Joystick;
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+                here.fail("expected [x, y], each in -1..1");
+            step.joystick = glm::clamp(glm::vec2(v[0].get<float>(), v[1].get<float>()), -1.0f, 1.0f);
+            ++kinds;
+        } else if (k == "key") {
+            step.kind = ScenarioStep::Kind::Key;
+            if (!v.is_string() || !key_from_name(v.get<std::string>(), step.key))
+                here.fail("expected a key name such as \"RightArrow\"");
+            ++kinds;
+        } else if (k == "button") {
+            step.kind = ScenarioStep::Kind::Button;
+            if (!v.is_string() || v.get<std::string>().empty()) here.fail("expected a button name such as \"Fly\"");
+            step.button = v.get<std::string>();
+            ++kinds;
+        } else if (k == "hold") {
+            if (!v.is_number() || v.get<double>() < 0) here.fail("expected seconds");
+            step.hold = v.get<double>();
+        } else if (k == "call") {
+            step.kind = ScenarioStep::Kind::Call;
+            read_call(step, v, here);
+            ++kinds;
+        } else if (k == "args") {
+            // checked with the call below
+        } else {
+            here.fail("unknown step key '" + k + "'");
+        }
+    }
+    if (kinds != 1) at.fail("expected exactly one of tap, call, joystick, key, button, move, probe");
+    if (step.kind == ScenarioStep::Kind::Move && !step.to_position && step.to_selector.empty())
+        at.fail("a move needs \"to\": a position or a selector");
+    if (step.kind == ScenarioStep::Kind::Call) {
+        const OpInfo* op = Registry::get().find(step.type)->find_op(step.operation);
+        json arg;
+        if (st.contains("args")) {
+            if (!st["args"].is_array() || st["args"].size() > 1) at["args"].fail("expected [] or [one argument]");
+            if (!st["args"].empty()) arg = st["args"][0];
+        }
+        step.arg = parse_op_arg(*op, arg, at["args"]);
+    }
+    return step;
 }
 
 }  // namespace
 
 Scenario Scenario::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, "", "cannot read the scenario file");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    const auto text = reading::text_of(path);
+    if (!text) Where(path).fail("cannot read the scenario file");
     json j;
     try {
-        j = json::parse(ss.str());
+        j = json::parse(*text);
     } catch (const json::parse_error& e) {
+        // A scenario names the byte of a parse error, where content files name the line and column.
         throw ContentError(path, "byte " + std::to_string(e.byte), "not valid JSON");
     }
     return parse(j, path);
@@ -51,152 +174,40 @@ Scenario Scenario::load(const std::string& path) {
 Scenario Scenario::parse(const json& j, const std::string& file) {
     Scenario s;
     s.file = file;
-    if (!j.is_object()) fail(file, "", "expected a scenario object");
+    const Where doc(file);
+    if (!j.is_object()) doc.fail("expected a scenario object");
     for (auto& [k, v] : j.items()) {
-        const std::string at = "/" + k;
+        const Where at = doc[k];
         if (k == "scene") {
-            if (!v.is_string() && !v.is_number_integer()) fail(file, at, "expected a scene name or build index");
+            if (!v.is_string() && !v.is_number_integer()) at.fail("expected a scene name or build index");
             s.scene = v;
         } else if (k == "mission") {
-            if (!v.is_number_integer()) fail(file, at, "expected an integer mission index");
+            if (!v.is_number_integer()) at.fail("expected an integer mission index");
             s.mission = v.get<int>();
         } else if (k == "prefs") {
-            if (!v.is_object()) fail(file, at, "expected an object of saved keys");
-            for (auto& [pk, pv] : v.items()) {
-                if (pv.is_number_integer()) s.prefs[pk] = pv.get<int>();
-                else if (pv.is_string()) s.prefs[pk] = pv.get<std::string>();
-                else fail(file, at + "/" + pk, "expected an int or a string");
-            }
+            read_prefs(s, v, at);
         } else if (k == "seed") {
-            if (!v.is_number_unsigned()) fail(file, at, "expected a non-negative integer");
+            if (!v.is_number_unsigned()) at.fail("expected a non-negative integer");
             s.seed = v.get<uint64_t>();
         } else if (k == "fps") {
-            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 1000) fail(file, at, "expected frames per second, 1..1000");
+            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 1000) at.fail("expected frames per second, 1..1000");
             s.fps = v.get<int>();
         } else if (k == "until") {
             if (!v.is_number() || !(v.get<double>() >= 0) || !std::isfinite(v.get<double>()))
-                fail(file, at, "expected the real seconds to run");
+                at.fail("expected the real seconds to run");
             s.until = v.get<double>();
         } else if (k == "device") {
-            if (!v.is_object()) fail(file, at, "expected a device object");
-            for (auto& [dk, dv] : v.items()) {
-                const std::string dat = at + "/" + dk;
-                if (dk == "platform" && dv.is_string()) s.device.platform = dv.get<std::string>();
-                else if (dk == "network" && dv.is_boolean()) s.device.network = dv.get<bool>();
-                else if (dk == "package" && dv.is_string()) s.device.package = dv.get<std::string>();
-                else if (dk == "latency" && dv.is_number() && dv.get<double>() >= 0) s.device.http_latency = dv.get<double>();
-                else if (dk == "installed" && dv.is_array()) {
-                    for (auto& p : dv) {
-                        if (!p.is_string()) fail(file, dat, "expected package names");
-                        s.device.installed.push_back(p.get<std::string>());
-                    }
-                } else {
-                    fail(file, dat, "unknown or mistyped device setting '" + dk + "'");
-                }
-            }
+            read_device(s.device, v, at);
         } else if (k == "promo_server") {
-            if (!v.is_boolean()) fail(file, at, "expected true or false");
+            if (!v.is_boolean()) at.fail("expected true or false");
             s.promo_server = v.get<bool>();
         } else if (k == "settings") {
-            if (!v.is_object()) fail(file, at, "expected an object of build settings");
-            for (auto& [sk, sv] : v.items()) {
-                if (!sv.is_string()) fail(file, at + "/" + sk, "expected a string");
-                s.settings[sk] = sv.get<std::string>();
-            }
+            read_settings(s, v, at);
         } else if (k == "steps") {
-            if (!v.is_array()) fail(file, at, "expected an array of steps");
-            for (size_t i = 0; i < v.size(); ++i) {
-                const json& st = v[i];
-                const std::string sat = at + "/" + std::to_string(i);
-                if (!st.is_object()) fail(file, sat, "expected a step object");
-                if (!st.contains("at") || !st["at"].is_number() || !(st["at"].get<double>() >= 0))
-                    fail(file, sat + "/at", "expected the real second the step runs at");
-                ScenarioStep step{};
-                step.at = st["at"].get<double>();
-                step.location = file + ":" + sat;
-                int kinds = 0;
-                for (auto& [sk, sv] : st.items()) {
-                    const std::string kat = sat + "/" + sk;
-                    if (sk == "at") continue;
-                    if (sk == "tap") {
-                        step.kind = ScenarioStep::Kind::Tap;
-                        step.selector = selector_at(sv, file, kat);
-                        ++kinds;
-                    } else if (sk == "probe") {
-                        step.kind = ScenarioStep::Kind::Probe;
-                        step.selector = selector_at(sv, file, kat);
-                        ++kinds;
-                    } else if (sk == "move") {
-                        step.kind = ScenarioStep::Kind::Move;
-                        step.selector = selector_at(sv, file, kat);
-                        ++kinds;
-                    } else if (sk == "to") {
-                        if (sv.is_array()) step.to_position = vec3_at(sv, file, kat);
-                        else step.to_selector = selector_at(sv, file, kat);
-                    } else if (sk == "offset") {
-                        step.offset = vec3_at(sv, file, kat);
-                    } else if (sk == "joystick") {
-                        step.kind = ScenarioStep::Kind::Joystick;
-                        if (!sv.is_array() || sv.size() != 2 || !sv[0].is_number() || !sv[1].is_number())
-                            fail(file, kat, "expected [x, y], each in -1..1");
-                        step.joystick = glm::clamp(glm::vec2(sv[0].get<float>(), sv[1].get<float>()), -1.0f, 1.0f);
-                        ++kinds;
-                    } else if (sk == "key") {
-                        step.kind = ScenarioStep::Kind::Key;
-                        if (!sv.is_string() || !key_from_name(sv.get<std::string>(), step.key))
-                            fail(file, kat, "expected a key name such as \"RightArrow\"");
-                        ++kinds;
-                    } else if (sk == "button") {
-                        step.kind = ScenarioStep::Kind::Button;
-                        if (!sv.is_string() || sv.get<std::string>().empty()) fail(file, kat, "expected a button name such as \"Fly\"");
-                        step.button = sv.get<std::string>();
-                        ++kinds;
-                    } else if (sk == "hold") {
-                        if (!sv.is_number() || sv.get<double>() < 0) fail(file, kat, "expected seconds");
-                        step.hold = sv.get<double>();
-                    } else if (sk == "call") {
-                        step.kind = ScenarioStep::Kind::Call;
-                        if (!sv.is_string()) fail(file, kat, "expected \"SELECTOR/Type.Operation\" or \"Type.Operation\"");
-                        const std::string call = sv.get<std::string>();
-                        const auto slash = call.rfind('/');
-                        std::string op_part = call;
-                        if (slash != std::string::npos) {
-                            step.selector = call.substr(0, slash);
-                            op_part = call.substr(slash + 1);
-                        } else if (!call.empty() && call[0] == '#') {
-                            fail(file, kat, "expected \"#Tag/Type.Operation\"");
-                        }
-                        const auto dot = op_part.find('.');
-                        if (dot == std::string::npos) fail(file, kat, "expected \"Type.Operation\"");
-                        step.type = op_part.substr(0, dot);
-                        step.operation = op_part.substr(dot + 1);
-                        const TypeInfo* type = Registry::get().find(step.type);
-                        if (!type) fail(file, kat, "unknown component type '" + step.type + "'");
-                        if (!type->find_op(step.operation))
-                            fail(file, kat, "'" + step.type + "' has no operation '" + step.operation + "'");
-                        ++kinds;
-                    } else if (sk == "args") {
-                        // checked with the call below
-                    } else {
-                        fail(file, kat, "unknown step key '" + sk + "'");
-                    }
-                }
-                if (kinds != 1) fail(file, sat, "expected exactly one of tap, call, joystick, key, button, move, probe");
-                if (step.kind == ScenarioStep::Kind::Move && !step.to_position && step.to_selector.empty())
-                    fail(file, sat, "a move needs \"to\": a position or a selector");
-                if (step.kind == ScenarioStep::Kind::Call) {
-                    const OpInfo* op = Registry::get().find(step.type)->find_op(step.operation);
-                    json arg;
-                    if (st.contains("args")) {
-                        if (!st["args"].is_array() || st["args"].size() > 1) fail(file, sat + "/args", "expected [] or [one argument]");
-                        if (!st["args"].empty()) arg = st["args"][0];
-                    }
-                    step.arg = parse_op_arg(*op, arg, file, sat + "/args");
-                }
-                s.steps.push_back(std::move(step));
-            }
+            if (!v.is_array()) at.fail("expected an array of steps");
+            for (size_t i = 0; i < v.size(); ++i) s.steps.push_back(read_step(v[i], at[i]));
         } else {
-            fail(file, at, "unknown scenario key '" + k + "'");
+            at.fail("unknown scenario key '" + k + "'");
         }
     }
     std::stable_sort(s.steps.begin(), s.steps.end(), [](auto& a, auto& b) { return a.at < b.at; });

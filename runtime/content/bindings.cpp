@@ -61,8 +61,4 @@ OpArg parse_op_arg(const OpInfo& op, const json& a, const Where& at) {
     return arg;
 }
 
-OpArg parse_op_arg(const OpInfo& op, const json& a, const std::string& file, const std::string& at) {
-    return parse_op_arg(op, a, Where(file, at));
-}
-
 }  // namespace engine

@@ -115,8 +115,6 @@ std::optional<Color> color_from_json(const nlohmann::json& v);
 
 // The argument of a bound or called operation, checked against its kind.
 OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const Where& at);
-// The same for a reader that keeps its place as a file name and a JSON path.
-OpArg parse_op_arg(const OpInfo& op, const nlohmann::json& a, const std::string& file, const std::string& at);
 
 // Parses one animator controller file (the animation system provides it).
 std::shared_ptr<AnimatorController> parse_animator_controller(const std::string& text, const std::string& file,

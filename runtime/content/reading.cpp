@@ -9,12 +9,18 @@ using nlohmann::json;
 
 namespace engine::reading {
 
-std::string read_text(const fs::path& p) {
+std::optional<std::string> text_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) Where(p.string()).fail("cannot read the file");
+    if (!in) return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string read_text(const fs::path& p) {
+    auto text = text_of(p);
+    if (!text) Where(p.string()).fail("cannot read the file");
+    return *std::move(text);
 }
 
 json read_json(const fs::path& p) {
@@ -53,11 +59,16 @@ void expect_keys(const json& j, std::initializer_list<const char*> allowed, cons
     }
 }
 
+std::optional<glm::vec3> vec3_from_json(const json& j) {
+    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); }))
+        return std::nullopt;
+    return glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
 glm::vec3 vec3_of(const json& j, const Where& at) {
     if (j.is_number()) return glm::vec3(j.get<float>());
-    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); }))
-        at.fail("expected an array of 3 numbers");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    if (auto v = vec3_from_json(j)) return *v;
+    at.fail("expected an array of 3 numbers");
 }
 
 Color color_of(const json& v, const Where& at) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 namespace engine::reading {
 
+// The bytes of a file; none when it cannot be read.
+std::optional<std::string> text_of(const std::filesystem::path& p);
 std::string read_text(const std::filesystem::path& p);
 // A parse error names the line and column instead of a JSON path.
 nlohmann::json read_json(const std::filesystem::path& p);
@@ -22,6 +25,8 @@ std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& di
 
 // Fails on the first key of the object that is not allowed.
 void expect_keys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const Where& at);
+// [x, y, z]; none when it is not an array of 3 numbers.
+std::optional<glm::vec3> vec3_from_json(const nlohmann::json& j);
 // [x, y, z], or one number for all three.
 glm::vec3 vec3_of(const nlohmann::json& j, const Where& at);
 // [r, g, b(, a)] or "#rrggbb(aa)".

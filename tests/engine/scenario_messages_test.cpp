@@ -1,0 +1,83 @@
+// Bad scenario files: loading fails on the first problem, with a message naming the file, the
+// place inside it and what was expected, word for word.
+#include <gtest/gtest.h>
+
+#include "runtime/scenario.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+struct BadScenario {
+    const char* text;
+    std::string message;  // the rest of the message after "DIR/s.json: "
+};
+
+const BadScenario cases[] = {
+    {R"({"steps": [)", "byte 12: not valid JSON"},
+    {"", "byte 1: not valid JSON"},
+    {"[]", "/: expected a scenario object"},
+    {R"({"scene": 1.5})", "/scene: expected a scene name or build index"},
+    {R"({"mission": "1"})", "/mission: expected an integer mission index"},
+    {R"({"prefs": []})", "/prefs: expected an object of saved keys"},
+    {R"({"prefs": {"coins": 1, "a/b": 1.5}})", "/prefs/a/b: expected an int or a string"},
+    {R"({"seed": -1})", "/seed: expected a non-negative integer"},
+    {R"({"fps": 1001})", "/fps: expected frames per second, 1..1000"},
+    {R"({"until": -1})", "/until: expected the real seconds to run"},
+    {R"({"device": []})", "/device: expected a device object"},
+    {R"({"device": {"network": "yes"}})", "/device/network: unknown or mistyped device setting 'network'"},
+    {R"({"device": {"latency": -1}})", "/device/latency: unknown or mistyped device setting 'latency'"},
+    {R"({"device": {"installed": ["a", 1]}})", "/device/installed: expected package names"},
+    {R"({"promo_server": 1})", "/promo_server: expected true or false"},
+    {R"({"settings": {"A": "x", "B": 1}})", "/settings/B: expected a string"},
+    {R"({"steps": {}})", "/steps: expected an array of steps"},
+    {R"({"steps": [1]})", "/steps/0: expected a step object"},
+    {R"({"steps": [{"tap": "A"}]})", "/steps/0/at: expected the real second the step runs at"},
+    {R"({"steps": [{"at": 1}]})", "/steps/0: expected exactly one of tap, call, joystick, key, button, move, probe"},
+    {R"({"steps": [{"at": 1, "tap": "A", "probe": "B"}]})",
+     "/steps/0: expected exactly one of tap, call, joystick, key, button, move, probe"},
+    {R"({"steps": [{"at": 1, "tap": "A"}, {"at": 0.5, "tap": "#"}]})",
+     "/steps/1/tap: expected an object selector: a path or \"#Tag\""},
+    {R"({"steps": [{"at": 1, "move": "A"}]})", "/steps/0: a move needs \"to\": a position or a selector"},
+    {R"({"steps": [{"at": 1, "move": "A", "to": [1, 2]}]})", "/steps/0/to: expected [x, y, z]"},
+    {R"({"steps": [{"at": 1, "move": "A", "to": 5}]})", "/steps/0/to: expected an object selector: a path or \"#Tag\""},
+    {R"({"steps": [{"at": 1, "move": "A", "to": "B", "offset": 1}]})", "/steps/0/offset: expected [x, y, z]"},
+    {R"({"steps": [{"at": 1, "joystick": [1, "a"]}]})", "/steps/0/joystick: expected [x, y], each in -1..1"},
+    {R"({"steps": [{"at": 1, "key": "Nope"}]})", "/steps/0/key: expected a key name such as \"RightArrow\""},
+    {R"({"steps": [{"at": 1, "button": ""}]})", "/steps/0/button: expected a button name such as \"Fly\""},
+    {R"({"steps": [{"at": 1, "key": "Space", "hold": -1}]})", "/steps/0/hold: expected seconds"},
+    {R"({"steps": [{"at": 1, "call": 1}]})",
+     "/steps/0/call: expected \"SELECTOR/Type.Operation\" or \"Type.Operation\""},
+    {R"({"steps": [{"at": 1, "call": "#Tag.Play"}]})", "/steps/0/call: expected \"#Tag/Type.Operation\""},
+    {R"({"steps": [{"at": 1, "call": "A/B/Play"}]})", "/steps/0/call: expected \"Type.Operation\""},
+    {R"({"steps": [{"at": 1, "call": "Nope.Play"}]})", "/steps/0/call: unknown component type 'Nope'"},
+    {R"({"steps": [{"at": 1, "call": "#T/Button.Explode"}]})", "/steps/0/call: 'Button' has no operation 'Explode'"},
+    {R"({"steps": [{"at": 1, "call": "ParticleSystem.Play", "args": 1}]})", "/steps/0/args: expected [] or [one argument]"},
+    {R"({"steps": [{"at": 1, "call": "ParticleSystem.Play", "args": [3]}]})", "/steps/0/args: 'Play' takes no argument"},
+    {R"({"steps": [{"at": 1, "call": "HitPointReceiver.take_damage", "args": []}]})",
+     "/steps/0/args: 'take_damage' takes an int"},
+    {R"({"steps": [{"at": 1, "tap": "A", "bogus": 1}]})", "/steps/0/bogus: unknown step key 'bogus'"},
+    {R"({"bogus": 1})", "/bogus: unknown scenario key 'bogus'"},
+};
+
+TEST(ScenarioMessages, EachBadScenarioNamesItsFileAndPlaceWordForWord) {
+    testkit::TempDir dir;
+    const std::string file = (dir.path() / "s.json").string();
+    for (const auto& c : cases) {
+        dir.write("s.json", c.text);
+        try {
+            engine::Scenario::load(file);
+            ADD_FAILURE() << c.text << ": loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.what(), file + ": " + c.message) << c.text;
+        }
+    }
+    const std::string missing = (dir.path() / "missing.json").string();
+    try {
+        engine::Scenario::load(missing);
+        ADD_FAILURE() << "a missing file loaded";
+    } catch (const engine::ContentError& e) {
+        EXPECT_EQ(e.what(), missing + ": /: cannot read the scenario file");
+    }
+}
+
+}  // namespace
