@@ -55,6 +55,9 @@ public:
         return slot == no_slot ? nullptr : &entries_[slot].value;
     }
     const T* find(Id id) const { return const_cast<SlotPool*>(this)->find(id); }
+    // The value of an id the caller knows to be live, without checking it: for hot loops over
+    // what the caller itself keeps in the pool.
+    T& get_unchecked(Id id) { return entries_[id.index - 1].value; }
 
     // fn applied to the value an id names (a member pointer will do), else the fallback: what
     // every getter of a stale id returns.

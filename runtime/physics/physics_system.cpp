@@ -167,7 +167,7 @@ void PhysicsSystem::rehome_colliders(GameObject& root) {
 // targets, and moved static or attached colliders.
 void PhysicsSystem::mirror_in() {
     for (Rigidbody* rb : bodies_) {
-        auto* rec = record(*rb);
+        BodyRecord* rec = &record_unchecked(*rb);
         const uint64_t v = rb->transform().version();
         if (v == rec->version) continue;
         const bp::Pose p = world_pose(rb->transform());
@@ -181,7 +181,7 @@ void PhysicsSystem::mirror_in() {
     }
     rebuilt_.clear();
     for (Collider* c : colliders_) {
-        auto* rec = record(*c);
+        ColliderRecord* rec = &record_unchecked(*c);
         const uint64_t v = c->transform().version();
         if (v == rec->version) continue;
         rec->version = v;
@@ -208,7 +208,7 @@ void PhysicsSystem::mirror_in() {
 // Dynamic bodies the step moved move their objects; a sleeper's object already has its pose.
 void PhysicsSystem::mirror_out() {
     for (Rigidbody* rb : bodies_) {
-        auto* rec = record(*rb);
+        BodyRecord* rec = &record_unchecked(*rb);
         if (rb->is_kinematic() || !world.moved_in_last_step(rec->id)) continue;
         const bp::Pose p = world.pose(rec->id);
         rb->transform().set_position(p.position);
@@ -216,7 +216,7 @@ void PhysicsSystem::mirror_out() {
         rec->version = rb->transform().version();
     }
     // Colliders below a moved body moved with it; that is not a game move.
-    for (Collider* c : colliders_) record(*c)->version = c->transform().version();
+    for (Collider* c : colliders_) record_unchecked(*c).version = c->transform().version();
 }
 
 void PhysicsSystem::layer_changed(GameObject& obj) {

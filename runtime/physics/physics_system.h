@@ -46,6 +46,9 @@ public:
     // A component's record while it is in the world, else null; valid until the next add.
     BodyRecord* record(const Rigidbody& rb) { return body_records_.find(rb.record_); }
     ColliderRecord* record(const Collider& c) { return collider_records_.find(c.record_); }
+    // The record of a body or collider in bodies_ or colliders_, which are in the world.
+    BodyRecord& record_unchecked(const Rigidbody& rb) { return body_records_.get_unchecked(rb.record_); }
+    ColliderRecord& record_unchecked(const Collider& c) { return collider_records_.get_unchecked(c.record_); }
     // The world's id of a component's body or collider; null while it is out of the world.
     engine::backend::physics::BodyId id_of(const Rigidbody& rb) const;
     engine::backend::physics::ColliderId id_of(const Collider& c) const;
