@@ -12,7 +12,7 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 
-template <class Self, int Axis, float Rate>
+template <class Self, int Axis, int LegsPerSecond>
 class AxisShuttle : public engine::Component {
 public:
     static inline float t = 0.0f;  // phase of the current leg, 0..1, shared by the class
@@ -24,7 +24,7 @@ public:
         glm::vec3 p = transform().position();
         p[Axis] = min + (max - min) * std::clamp(t, 0.0f, 1.0f);
         transform().set_position(p);
-        t += Rate * engine::time::delta();
+        t += static_cast<float>(LegsPerSecond) * engine::time::delta();
         if (t > 1.0f) {
             std::swap(min, max);
             t = 0.0f;
