@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "promo/KorvaneAds.h"
+#include "promo/LoadAdIcon.h"
 #include "promo/icon_cache.h"
 #include "promo_support.h"
 
@@ -64,6 +66,34 @@ TEST(IconCache, AnIconUnderANameOfAnyLengthIsCachedInsideTheDataFolderAndReadBac
     EXPECT_EQ(files_in(g.data_dir.path()).size(), std::size(cases));
     for (const auto& outside : files_in(g.data_dir.path().parent_path()))
         EXPECT_NE(outside.rfind("com.maker.", 0), 0u) << outside;
+}
+
+// The loader walks the list into the cache. The loopback site serves files from a folder, so it
+// holds icons up to the file system's own limit; a longer name is listed last and never found.
+TEST(IconCache, TheLoaderCachesIconsUnderLongNamesAndALongerOneNeitherAbortsNorIsCached) {
+    const size_t served[] = {19, 251, 252, 255};
+    const std::string unserved = package_of_length(256);
+    promo_test::Site site;
+    testkit::Game g(promo_test::menu_game(), promo_test::scenario());
+    std::vector<std::string> list;
+    uint8_t shade = 0;
+    for (size_t length : served) {
+        site.put_icon(package_of_length(length), {++shade, 0, 0});
+        list.push_back(site.icon_url(package_of_length(length)));
+    }
+    list.push_back(site.icon_url(unserved));
+    BriskoAdSdk::KorvaneAds::arlist = list;
+    g.find("LoadAdIcon")->get_component<LoadAdIcon>()->loadAddsicon();
+    g.seconds(3);
+    EXPECT_EQ(promo_test::requested(g), list);
+    EXPECT_EQ(g.events("file").size(), std::size(served));
+    shade = 0;
+    for (size_t length : served) {
+        SCOPED_TRACE(std::to_string(length) + " characters");
+        EXPECT_EQ(promo::icon_cache::read(package_of_length(length)), promo_test::png({++shade, 0, 0}));
+    }
+    EXPECT_FALSE(promo::icon_cache::exists(unserved));
+    EXPECT_TRUE(g.logged("Internet not connected-- couldnot find icon"));
 }
 
 }  // namespace
