@@ -3,9 +3,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Downloaded icons are PNG or JPEG; the other decoders only widen what a server can send us.
+// Downloaded icons are PNG: every other decoder only widens what a server can reach (the JPEG
+// decoder writes out of bounds on crafted bytes).
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
 
 #include "engine/assets.h"
@@ -25,11 +25,14 @@ uint32_t big_endian(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
+bool has_png_signature(const std::vector<uint8_t>& b) {
+    static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    return b.size() >= 8 && std::equal(signature, signature + 8, b.begin());
+}
+
 // A PNG whose chunks do not all lie inside the bytes, or whose image data is empty, is refused
 // before the decoder sizes buffers from the lengths it declares.
 bool png_chunks_fit(const std::vector<uint8_t>& b) {
-    static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-    if (b.size() < 8 || !std::equal(signature, signature + 8, b.begin())) return true;  // not a PNG
     size_t at = 8;
     bool data = false;
     while (at + 12 <= b.size()) {
@@ -47,7 +50,7 @@ bool png_chunks_fit(const std::vector<uint8_t>& b) {
 }  // namespace
 
 bool Texture::load_image(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) || !png_chunks_fit(bytes)) return false;
+    if (bytes.size() > static_cast<size_t>(INT32_MAX) || !has_png_signature(bytes) || !png_chunks_fit(bytes)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) return false;
     if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > max_pixels) return false;

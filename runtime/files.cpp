@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,7 +39,7 @@ bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& byte
     const fs::path target(path);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = path + std::string(atomic_temp_suffix);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("open");
     size_t done = 0;
@@ -85,6 +86,33 @@ bool refuse(std::string_view name) {
     log::error("refused a file name outside its folder: '" + std::string(name) + "'");
     return true;
 }
+bool is_file(const fs::path& p) {
+    std::error_code ec;  // a name the file system refuses (too long, say) is simply not there
+    return fs::is_regular_file(p, ec);
+}
+
+std::string short_hash(std::string_view text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < 8 && i < length; ++i) out += {hex[digest[i] >> 4], hex[digest[i] & 15]};
+    return out;
+}
+
+// The name a persistent file is stored under: the name itself when its last part (and the
+// temporary name of a write) fits the file system, else a readable prefix and a hash of that part,
+// so that downloaded names of any length are cached, each under its own file.
+std::string stored_name(std::string_view name) {
+    constexpr size_t readable_prefix = 200;
+    const size_t slash = name.rfind('/');
+    const size_t file_at = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view file = name.substr(file_at);
+    if (file.size() <= max_atomic_file_name) return std::string(name);
+    return std::string(name.substr(0, file_at)) + std::string(file.substr(0, readable_prefix)) + "-" + short_hash(file);
+}
+fs::path persistent_file(std::string_view name) { return fs::path(persistent_path()) / stored_name(name); }
 }  // namespace
 
 std::string persistent_path() { return Runtime::current().options().data_dir; }
@@ -92,12 +120,12 @@ std::string assets_path() { return Runtime::current().content().root(); }
 
 bool persistent_exists(std::string_view name) {
     if (refuse(name)) return false;
-    return fs::is_regular_file(fs::path(persistent_path()) / name);
+    return is_file(persistent_file(name));
 }
 
 std::optional<std::vector<uint8_t>> read_persistent(std::string_view name) {
     if (refuse(name)) return std::nullopt;
-    auto text = read_text(fs::path(persistent_path()) / name);
+    auto text = read_text(persistent_file(name));
     if (!text) return std::nullopt;
     return std::vector<uint8_t>(text->begin(), text->end());
 }
@@ -105,19 +133,19 @@ std::optional<std::vector<uint8_t>> read_persistent(std::string_view name) {
 bool write_persistent(std::string_view name, const std::vector<uint8_t>& bytes) {
     if (refuse(name)) return false;
     std::string error;
-    const std::string path = (fs::path(persistent_path()) / name).string();
+    const std::string path = persistent_file(name).string();
     if (!write_file_atomic(path, bytes, &error)) {
         log::error("cannot write " + path + ": " + error);
         return false;
     }
     Runtime& rt = Runtime::current();
-    if (rt.trace()) rt.trace()->emit("file", {{"path", std::string(name)}});
+    if (rt.trace()) rt.trace()->emit("file", {{"path", stored_name(name)}});
     return true;
 }
 
 bool asset_exists(std::string_view name) {
     if (refuse(name)) return false;
-    return fs::is_regular_file(fs::path(assets_path()) / name);
+    return is_file(fs::path(assets_path()) / name);
 }
 
 std::optional<std::string> read_asset(std::string_view name) {
