@@ -28,8 +28,8 @@ struct Texture {
     std::string format = "RGBA32";
     bool mipmaps = false;
     std::vector<uint8_t> pixels;  // RGBA8, row-major, filled by load_image
-    // Decodes PNG/JPEG/... bytes (stb_image); replaces size and format. False on bad bytes,
-    // leaving the texture unchanged.
+    // Decodes PNG bytes (stb_image); replaces size and format. False on bad bytes and on any
+    // other format, refused before decoding, leaving the texture unchanged.
     bool load_image(const std::vector<uint8_t>& bytes);
 };
 
