@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <iostream>
+#include <limits>
 
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -14,75 +16,207 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+constexpr const char* kCreate = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT)";
+constexpr const char* kSelect = "SELECT key, ival, sval FROM prefs";
+constexpr const char* kUpsert = "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr int kBusyTries = 2;  // a busy store is waited for, then tried once more
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
+    int rc;
+    Statement(sqlite3* db, const char* sql) : rc(sqlite3_prepare_v2(db, sql, -1, &s, nullptr)) {}
     ~Statement() { sqlite3_finalize(s); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 };
+
+std::string column_text(sqlite3_stmt* q, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(q, column))) : std::string();
+}
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::string data_dir) : dir_(std::move(data_dir)), path_(dir_ + "/prefs.db") {}
+PrefsStore::PrefsStore(std::string data_dir, std::chrono::milliseconds busy_timeout)
+    : dir_(std::move(data_dir)), path_(dir_ + "/prefs.db"), busy_timeout_(busy_timeout) {}
 
-PrefsStore::~PrefsStore() {
+PrefsStore::~PrefsStore() { close(); }
+
+void PrefsStore::close() {
     if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+// Busy: another process holds the file. Damaged: the file is not a database, or its prefs table
+// cannot hold our rows (no such column, no unique key, a constraint or type our rows break).
+// Anything else (I/O, a full disk, permissions) says nothing against the file.
+PrefsStore::Status PrefsStore::status(int rc) const {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE: return {};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return {Fault::busy, sqlite3_errstr(rc)};
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH: return {Fault::damaged, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+        default: return {Fault::other, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    }
 }
 
 void PrefsStore::move_aside_damaged(const std::string& why) {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    close();
     std::string aside = path_ + ".damaged";
     for (int n = 1; fs::exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
     std::error_code ec;
     fs::rename(path_, aside, ec);
+    if (ec) {
+        log::error("saved progress at " + path_ + " is damaged (" + why + ") and cannot be moved aside: " + ec.message());
+        return;
+    }
     for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
     log::error("saved progress at " + path_ + " is damaged (" + why + "); kept as " + aside + ", starting empty");
+    carry_ = true;
 }
 
-// Opens (and with `create`, makes) the database; a damaged file is moved aside, never deleted.
-bool PrefsStore::open(bool create) {
-    if (db_) return true;
-    if (!create && !fs::exists(path_)) return false;
+void PrefsStore::stop_saving(const std::string& why) {
+    close();
+    saving_ = false;
+    const std::string text = "saved progress at " + path_ + " is locked by another process (" + why +
+                             "); this run goes on without saving";
+    log::warning(text);
+    std::cerr << "brawl: " << text << "\n";  // once: nothing is tried again
+}
+
+// Opens (making it when missing) and checks the database: its integrity, and a prefs table that
+// takes our statements.
+PrefsStore::Status PrefsStore::open() {
     std::error_code ec;
     fs::create_directories(dir_, ec);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            move_aside_damaged(db_ ? sqlite3_errmsg(db_) : "cannot open");
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return status(rc);
+    sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout_.count()));
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        rc = check.rc == SQLITE_OK ? sqlite3_step(check.s) : check.rc;
+        if (rc != SQLITE_ROW) return status(rc);
+        if (column_text(check.s, 0) != "ok") return {Fault::damaged, "integrity check failed"};
+    }
+    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL", kCreate})
+        if ((rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)) != SQLITE_OK) return status(rc);
+    for (const char* sql : {kSelect, kUpsert, kDelete}) {
+        Statement s(db_, sql);
+        if (Status st = status(s.rc); !st.ok()) {
+            if (st.fault == Fault::damaged) st.why = "its prefs table cannot hold our keys: " + st.why;
+            return st;
+        }
+    }
+    return {};
+}
+
+// Runs `step` on the open database (opening it first; making it with `create`). A busy store is
+// tried again, then left unsaved for the run; a damaged one is moved aside and a fresh one
+// started, holding the keys the run has; anything else is logged and the call gives up.
+template <class Step>
+bool PrefsStore::attempt(bool create, std::string_view what, Step step) {
+    int busy = 0, damaged = 0;
+    while (saving_) {
+        if (!db_ && !create && !fs::exists(path_)) return false;
+        Status st = db_ ? Status{} : open();
+        if (st.ok() && carry_) {
+            st = write_all();
+            if (st.ok()) carry_ = false;
+        }
+        if (st.ok()) st = step();
+        if (st.ok()) return true;
+        close();
+        if (st.fault == Fault::busy) {
+            if (++busy < kBusyTries) continue;
+            stop_saving(st.why);
+            return false;
+        }
+        if (st.fault == Fault::damaged && ++damaged < 2) {
+            move_aside_damaged(st.why);
             continue;
         }
-        sqlite3_busy_timeout(db_, 2000);
-        std::string problem;
-        {
-            Statement check(db_, "PRAGMA quick_check");
-            if (!check.s || sqlite3_step(check.s) != SQLITE_ROW)
-                problem = sqlite3_errmsg(db_);
-            else if (std::string(reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0))) != "ok")
-                problem = "integrity check failed";
-        }
-        if (problem.empty() &&
-            (!exec(db_, "PRAGMA journal_mode=DELETE") || !exec(db_, "PRAGMA synchronous=FULL") ||
-             !exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT)")))
-            problem = sqlite3_errmsg(db_);
-        if (problem.empty()) return true;
-        move_aside_damaged(problem);
+        log::error("saved progress " + std::string(what) + " failed at " + path_ + ": " + st.why);
+        return false;
     }
     return false;
+}
+
+// Every row as we write them: a text key, and an int in ival or a text in sval with the other
+// NULL. Any other row is skipped, named in the log.
+PrefsStore::Status PrefsStore::read_rows() {
+    Statement q(db_, kSelect);
+    if (q.rc != SQLITE_OK) return status(q.rc);
+    std::map<std::string, Value, std::less<>> rows;
+    int rc;
+    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+        const int key_type = sqlite3_column_type(q.s, 0);
+        const int ival_type = sqlite3_column_type(q.s, 1);
+        const int sval_type = sqlite3_column_type(q.s, 2);
+        if (key_type != SQLITE_TEXT) {
+            log::warning("saved progress at " + path_ + ": skipped a row whose key is " +
+                         (key_type == SQLITE_NULL ? "missing" : "not a text"));
+            continue;
+        }
+        std::string key = column_text(q.s, 0);
+        const std::string bad = "saved progress at " + path_ + ": skipped key '" + key + "', ";
+        if (ival_type == SQLITE_INTEGER && sval_type == SQLITE_NULL) {
+            const sqlite3_int64 i = sqlite3_column_int64(q.s, 1);
+            if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+                log::warning(bad + "its number " + std::to_string(i) + " is out of range");
+            else
+                rows[std::move(key)] = static_cast<int>(i);
+        } else if (ival_type == SQLITE_NULL && sval_type == SQLITE_TEXT) {
+            rows[std::move(key)] = column_text(q.s, 2);
+        } else if (ival_type == SQLITE_NULL && sval_type == SQLITE_NULL) {
+            log::warning(bad + "it has no value");
+        } else {
+            log::warning(bad + "its value is neither an int nor a text");
+        }
+    }
+    if (rc != SQLITE_DONE) return status(rc);
+    cache_ = std::move(rows);
+    return {};
+}
+
+PrefsStore::Status PrefsStore::upsert(std::string_view key, const Value& value) {
+    Statement put(db_, kUpsert);
+    if (put.rc != SQLITE_OK) return status(put.rc);
+    sqlite3_bind_text(put.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(put.s, 2, *i);
+        sqlite3_bind_null(put.s, 3);
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_null(put.s, 2);
+        sqlite3_bind_text(put.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    return status(sqlite3_step(put.s));
+}
+
+// Every key the run holds, in one transaction: what a fresh store starts with.
+PrefsStore::Status PrefsStore::write_all() {
+    if (cache_.empty()) return {};
+    Status st = status(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    if (!st.ok()) return st;
+    for (const auto& [key, value] : cache_)
+        if (st = upsert(key, value); !st.ok()) break;
+    if (st.ok()) st = status(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+    if (!st.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return st;
 }
 
 const std::map<std::string, PrefsStore::Value, std::less<>>& PrefsStore::all() {
     if (loaded_) return cache_;
     loaded_ = true;
-    if (!open(false)) return cache_;
-    Statement q(db_, "SELECT key, ival, sval FROM prefs");
-    while (q.s && sqlite3_step(q.s) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
-        if (sqlite3_column_type(q.s, 1) != SQLITE_NULL) cache_[key] = sqlite3_column_int(q.s, 1);
-        else if (auto* text = sqlite3_column_text(q.s, 2)) cache_[key] = std::string(reinterpret_cast<const char*>(text));
-    }
+    attempt(false, "read", [&] { return read_rows(); });
     return cache_;
 }
 
@@ -95,35 +229,19 @@ std::optional<PrefsStore::Value> PrefsStore::get(std::string_view key) {
 
 void PrefsStore::set(std::string_view key, Value value) {
     all();
-    if (!open(true)) {
-        log::error("saved progress cannot be written: " + path_);
-        return;
-    }
-    Statement put(db_, "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval");
-    sqlite3_bind_text(put.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (auto* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int(put.s, 2, *i);
-        sqlite3_bind_null(put.s, 3);
-    } else {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_null(put.s, 2);
-        sqlite3_bind_text(put.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-    }
-    if (sqlite3_step(put.s) != SQLITE_DONE) {
-        log::error("saved progress write failed for '" + std::string(key) + "': " + sqlite3_errmsg(db_));
-        return;
-    }
-    cache_[std::string(key)] = std::move(value);
+    const Value& held = cache_[std::string(key)] = std::move(value);
+    attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, held); });
 }
 
 void PrefsStore::erase(std::string_view key) {
     all();
-    if (!open(false)) return;
-    Statement del(db_, "DELETE FROM prefs WHERE key = ?1");
-    sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_step(del.s);
-    cache_.erase(std::string(key));
+    if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
+    attempt(false, "erase of '" + std::string(key) + "'", [&] {
+        Statement del(db_, kDelete);
+        if (del.rc != SQLITE_OK) return status(del.rc);
+        sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        return status(sqlite3_step(del.s));
+    });
 }
 
 // ---- engine/prefs.h ----
