@@ -163,10 +163,10 @@ Scenario Scenario::load(const std::string& path) {
     if (!text) Where(path).fail("cannot read the scenario file");
     json j;
     try {
-        j = json::parse(*text);
-    } catch (const json::parse_error& e) {
+        j = reading::parse_json_text(*text);
+    } catch (const reading::JsonTextError& e) {
         // A scenario names the byte of a parse error, where content files name the line and column.
-        throw ContentError(path, "byte " + std::to_string(e.byte), "not valid JSON");
+        throw ContentError(path, "byte " + std::to_string(e.byte), e.what);
     }
     return parse(j, path);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "runtime/content/content.h"
 #include "testkit/testkit.h"
@@ -15,6 +16,18 @@ struct BadContent {
     std::string file;                          // the file named by the message
     std::string message;                       // the rest of the message after "DIR/file: "
 };
+
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+// A scene whose first object has `levels` generations of children below it, the last holding `innermost`.
+std::string nested_scene(int levels, const std::string& innermost = R"({"name": "A"})") {
+    return R"({"objects": [)" + repeated(R"({"name": "A", "children": [)", levels) + innermost +
+           repeated("]}", levels) + "]}";
+}
 
 const BadContent cases[] = {
     {"file that is not JSON", {{"scenes/Main.json", "{\"objects\": [\n  {\"name\": }]}"}}, "scenes/Main.json",
@@ -64,6 +77,10 @@ const BadContent cases[] = {
     {"override of a missing component", {{"templates/T.json", R"({"children": [{"name": "C"}]})"},
                                          {"scenes/Main.json", R"({"objects": [{"template": "T", "overrides": {"C:ParticleSystem.duration": 1}}]})"}},
      "scenes/Main.json", "/objects/0/overrides/C:ParticleSystem.duration: no component 'ParticleSystem' at 'C'"},
+    {"JSON nested 30000 levels deep", {{"scenes/Main.json", nested_scene(15000)}}, "scenes/Main.json",
+     "line 1 column 2688: nested deeper than 200 levels"},
+    {"number beyond a double", {{"settings.json", R"({"GameId": 1e400})"}}, "settings.json",
+     "line 1 column 18: a number beyond the range of a double"},
     {"unknown key at the top of a scene", {{"scenes/Main.json", R"({"objects": [], "extra": 1})"}}, "scenes/Main.json",
      "/extra: unknown key 'extra'"},
 };
