@@ -16,6 +16,10 @@ using nlohmann::json;
 namespace engine {
 namespace {
 
+// The run counts until * fps frames in an int64_t; at the highest rate, 1000 fps, this stays far
+// inside it.
+constexpr double max_until_seconds = 1e15;
+
 // A position or offset: [x, y, z]; unlike content files, never one number for all three.
 glm::vec3 position_of(const json& v, const Where& at) {
     if (auto p = reading::vec3_from_json(v)) return *p;
@@ -195,6 +199,7 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
         } else if (k == "until") {
             if (!v.is_number() || !(v.get<double>() >= 0) || !std::isfinite(v.get<double>()))
                 at.fail("expected the real seconds to run");
+            if (v.get<double>() > max_until_seconds) at.fail("expected the real seconds to run, at most 1e15");
             s.until = v.get<double>();
         } else if (k == "device") {
             read_device(s.device, v, at);

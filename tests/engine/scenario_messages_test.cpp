@@ -29,6 +29,7 @@ const BadScenario cases[] = {
     {R"({"seed": -1})", "/seed: expected a non-negative integer"},
     {R"({"fps": 1001})", "/fps: expected frames per second, 1..1000"},
     {R"({"until": -1})", "/until: expected the real seconds to run"},
+    {R"({"until": 1e18})", "/until: expected the real seconds to run, at most 1e15"},
     {R"({"until": 1e400})", "byte 16: a number beyond the range of a double"},
     {deeply_nested_call(300000), "byte 267: nested deeper than 200 levels"},
     {R"({"device": []})", "/device: expected a device object"},
