@@ -16,6 +16,10 @@ using nlohmann::json;
 namespace engine {
 namespace {
 
+// The run counts until * fps frames in an int64_t; at the highest rate, 1000 fps, this stays far
+// inside it.
+constexpr double max_until_seconds = 1e15;
+
 // A position or offset: [x, y, z]; unlike content files, never one number for all three.
 glm::vec3 position_of(const json& v, const Where& at) {
     if (auto p = reading::vec3_from_json(v)) return *p;
@@ -163,10 +167,10 @@ Scenario Scenario::load(const std::string& path) {
     if (!text) Where(path).fail("cannot read the scenario file");
     json j;
     try {
-        j = json::parse(*text);
-    } catch (const json::parse_error& e) {
+        j = reading::parse_json_text(*text);
+    } catch (const reading::JsonTextError& e) {
         // A scenario names the byte of a parse error, where content files name the line and column.
-        throw ContentError(path, "byte " + std::to_string(e.byte), "not valid JSON");
+        throw ContentError(path, "byte " + std::to_string(e.byte), e.what);
     }
     return parse(j, path);
 }
@@ -195,6 +199,7 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
         } else if (k == "until") {
             if (!v.is_number() || !(v.get<double>() >= 0) || !std::isfinite(v.get<double>()))
                 at.fail("expected the real seconds to run");
+            if (v.get<double>() > max_until_seconds) at.fail("expected the real seconds to run, at most 1e15");
             s.until = v.get<double>();
         } else if (k == "device") {
             read_device(s.device, v, at);

@@ -17,6 +17,22 @@ namespace engine {
 using reading::expect_keys;
 using reading::vec3_of;
 
+namespace {
+
+// Objects nest at most this deep, templates placed in each other included: the readers and the
+// instantiation recurse, and the deepest content nests a few levels.
+constexpr int max_object_depth = 64;
+const std::string too_deep = "objects nested deeper than " + std::to_string(max_object_depth) + " levels";
+
+// The levels of objects from d down to its deepest descendant, d itself being one.
+int height_of(const ObjectDesc& d) {
+    int below = 0;
+    for (const ObjectDesc& c : d.children) below = std::max(below, height_of(c));
+    return 1 + below;
+}
+
+}  // namespace
+
 ObjectReader::ObjectReader(const Content& content, const fs::path& template_folder, Templates& templates)
     : content_(content), templates_(templates) {
     for (auto& p : reading::json_files_in(template_folder)) template_files_[p.stem().string()] = p;
@@ -29,7 +45,7 @@ void ObjectReader::read_templates() {
 std::vector<ObjectDesc> ObjectReader::read_scene_objects(const json& objects, const Where& at) {
     std::vector<ObjectDesc> roots;
     Refs refs;
-    for (size_t i = 0; i < objects.size(); ++i) roots.push_back(parse_object(objects[i], at[i], refs, 0, false));
+    for (size_t i = 0; i < objects.size(); ++i) roots.push_back(parse_object(objects[i], at[i], refs, 0, false, 0));
     for (auto& r : refs) check_ref(r, &roots, nullptr);
     return roots;
 }
@@ -45,7 +61,7 @@ const ObjectDesc& ObjectReader::template_desc(const std::string& name) {
     Refs refs;
     if (j.is_object() && j.contains("template"))
         file["template"].fail("a template's root cannot itself be a template instance");
-    ObjectDesc root = parse_object(j, file, refs, 0, true);
+    ObjectDesc root = parse_object(j, file, refs, 0, true, 0);
     root.template_root = true;
     if (root.name.empty()) root.name = name;
     // Paths in a template are relative to its root: "" is the root itself.
@@ -56,7 +72,10 @@ const ObjectDesc& ObjectReader::template_desc(const std::string& name) {
 
 // `level` counts the template instances between the file's own context and this object's
 // parent; fields written here resolve their paths that many template roots further out.
-ObjectDesc ObjectReader::parse_object(const json& j, const Where& at, Refs& refs, int level, bool is_template_root) {
+// `depth` counts the object's ancestors in its file.
+ObjectDesc ObjectReader::parse_object(const json& j, const Where& at, Refs& refs, int level, bool is_template_root,
+                                      int depth) {
+    if (depth >= max_object_depth) at.fail(too_deep);
     if (!j.is_object()) at.fail("expected an object");
     expect_keys(j, {"name", "tag", "layer", "active", "static", "position", "rotation", "scale", "components",
                     "children", "template", "overrides"},
@@ -65,11 +84,14 @@ ObjectDesc ObjectReader::parse_object(const json& j, const Where& at, Refs& refs
     if (j.contains("template")) {
         if (!j["template"].is_string()) at["template"].fail("expected a template name");
         const std::string tn = j["template"].get<std::string>();
+        // Each template being read waits for this one: the chain is as deep as the objects.
+        if (templates_in_progress_.size() >= max_object_depth) at["template"].fail(too_deep);
         try {
             d = template_desc(tn);
         } catch (const std::out_of_range&) {
             at["template"].fail("unknown template '" + tn + "'");
         }
+        if (depth + height_of(d) > max_object_depth) at["template"].fail(too_deep);
     } else if (!is_template_root && !j.contains("name")) {
         at.fail("expected a \"name\"");
     }
@@ -104,7 +126,7 @@ ObjectDesc ObjectReader::parse_object(const json& j, const Where& at, Refs& refs
     if (j.contains("children")) {
         if (!j["children"].is_array()) at["children"].fail("expected an array of objects");
         for (size_t i = 0; i < j["children"].size(); ++i)
-            d.children.push_back(parse_object(j["children"][i], at["children"][i], refs, my_level, false));
+            d.children.push_back(parse_object(j["children"][i], at["children"][i], refs, my_level, false, depth + 1));
     }
     if (j.contains("overrides")) {
         if (!is_instance) at["overrides"].fail("overrides belong to a template instance");

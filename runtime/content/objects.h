@@ -39,7 +39,8 @@ private:
 
     // objects.cpp
     const ObjectDesc& template_desc(const std::string& name);
-    ObjectDesc parse_object(const nlohmann::json& j, const Where& at, Refs& refs, int level, bool is_template_root);
+    ObjectDesc parse_object(const nlohmann::json& j, const Where& at, Refs& refs, int level, bool is_template_root,
+                            int depth);
     ComponentDesc parse_component(const nlohmann::json& j, const Where& at, Refs& refs, int levels_out);
     void apply_overrides(ObjectDesc& d, const nlohmann::json& o, const Where& at, Refs& refs, int my_level);
     // fields.cpp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -23,11 +24,67 @@ std::string read_text(const fs::path& p) {
     return *std::move(text);
 }
 
+namespace {
+
+// Hands the parser a text byte by byte and counts what it took, so that an error the parser
+// reports without a position (a number too large, a nesting refused) still names its byte.
+class CountingIterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    CountingIterator(const char* at, size_t* taken) : at_(at), taken_(taken) {}
+    reference operator*() const { return *at_; }
+    CountingIterator& operator++() {
+        ++at_;
+        ++*taken_;
+        return *this;
+    }
+    CountingIterator operator++(int) {
+        CountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
+
+private:
+    const char* at_;
+    size_t* taken_;
+};
+
+struct NestedTooDeep {};
+
+}  // namespace
+
+json parse_json_text(const std::string& text) {
+    size_t taken = 0;
+    const auto refuse_deep = [](int depth, json::parse_event_t event, json&) {
+        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (opens && depth >= max_json_depth) throw NestedTooDeep{};
+        return true;
+    };
+    try {
+        return json::parse(CountingIterator(text.data(), &taken), CountingIterator(text.data() + text.size(), &taken),
+                           refuse_deep);
+    } catch (const NestedTooDeep&) {
+        throw JsonTextError{taken, "nested deeper than " + std::to_string(max_json_depth) + " levels"};
+    } catch (const json::parse_error& e) {
+        throw JsonTextError{e.byte, "not valid JSON"};
+    } catch (const json::out_of_range&) {
+        throw JsonTextError{taken, "a number beyond the range of a double"};
+    } catch (const json::exception&) {
+        throw JsonTextError{taken, "not valid JSON"};
+    }
+}
+
 json read_json(const fs::path& p) {
     const std::string text = read_text(p);
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+        return parse_json_text(text);
+    } catch (const JsonTextError& e) {
         size_t line = 1, col = 1;
         for (size_t i = 0; i < std::min(e.byte, text.size() + 1) && i < text.size(); ++i) {
             if (text[i] == '\n') {
@@ -37,8 +94,7 @@ json read_json(const fs::path& p) {
                 ++col;
             }
         }
-        throw ContentError(p.string(), "line " + std::to_string(line) + " column " + std::to_string(col),
-                           "not valid JSON");
+        throw ContentError(p.string(), "line " + std::to_string(line) + " column " + std::to_string(col), e.what);
     }
 }
 

@@ -18,6 +18,18 @@ namespace engine::reading {
 // The bytes of a file; none when it cannot be read.
 std::optional<std::string> text_of(const std::filesystem::path& p);
 std::string read_text(const std::filesystem::path& p);
+
+// Containers nested deeper than this in a content or scenario file are refused before they are
+// built: readers of the value recurse, and the deepest content nests 13 levels.
+inline constexpr int max_json_depth = 200;
+// Text that is no JSON value, or one nested too deep: the byte where reading stopped (counted
+// from 1, as the parser counts) and what is wrong.
+struct JsonTextError {
+    size_t byte;
+    std::string what;
+};
+// Throws JsonTextError.
+nlohmann::json parse_json_text(const std::string& text);
 // A parse error names the line and column instead of a JSON path.
 nlohmann::json read_json(const std::filesystem::path& p);
 // The .json files of a folder in name order; none when there is no such folder.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "runtime/content/content.h"
 #include "testkit/testkit.h"
@@ -15,6 +16,28 @@ struct BadContent {
     std::string file;                          // the file named by the message
     std::string message;                       // the rest of the message after "DIR/file: "
 };
+
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+// A scene whose first object has `levels` generations of children below it, the last holding `innermost`.
+std::string nested_scene(int levels, const std::string& innermost = R"({"name": "A"})") {
+    return R"({"objects": [)" + repeated(R"({"name": "A", "children": [)", levels) + innermost +
+           repeated("]}", levels) + "]}";
+}
+
+// Templates T0 .. T(count - 1), each placing the next as its child.
+std::map<std::string, std::string> template_chain(int count) {
+    std::map<std::string, std::string> files;
+    for (int i = 0; i + 1 < count; ++i)
+        files["templates/T" + std::to_string(i) + ".json"] =
+            R"({"children": [{"template": "T)" + std::to_string(i + 1) + R"("}]})";
+    files["templates/T" + std::to_string(count - 1) + ".json"] = "{}";
+    return files;
+}
 
 const BadContent cases[] = {
     {"file that is not JSON", {{"scenes/Main.json", "{\"objects\": [\n  {\"name\": }]}"}}, "scenes/Main.json",
@@ -64,6 +87,18 @@ const BadContent cases[] = {
     {"override of a missing component", {{"templates/T.json", R"({"children": [{"name": "C"}]})"},
                                          {"scenes/Main.json", R"({"objects": [{"template": "T", "overrides": {"C:ParticleSystem.duration": 1}}]})"}},
      "scenes/Main.json", "/objects/0/overrides/C:ParticleSystem.duration: no component 'ParticleSystem' at 'C'"},
+    {"JSON nested 30000 levels deep", {{"scenes/Main.json", nested_scene(15000)}}, "scenes/Main.json",
+     "line 1 column 2688: nested deeper than 200 levels"},
+    {"number beyond a double", {{"settings.json", R"({"GameId": 1e400})"}}, "settings.json",
+     "line 1 column 18: a number beyond the range of a double"},
+    {"objects nested 65 levels deep", {{"scenes/Main.json", nested_scene(64)}}, "scenes/Main.json",
+     "/objects/0" + repeated("/children/0", 64) + ": objects nested deeper than 64 levels"},
+    {"templates placed in each other 65 deep", template_chain(65), "templates/T63.json",
+     "/children/0/template: objects nested deeper than 64 levels"},
+    {"template placed where its objects nest too deep",
+     {{"templates/Deep.json", R"({"children": [{"name": "B", "children": [{"name": "C"}]}]})"},
+      {"scenes/Main.json", nested_scene(62, R"({"template": "Deep"})")}},
+     "scenes/Main.json", "/objects/0" + repeated("/children/0", 62) + "/template: objects nested deeper than 64 levels"},
     {"unknown key at the top of a scene", {{"scenes/Main.json", R"({"objects": [], "extra": 1})"}}, "scenes/Main.json",
      "/extra: unknown key 'extra'"},
 };

@@ -8,9 +8,15 @@
 namespace {
 
 struct BadScenario {
-    const char* text;
+    std::string text;
     std::string message;  // the rest of the message after "DIR/s.json: "
 };
+
+// A call whose one argument is `levels` arrays inside each other.
+std::string deeply_nested_call(int levels) {
+    return R"({"steps": [{"at": 1, "call": "HitPointReceiver.take_damage", "args": [)" + std::string(levels, '[') +
+           std::string(levels, ']') + "]}]}";
+}
 
 const BadScenario cases[] = {
     {R"({"steps": [)", "byte 12: not valid JSON"},
@@ -23,6 +29,9 @@ const BadScenario cases[] = {
     {R"({"seed": -1})", "/seed: expected a non-negative integer"},
     {R"({"fps": 1001})", "/fps: expected frames per second, 1..1000"},
     {R"({"until": -1})", "/until: expected the real seconds to run"},
+    {R"({"until": 1e18})", "/until: expected the real seconds to run, at most 1e15"},
+    {R"({"until": 1e400})", "byte 16: a number beyond the range of a double"},
+    {deeply_nested_call(300000), "byte 267: nested deeper than 200 levels"},
     {R"({"device": []})", "/device: expected a device object"},
     {R"({"device": {"network": "yes"}})", "/device/network: unknown or mistyped device setting 'network'"},
     {R"({"device": {"latency": -1}})", "/device/latency: unknown or mistyped device setting 'latency'"},
@@ -66,9 +75,9 @@ TEST(ScenarioMessages, EachBadScenarioNamesItsFileAndPlaceWordForWord) {
         dir.write("s.json", c.text);
         try {
             engine::Scenario::load(file);
-            ADD_FAILURE() << c.text << ": loaded";
+            ADD_FAILURE() << c.text.substr(0, 200) << ": loaded";
         } catch (const engine::ContentError& e) {
-            EXPECT_EQ(e.what(), file + ": " + c.message) << c.text;
+            EXPECT_EQ(e.what(), file + ": " + c.message) << c.text.substr(0, 200);
         }
     }
     const std::string missing = (dir.path() / "missing.json").string();
