@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/option_checks.h"
 #include "app/promo_command.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     brawl::CommonOptions common;
     auto add_common = [&](CLI::App* sub) {
         sub->add_option("--assets", common.assets, "content folder")->check(CLI::ExistingDirectory);
-        sub->add_option("--data-dir", common.data_dir, "persistent-data folder (default: a fresh temporary one)");
+        sub->add_option("--data-dir", common.data_dir, "persistent-data folder (default: a fresh temporary one)")
+            ->check(brawl::writable_folder());
     };
 
     brawl::PlayOptions play;
@@ -25,7 +27,8 @@ int main(int argc, char** argv) {
     play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
     play_cmd->add_option("--trace", play.trace, "write the trace to this file");
-    play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`");
+    play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`")
+        ->check(brawl::writable_file());
     play_cmd->add_flag("--progress", play.progress, "show progress on stderr when it is a terminal");
 
     brawl::RunOptions run;
