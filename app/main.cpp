@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
     brawl::PlayOptions play;
     auto* play_cmd = cli.add_subcommand("play", "play the default game with the autopilot and tell the story");
     add_common(play_cmd);
-    play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)");
-    play_cmd->add_option("--mission", play.mission, "mission index for --scene");
+    auto* scene_opt = play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)")
+                          ->check(brawl::not_empty());
+    // The game keeps each level's mission count in its own code, so only negative indices are refused here.
+    play_cmd->add_option("--mission", play.mission, "mission index for --scene")->check(brawl::mission_index())->needs(scene_opt);
     play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
     play_cmd->add_option("--trace", play.trace, "write the trace to this file");

@@ -66,4 +66,19 @@ CLI::Validator writable_folder() { return CLI::Validator(folder_problem, "DIR");
 
 CLI::Validator writable_file() { return CLI::Validator(file_problem, "FILE"); }
 
+CLI::Validator mission_index() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            int index = 0;
+            const bool whole = CLI::detail::lexical_cast(value, index);
+            return whole && index >= 0 ? std::string() : "a mission index counts from 0, not " + value;
+        },
+        "INDEX");
+}
+
+CLI::Validator not_empty() {
+    return CLI::Validator([](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); },
+                          "TEXT");
+}
+
 }  // namespace brawl

@@ -13,4 +13,10 @@ CLI::Validator writable_folder();
 // truncated here), or a new one in an existing folder that takes a new file.
 CLI::Validator writable_file();
 
+// A mission index: a whole number from 0.
+CLI::Validator mission_index();
+
+// A value that is not the empty string.
+CLI::Validator not_empty();
+
 }  // namespace brawl
