@@ -9,6 +9,20 @@
 #include "app/option_checks.h"
 #include "app/promo_command.h"
 
+namespace {
+
+// A first word that names no command: say so and list the commands, instead of CLI11's
+// "A subcommand is required".
+int unknown_command(const CLI::App& cli, const std::string& word) {
+    std::cerr << "brawl: unknown command '" << word << "'; the commands are:\n";
+    for (const CLI::App* sub : cli.get_subcommands([](const CLI::App*) { return true; }))
+        std::cerr << "  " << sub->get_name() << "  " << sub->get_description() << "\n";
+    std::cerr << "Run with --help for more information.\n";
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App cli{"brawl: a super-strong hero in a city and a jail, headless"};
     cli.require_subcommand(1);
@@ -51,6 +65,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (cli.get_subcommands().empty() && !cli.remaining().empty() && cli.remaining().front().rfind('-', 0) != 0)
+            return unknown_command(cli, cli.remaining().front());
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }

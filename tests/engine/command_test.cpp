@@ -98,6 +98,7 @@ TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
     const std::string assets = " --assets " + content.str();
     const std::string kept = (work.path() / "kept.json").string();
     const std::vector<Case> cases = {
+        {"unknown command", "bogus", 2, "unknown command 'bogus'; the commands are:\n  play"},
         {"data folder is a device", "run " + s + assets + " --data-dir /dev/null", 2, "--data-dir: /dev/null is not a folder"},
         {"data folder takes no files", "play --data-dir /proc", 2, "--data-dir: cannot create a file in folder /proc"},
         {"data folder is a file", "run " + s + assets + " --data-dir " + (work.path() / "plain.txt").string(), 2,
