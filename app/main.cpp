@@ -6,7 +6,22 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/option_checks.h"
 #include "app/promo_command.h"
+
+namespace {
+
+// A first word that names no command: say so and list the commands, instead of CLI11's
+// "A subcommand is required".
+int unknown_command(const CLI::App& cli, const std::string& word) {
+    std::cerr << "brawl: unknown command '" << word << "'; the commands are:\n";
+    for (const CLI::App* sub : cli.get_subcommands([](const CLI::App*) { return true; }))
+        std::cerr << "  " << sub->get_name() << "  " << sub->get_description() << "\n";
+    std::cerr << "Run with --help for more information.\n";
+    return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"brawl: a super-strong hero in a city and a jail, headless"};
@@ -14,18 +29,22 @@ int main(int argc, char** argv) {
     brawl::CommonOptions common;
     auto add_common = [&](CLI::App* sub) {
         sub->add_option("--assets", common.assets, "content folder")->check(CLI::ExistingDirectory);
-        sub->add_option("--data-dir", common.data_dir, "persistent-data folder (default: a fresh temporary one)");
+        sub->add_option("--data-dir", common.data_dir, "persistent-data folder (default: a fresh temporary one)")
+            ->check(brawl::writable_folder());
     };
 
     brawl::PlayOptions play;
     auto* play_cmd = cli.add_subcommand("play", "play the default game with the autopilot and tell the story");
     add_common(play_cmd);
-    play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)");
-    play_cmd->add_option("--mission", play.mission, "mission index for --scene");
+    auto* scene_opt = play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)")
+                          ->check(brawl::not_empty());
+    // The game keeps each level's mission count in its own code, so only negative indices are refused here.
+    play_cmd->add_option("--mission", play.mission, "mission index for --scene")->check(brawl::mission_index())->needs(scene_opt);
     play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
     play_cmd->add_option("--trace", play.trace, "write the trace to this file");
-    play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`");
+    play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`")
+        ->check(brawl::writable_file());
     play_cmd->add_flag("--progress", play.progress, "show progress on stderr when it is a terminal");
 
     brawl::RunOptions run;
@@ -46,6 +65,8 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (cli.get_subcommands().empty() && !cli.remaining().empty() && cli.remaining().front().rfind('-', 0) != 0)
+            return unknown_command(cli, cli.remaining().front());
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }

@@ -52,7 +52,8 @@ int play(const CommonOptions& common, const PlayOptions& options) {
         plan.mission = options.mission.value_or(4);
         scenario.mission = plan.mission;
         if (engine::Session::scene_index(*content, scenario.scene) < 0) {
-            std::cerr << "brawl: no scene '" << options.scene << "' in the build list\n";
+            std::cerr << "brawl: --scene: no scene '" << options.scene << "' in the build list (" << assets_dir(common)
+                      << "/build.json)\n";
             return 2;
         }
     }

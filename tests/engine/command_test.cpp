@@ -16,6 +16,11 @@ using Result = testkit::CommandResult;
 
 Result brawl(const std::string& args) { return testkit::run_command(std::string(BRAWL_BINARY) + " " + args); }
 
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct Command : ::testing::Test {
     testkit::TempDir content, data, work;
     void SetUp() override {
@@ -78,6 +83,51 @@ TEST_F(Command, BadInputExitsTwoNamingTheFileAndPlaceAndWritesNothing) {
         }
         EXPECT_TRUE(fs::is_empty(data.path())) << c.what;
     }
+}
+
+TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
+    struct Case {
+        std::string what, args;
+        int code;
+        std::string expect;
+    };
+    const auto s = scenario(R"({"until": 0.1})");
+    work.write("kept.json", "the last recording");
+    work.write("plain.txt", "not a folder");
+    data.write("progress.txt", "saved before");
+    const std::string assets = " --assets " + content.str();
+    const std::string kept = (work.path() / "kept.json").string();
+    const std::vector<Case> cases = {
+        {"unknown command", "bogus", 2, "unknown command 'bogus'; the commands are:\n  play"},
+        {"data folder is a device", "run " + s + assets + " --data-dir /dev/null", 2, "--data-dir: /dev/null is not a folder"},
+        {"data folder takes no files", "play --data-dir /proc", 2, "--data-dir: cannot create a file in folder /proc"},
+        {"data folder is a file", "run " + s + assets + " --data-dir " + (work.path() / "plain.txt").string(), 2,
+         "plain.txt is not a folder"},
+        {"data folder under a file", "run " + s + assets + " --data-dir " + (work.path() / "plain.txt" / "d").string(), 2,
+         "plain.txt is not a folder (needed to make"},
+        {"negative mission", "play --scene Main --mission -1 --record " + kept, 2, "--mission: a mission index counts from 0, not -1"},
+        {"mission without a scene", "play --mission 2", 2, "--mission requires --scene"},
+        {"empty scene", "play --scene ''", 2, "--scene: must not be empty"},
+        {"scene not built", "play" + assets + " --scene Nowhere --record " + kept, 2,
+         "--scene: no scene 'Nowhere' in the build list (" + content.str() + "/build.json)"},
+        {"recording kept on a refused line", "play --record " + kept + " --data-dir /dev/null", 2, "--data-dir"},
+        {"recording into a missing folder", "play --scene Main --record " + (work.path() / "gone" / "r.json").string(), 2,
+         "--record: cannot write"},
+        {"recording into a folder", "play --scene Main --record " + work.str(), 2, "is not a regular file"},
+        {"a data folder made on demand", "run " + s + assets + " --data-dir " + (data.path() / "new" / "d").string(), 0,
+         R"("ev":"end")"},
+        {"a data folder with saved files", "run " + s + assets + " --data-dir " + data.str(), 0, R"("ev":"end")"},
+    };
+    for (const auto& c : cases) {
+        // A command line let through would play for minutes: bounded, it fails with timeout's 124.
+        const auto r = testkit::run_command("timeout 30 " + std::string(BRAWL_BINARY) + " " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out;
+        EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << ": " << r.out;
+        EXPECT_EQ(read_text(kept), "the last recording") << c.what;
+        EXPECT_EQ(read_text(data.path() / "progress.txt"), "saved before") << c.what;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(data.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".brawl-probe"), std::string::npos) << entry.path();
 }
 
 TEST_F(Command, TypesListsEngineComponentsWithFieldsAndOperations) {

@@ -1,0 +1,84 @@
+#include "app/option_checks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace brawl {
+namespace {
+
+std::string reason(int error) { return std::strerror(error); }
+
+// Makes and removes a file of a fresh name in `folder`; empty when that worked, else why not.
+std::string probe_folder(const fs::path& folder) {
+    std::random_device rd;
+    const fs::path probe = folder / (".brawl-probe-" + std::to_string(rd()) + std::to_string(rd()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) return "cannot create a file in folder " + folder.string() + ": " + reason(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// The folder itself when it exists, else the nearest existing folder above it.
+fs::path nearest_existing(fs::path p) {
+    std::error_code ec;
+    while (!fs::exists(p, ec) && p.has_relative_path()) p = p.parent_path();
+    return p;
+}
+
+std::string folder_problem(const std::string& value) {
+    if (value.empty()) return "a folder is required";
+    const fs::path target = fs::absolute(value).lexically_normal();
+    const fs::path existing = nearest_existing(target);
+    std::error_code ec;
+    if (!fs::is_directory(existing, ec))
+        return existing.string() + " is not a folder" + (existing == target ? "" : " (needed to make " + value + ")");
+    return probe_folder(existing);
+}
+
+std::string file_problem(const std::string& value) {
+    if (value.empty()) return "a file name is required";
+    std::error_code ec;
+    const auto status = fs::status(value, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status)) return value + " is not a regular file";
+        const int fd = ::open(value.c_str(), O_WRONLY);  // no O_TRUNC: the file is kept until the run ends
+        if (fd < 0) return "cannot write " + value + ": " + reason(errno);
+        ::close(fd);
+        return {};
+    }
+    const fs::path folder = fs::absolute(value).parent_path();
+    if (!fs::is_directory(folder, ec)) return "cannot write " + value + ": no folder " + folder.string();
+    return probe_folder(folder);
+}
+
+}  // namespace
+
+CLI::Validator writable_folder() { return CLI::Validator(folder_problem, "DIR"); }
+
+CLI::Validator writable_file() { return CLI::Validator(file_problem, "FILE"); }
+
+CLI::Validator mission_index() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            int index = 0;
+            const bool whole = CLI::detail::lexical_cast(value, index);
+            return whole && index >= 0 ? std::string() : "a mission index counts from 0, not " + value;
+        },
+        "INDEX");
+}
+
+CLI::Validator not_empty() {
+    return CLI::Validator([](const std::string& value) { return value.empty() ? std::string("must not be empty") : std::string(); },
+                          "TEXT");
+}
+
+}  // namespace brawl

@@ -1,0 +1,22 @@
+#pragma once
+// Checks of command-line values that CLI11 runs while parsing, so that a run never starts with
+// an option it cannot honour (exit 2, the message names the option).
+#include <CLI/CLI.hpp>
+
+namespace brawl {
+
+// A folder the run can save into: an existing folder that takes a new file, or one that can be
+// made inside the nearest existing folder. Probed with a file made and removed at once.
+CLI::Validator writable_folder();
+
+// A file the run can write at its end: an existing regular file that opens for writing (not
+// truncated here), or a new one in an existing folder that takes a new file.
+CLI::Validator writable_file();
+
+// A mission index: a whole number from 0.
+CLI::Validator mission_index();
+
+// A value that is not the empty string.
+CLI::Validator not_empty();
+
+}  // namespace brawl
