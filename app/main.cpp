@@ -1,6 +1,7 @@
 // The `brawl` command: play the game, run scenarios, list component types, content tools.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -15,8 +16,12 @@ namespace {
 // "A subcommand is required".
 int unknown_command(const CLI::App& cli, const std::string& word) {
     std::cerr << "brawl: unknown command '" << word << "'; the commands are:\n";
-    for (const CLI::App* sub : cli.get_subcommands([](const CLI::App*) { return true; }))
-        std::cerr << "  " << sub->get_name() << "  " << sub->get_description() << "\n";
+    const auto subs = cli.get_subcommands([](const CLI::App*) { return true; });
+    size_t width = 0;
+    for (const CLI::App* sub : subs) width = std::max(width, sub->get_name().size());
+    for (const CLI::App* sub : subs)
+        std::cerr << "  " << sub->get_name() << std::string(width - sub->get_name().size() + 2, ' ')
+                  << sub->get_description() << "\n";
     std::cerr << "Run with --help for more information.\n";
     return 2;
 }
