@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileTest,
     ::testing::Values(
         BadFile{"NotJson", R"({"states": [)", "invalid JSON", "parse error at line 1, column 13"},
+        BadFile{"NestedTooDeep", R"({"states": [{"length": 1, "x": )" + std::string(300, '[') + std::string(300, ']') + "}]}",
+                "invalid JSON", "nested deeper than 200 levels"},
         BadFile{"NumberTooLarge", R"({"states": [{"length": 1e999}]})", "invalid JSON", "number overflow"},
         BadFile{"FloatOutOfRange", R"({"parameters": [{"name": "P", "type": "float", "default": 1e300}]})",
                 "/parameters/0/default", "expected a number that fits a float"},
