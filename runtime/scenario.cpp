@@ -22,8 +22,9 @@ constexpr double max_until_seconds = 1e15;
 
 // A position or offset: [x, y, z]; unlike content files, never one number for all three.
 glm::vec3 position_of(const json& v, const Where& at) {
-    if (auto p = reading::vec3_from_json(v)) return *p;
-    at.fail("expected [x, y, z]");
+    if (!reading::is_numbers(v, 3)) at.fail("expected [x, y, z]");
+    reading::expect_floats(v, at);
+    return *reading::vec3_from_json(v);
 }
 
 std::string selector_of(const json& v, const Where& at) {
@@ -35,9 +36,15 @@ std::string selector_of(const json& v, const Where& at) {
 void read_prefs(Scenario& s, const json& v, const Where& at) {
     if (!v.is_object()) at.fail("expected an object of saved keys");
     for (auto& [k, pv] : v.items()) {
-        if (pv.is_number_integer()) s.prefs[k] = pv.get<int>();
-        else if (pv.is_string()) s.prefs[k] = pv.get<std::string>();
-        else at[k].fail("expected an int or a string");
+        if (pv.is_number_integer()) {
+            const auto n = reading::int_from_json(pv);
+            if (!n) at[k].fail(std::string("expected an int in ") + reading::int_range + " or a string");
+            s.prefs[k] = *n;
+        } else if (pv.is_string()) {
+            s.prefs[k] = pv.get<std::string>();
+        } else {
+            at[k].fail("expected an int or a string");
+        }
     }
 }
 
@@ -120,6 +127,7 @@ ScenarioStep read_step(const json& st, const Where& at) {
             step.kind = ScenarioStep::Kind::Joystick;
             if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                 here.fail("expected [x, y], each in -1..1");
+            reading::expect_floats(v, here);
             step.joystick = glm::clamp(glm::vec2(v[0].get<float>(), v[1].get<float>()), -1.0f, 1.0f);
             ++kinds;
         } else if (k == "key") {
@@ -183,19 +191,22 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
     for (auto& [k, v] : j.items()) {
         const Where at = doc[k];
         if (k == "scene") {
-            if (!v.is_string() && !v.is_number_integer()) at.fail("expected a scene name or build index");
+            if (!v.is_string() && !reading::int_from_json(v)) at.fail("expected a scene name or build index");
             s.scene = v;
         } else if (k == "mission") {
             if (!v.is_number_integer()) at.fail("expected an integer mission index");
-            s.mission = v.get<int>();
+            const auto mission = reading::int_from_json(v);
+            if (!mission) at.fail(std::string("expected an integer mission index in ") + reading::int_range);
+            s.mission = *mission;
         } else if (k == "prefs") {
             read_prefs(s, v, at);
         } else if (k == "seed") {
             if (!v.is_number_unsigned()) at.fail("expected a non-negative integer");
             s.seed = v.get<uint64_t>();
         } else if (k == "fps") {
-            if (!v.is_number_integer() || v.get<int>() < 1 || v.get<int>() > 1000) at.fail("expected frames per second, 1..1000");
-            s.fps = v.get<int>();
+            const auto fps = reading::int_from_json(v);
+            if (!fps || *fps < 1 || *fps > 1000) at.fail("expected frames per second, 1..1000");
+            s.fps = *fps;
         } else if (k == "until") {
             if (!v.is_number() || !(v.get<double>() >= 0) || !std::isfinite(v.get<double>()))
                 at.fail("expected the real seconds to run");

@@ -30,8 +30,17 @@ void ObjectReader::check_value(const FieldInfo& f, FieldKind kind, const json& v
     auto expect = [&](bool ok, const char* what) {
         if (!ok) at.fail(std::string("expected ") + what + " for field '" + f.name + "'");
     };
+    // An int field refuses an integer that would wrap, naming the range it takes.
+    auto int_sized = [&](const char* what) {
+        if (!reading::int_from_json(v))
+            at.fail(std::string("expected ") + what + " in " + reading::int_range + " for field '" + f.name + "'");
+    };
+    // A float or vector field refuses a number that would load as infinity.
     auto numbers = [&](size_t n) {
-        return v.is_array() && v.size() == n && std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); });
+        if (!reading::is_numbers(v, n)) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (!reading::fits_float(v[i])) at[i].fail("expected a number that fits a float for field '" + f.name + "'");
+        return true;
     };
     auto named = [&](auto exists, const char* what) {
         if (v.is_null()) return;
@@ -40,8 +49,14 @@ void ObjectReader::check_value(const FieldInfo& f, FieldKind kind, const json& v
         if (!exists(v.get<std::string>())) at.fail(std::string("unknown ") + what + " '" + v.get<std::string>() + "'");
     };
     switch (kind) {
-        case FieldKind::Int: expect(v.is_number_integer(), "an integer"); break;
-        case FieldKind::Float: expect(v.is_number(), "a number"); break;
+        case FieldKind::Int:
+            expect(v.is_number_integer(), "an integer");
+            int_sized("an integer");
+            break;
+        case FieldKind::Float:
+            expect(v.is_number(), "a number");
+            expect(reading::fits_float(v), "a number that fits a float");
+            break;
         case FieldKind::Bool: expect(v.is_boolean(), "true or false"); break;
         case FieldKind::String: expect(v.is_string(), "a string"); break;
         case FieldKind::Vec2: expect(numbers(2), "[x, y]"); break;
@@ -56,6 +71,7 @@ void ObjectReader::check_value(const FieldInfo& f, FieldKind kind, const json& v
                     at.fail("unknown value '" + v.get<std::string>() + "' for field '" + f.name + "'");
             } else {
                 expect(v.is_number_integer(), "a value name or number");
+                int_sized("a value number");
             }
             break;
         case FieldKind::ObjectRef:

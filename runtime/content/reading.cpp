@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <cmath>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -62,8 +64,7 @@ struct NestedTooDeep {};
 json parse_json_text(const std::string& text) {
     size_t taken = 0;
     const auto refuse_deep = [](int depth, json::parse_event_t event, json&) {
-        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && depth >= max_json_depth) throw NestedTooDeep{};
+        if (opens_too_deep(depth, event)) throw NestedTooDeep{};
         return true;
     };
     try {
@@ -115,19 +116,48 @@ void expect_keys(const json& j, std::initializer_list<const char*> allowed, cons
     }
 }
 
-std::optional<glm::vec3> vec3_from_json(const json& j) {
-    if (!j.is_array() || j.size() != 3 || !std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); }))
+std::optional<int> int_from_json(const json& v) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    } else if (!v.is_number_integer() || v.get<int64_t>() < std::numeric_limits<int>::min() ||
+               v.get<int64_t>() > std::numeric_limits<int>::max()) {
         return std::nullopt;
+    }
+    return v.get<int>();
+}
+
+bool fits_float(const json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool is_numbers(const json& j, size_t n) {
+    return j.is_array() && j.size() == n && std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number(); });
+}
+
+void expect_floats(const json& numbers, const Where& at) {
+    for (size_t i = 0; i < numbers.size(); ++i)
+        if (!fits_float(numbers[i])) at[i].fail("expected a number that fits a float");
+}
+
+std::optional<glm::vec3> vec3_from_json(const json& j) {
+    if (!is_numbers(j, 3)) return std::nullopt;
     return glm::vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
 glm::vec3 vec3_of(const json& j, const Where& at) {
-    if (j.is_number()) return glm::vec3(j.get<float>());
-    if (auto v = vec3_from_json(j)) return *v;
-    at.fail("expected an array of 3 numbers");
+    if (j.is_number()) {
+        if (!fits_float(j)) at.fail("expected a number that fits a float");
+        return glm::vec3(j.get<float>());
+    }
+    if (!is_numbers(j, 3)) at.fail("expected an array of 3 numbers");
+    expect_floats(j, at);
+    return *vec3_from_json(j);
 }
 
 Color color_of(const json& v, const Where& at) {
+    if (is_numbers(v, 3) || is_numbers(v, 4)) expect_floats(v, at);
     if (auto c = color_from_json(v)) return *c;
     at.fail("expected a colour: [r, g, b(, a)] or \"#rrggbb\"");
 }

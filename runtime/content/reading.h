@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/content/content.h"
+#include "runtime/json_limits.h"
 
 namespace engine::reading {
 
@@ -19,9 +20,8 @@ namespace engine::reading {
 std::optional<std::string> text_of(const std::filesystem::path& p);
 std::string read_text(const std::filesystem::path& p);
 
-// Containers nested deeper than this in a content or scenario file are refused before they are
-// built: readers of the value recurse, and the deepest content nests 13 levels.
-inline constexpr int max_json_depth = 200;
+// Containers nested this deep in a content or scenario file are refused before they are built.
+using engine::max_json_depth;
 // Text that is no JSON value, or one nested too deep: the byte where reading stopped (counted
 // from 1, as the parser counts) and what is wrong.
 struct JsonTextError {
@@ -37,6 +37,16 @@ std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& di
 
 // Fails on the first key of the object that is not allowed.
 void expect_keys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const Where& at);
+// "-2147483648..2147483647", for messages about a value that must fit an int.
+inline constexpr const char* int_range = "-2147483648..2147483647";
+// An integer that fits an int; none for any other value.
+std::optional<int> int_from_json(const nlohmann::json& v);
+// A number that a float holds without becoming infinite.
+bool fits_float(const nlohmann::json& v);
+// An array of n numbers.
+bool is_numbers(const nlohmann::json& j, size_t n);
+// Fails at the first element of the array that is no number a float holds.
+void expect_floats(const nlohmann::json& numbers, const Where& at);
 // [x, y, z]; none when it is not an array of 3 numbers.
 std::optional<glm::vec3> vec3_from_json(const nlohmann::json& j);
 // [x, y, z], or one number for all three.
