@@ -1,4 +1,7 @@
 // build.json, the scene names in build order, and each scene's file scenes/NAME.json.
+#include <cctype>
+#include <cstdio>
+
 #include "runtime/content/objects.h"
 #include "runtime/content/reading.h"
 
@@ -8,6 +11,28 @@ using nlohmann::json;
 namespace engine {
 
 namespace {
+
+// A scene name becomes the file name scenes/NAME.json, so it may not leave that folder or hold
+// what a file name cannot; what is wrong with it, or "" when it is a usable name.
+constexpr size_t longest_scene_name = 200;
+
+std::string scene_name_problem(const std::string& name) {
+    if (name.empty()) return "expected a scene name, not an empty string";
+    if (name.size() > longest_scene_name)
+        return "a scene name of " + std::to_string(name.size()) + " characters is longer than the " +
+               std::to_string(longest_scene_name) + " a scene file name allows";
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "scene name '" + name + "' holds a path separator: a scene is named by its file in scenes/";
+    if (name == "." || name == "..") return "scene name '" + name + "' names a folder, not a scene";
+    for (const char ch : name) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (std::isalnum(u) || ch == ' ' || ch == '_' || ch == '-' || ch == '.') continue;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, u >= 0x21 && u < 0x7f ? "'%c'" : "byte %02x", u);
+        return "scene name holds " + std::string(shown) + ": a scene name holds only letters, digits, spaces, '_', '-' and '.'";
+    }
+    return "";
+}
 
 SceneDesc read_scene(const std::string& name, const fs::path& p, ObjectReader& objects) {
     const json j = reading::read_json(p);
@@ -34,6 +59,7 @@ void Content::read_build(const fs::path& folder, ObjectReader& objects) {
         const Where at = file["scenes"][i];
         if (!n.is_string()) at.fail("expected a scene name");
         const std::string name = n.get<std::string>();
+        if (const std::string problem = scene_name_problem(name); !problem.empty()) at.fail(problem);
         if (index_of(name) >= 0) at.fail("scene '" + name + "' is listed twice");
         const fs::path scene_path = folder / "scenes" / (name + ".json");
         if (!fs::exists(scene_path)) at.fail("no scene file " + scene_path.string());

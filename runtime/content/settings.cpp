@@ -7,8 +7,10 @@ using nlohmann::json;
 namespace engine {
 
 void Content::read_settings(const fs::path& p) {
-    const json j = reading::read_json(p);
     const Where at(p.string());
+    // A folder of that name would read as an empty text and be reported as bad JSON.
+    if (!fs::is_regular_file(p)) at.fail("cannot read the file");
+    const json j = reading::read_json(p);
     if (!j.is_object()) at.fail("expected an object");
     layers_[0] = "Default";
     layers_[1] = "TransparentFX";
