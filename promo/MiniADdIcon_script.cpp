@@ -95,7 +95,7 @@ engine::Task MiniADdIcon_script::GetAddPackage() {
     if (const auto cached = promo::icon_cache::read(tempaddpackage)) {
         texture->load_image(*cached);
     } else {
-        const auto request = promo::fetch(url);
+        const auto request = promo::fetch_icon(url);
         co_await engine::wait_for(*request);
         if (request->failed() || !texture->load_image(request->bytes())) {
             engine::log::info("this run");
@@ -157,7 +157,7 @@ engine::Task MiniADdIcon_script::temporaryload_icon() {
     if (const auto cached = promo::icon_cache::read(switchtempaddpackage)) {
         texture->load_image(*cached);
     } else {
-        const auto request = promo::fetch(switchurl);
+        const auto request = promo::fetch_icon(switchurl);
         co_await engine::wait_for(*request);
         if (request->failed() || !texture->load_image(request->bytes())) {
             ManageswitchController();
