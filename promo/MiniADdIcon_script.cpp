@@ -96,8 +96,9 @@ engine::Task MiniADdIcon_script::GetAddPackage() {
         texture->load_image(*cached);
     } else {
         const auto request = promo::fetch_icon(url);
-        co_await engine::wait_for(*request);
-        if (request->failed() || !texture->load_image(request->bytes())) {
+        if (request) co_await engine::wait_for(*request);
+        if (!request || request->failed() || !texture->load_image(request->bytes())) {
+            if (request) promo::icon_failed(url, *request);
             engine::log::info("this run");
             game_object().set_active(false);
             co_return;
@@ -158,8 +159,11 @@ engine::Task MiniADdIcon_script::temporaryload_icon() {
         texture->load_image(*cached);
     } else {
         const auto request = promo::fetch_icon(switchurl);
-        co_await engine::wait_for(*request);
-        if (request->failed() || !texture->load_image(request->bytes())) {
+        // A given-up icon still waits its frame, as a failed request does, before the next draw.
+        if (request) co_await engine::wait_for(*request);
+        else co_await engine::next_frame();
+        if (!request || request->failed() || !texture->load_image(request->bytes())) {
+            if (request) promo::icon_failed(switchurl, *request);
             ManageswitchController();
             co_return;
         }

@@ -1,9 +1,11 @@
-// Servers that misbehave: bodies over the limit of their kind of request and a server that never
-// answers.
+// Servers that misbehave: bodies over the limit of their kind of request, a server that never
+// answers, and an icon that never decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
+#include "promo/KorvaneAds.h"
 #include "promo/fetch.h"
 #include "promo_support.h"
 #include "raw_http_server.h"
@@ -66,6 +68,20 @@ TEST(HttpLimits, AServerThatNeverAnswersFailsTheRequestOnceItHasStalledForItsTim
     const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(request->failed());
     EXPECT_LT(waited.count(), 3.0);
+}
+
+TEST(HttpLimits, AnIconThatNeverDecodesIsRequestedOnceWhileTheMenuRuns) {
+    promo_test::Site site;
+    site.put("icons/com.maker.portal.png", std::string("<html>Sign in to the hotel wifi</html>"));
+    site.put_icon("com.maker.alpha", {1, 2, 3});
+    const std::string portal = site.icon_url("com.maker.portal"), alpha = site.icon_url("com.maker.alpha");
+    testkit::Game game(promo_test::menu_game(), promo_test::scenario());
+    BriskoAdSdk::KorvaneAds::arlist = {portal, alpha};
+    game.find("Canvas/PromoIcon")->set_active(true);
+    game.frames(30 * 60);
+    const auto requests = promo_test::requested(game);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), portal), 1);
+    EXPECT_GE(std::count(requests.begin(), requests.end(), alpha), 1);
 }
 
 }  // namespace
