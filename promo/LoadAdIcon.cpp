@@ -35,10 +35,11 @@ engine::Task LoadAdIcon::Temp_atbackend_GetAddPackage() {
         engine::log::error("LoadAdIcon   iterateicon    " + std::to_string(iterateicon) + "tempaddpackage   " + tempaddpackage);
         co_await engine::next_frame();
     } else {
-        const auto request = promo::fetch(url);
-        co_await engine::wait_for(*request);
+        const auto request = promo::fetch_icon(url);
+        if (request) co_await engine::wait_for(*request);
         // A body that is no image (a portal's page, say) would sit in the cache for good.
-        if (request->failed() || !promo::new_icon_texture()->load_image(request->bytes())) {
+        if (!request || request->failed() || !promo::new_icon_texture()->load_image(request->bytes())) {
+            if (request) promo::icon_failed(url, *request);
             engine::log::info("Internet not connected-- couldnot find icon");
             co_return;
         }

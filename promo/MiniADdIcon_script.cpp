@@ -95,9 +95,10 @@ engine::Task MiniADdIcon_script::GetAddPackage() {
     if (const auto cached = promo::icon_cache::read(tempaddpackage)) {
         texture->load_image(*cached);
     } else {
-        const auto request = promo::fetch(url);
-        co_await engine::wait_for(*request);
-        if (request->failed() || !texture->load_image(request->bytes())) {
+        const auto request = promo::fetch_icon(url);
+        if (request) co_await engine::wait_for(*request);
+        if (!request || request->failed() || !texture->load_image(request->bytes())) {
+            if (request) promo::icon_failed(url, *request);
             engine::log::info("this run");
             game_object().set_active(false);
             co_return;
@@ -157,9 +158,12 @@ engine::Task MiniADdIcon_script::temporaryload_icon() {
     if (const auto cached = promo::icon_cache::read(switchtempaddpackage)) {
         texture->load_image(*cached);
     } else {
-        const auto request = promo::fetch(switchurl);
-        co_await engine::wait_for(*request);
-        if (request->failed() || !texture->load_image(request->bytes())) {
+        const auto request = promo::fetch_icon(switchurl);
+        // A given-up icon still waits its frame, as a failed request does, before the next draw.
+        if (request) co_await engine::wait_for(*request);
+        else co_await engine::next_frame();
+        if (!request || request->failed() || !texture->load_image(request->bytes())) {
+            if (request) promo::icon_failed(switchurl, *request);
             ManageswitchController();
             co_return;
         }

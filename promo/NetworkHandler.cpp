@@ -23,7 +23,7 @@ void NetworkHandler::Package(std::string_view) {
 void NetworkHandler::SendRequest() {
     BriskoNetworkHandlerDelegate* listener = networkDelegate.get();
     if (!listener) return;
-    auto request = promo::fetch(url);
+    auto request = promo::fetch_document(url);
     UtilsSdk::Log("URL is: " + url);
     engine::start_task(*listener, WaitForRequest(shared_from_this(), std::move(request)));
 }

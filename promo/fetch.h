@@ -13,7 +13,19 @@ namespace promo {
 // and query; without it, to the URL as the document wrote it.
 std::string request_url(std::string_view url);
 
-// Starts the GET of a promotion URL.
-std::shared_ptr<engine::HttpRequest> fetch(std::string_view url);
+// Documents are a few kilobytes and icons a few hundred bytes (content/promo/): a body far above
+// these limits comes from a broken or hostile server and fails the request.
+inline constexpr size_t max_document_bytes = size_t{1} << 20;
+inline constexpr size_t max_icon_bytes = size_t{2} << 20;
+
+// Starts the GET of a promotion document.
+std::shared_ptr<engine::HttpRequest> fetch_document(std::string_view url);
+// Starts the GET of an icon; null when this URL was given up in this run (icon_failed), so that
+// an icon that never decodes is requested once.
+std::shared_ptr<engine::HttpRequest> fetch_icon(std::string_view url);
+// Called when an icon request failed or its body is no image. A body that arrived and is no
+// image, or that was too large, gives the URL up for the rest of the run; a transport error or
+// an error status does not, as the network may come back or the icon be published later.
+void icon_failed(std::string_view url, const engine::HttpRequest& request);
 
 }  // namespace promo

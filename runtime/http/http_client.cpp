@@ -17,24 +17,32 @@ struct HttpClient::Request : HttpRequest {
     std::string transfer_error;
     long transfer_status = 0;
     std::vector<uint8_t> received;
+    size_t max_body_bytes = 0;
+    bool too_large = false;
     char error_buffer[CURL_ERROR_SIZE] = {};
+
+    static size_t on_data(char* data, size_t size, size_t n, void* user) {
+        auto* r = static_cast<Request*>(user);
+        // A short count makes curl abort the transfer.
+        if (r->received.size() + size * n > r->max_body_bytes) {
+            r->too_large = true;
+            return 0;
+        }
+        r->received.insert(r->received.end(), data, data + size * n);
+        return size * n;
+    }
 
     void complete() {
         done_ = true;
         status_ = transfer_status;
         body_ = std::move(received);
         error_ = transfer_error;
+        body_too_large_ = too_large;
         if (error_.empty() && status_ >= 400) error_ = "HTTP/1.1 " + std::to_string(status_);
     }
 };
 
 namespace {
-size_t on_data(char* data, size_t size, size_t n, void* user) {
-    auto* r = static_cast<std::vector<uint8_t>*>(user);
-    r->insert(r->end(), data, data + size * n);
-    return size * n;
-}
-
 struct CurlGlobal {
     CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
     ~CurlGlobal() { curl_global_cleanup(); }
@@ -57,9 +65,10 @@ HttpClient::~HttpClient() {
     curl_slist_free_all(static_cast<curl_slist*>(connect_to_));
 }
 
-std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url) {
+std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpLimits& limits) {
     auto r = std::make_shared<Request>();
     r->url_ = url;
+    r->max_body_bytes = limits.max_body_bytes;
     r->due = rt_.real_time() + rt_.device().http_latency;
     if (rt_.trace()) rt_.trace()->emit("http", {{"url", url}});
     if (!rt_.device().network) {
@@ -68,12 +77,17 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url) {
     } else {
         r->easy = curl_easy_init();
         curl_easy_setopt(r->easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, on_data);
-        curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, &r->received);
+        curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, Request::on_data);
+        curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
+        // An announced length over the limit fails before the body is read.
+        curl_easy_setopt(r->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
         curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->error_buffer);
         curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(r->easy, CURLOPT_TIMEOUT, timeout_seconds);
+        curl_easy_setopt(r->easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
+        curl_easy_setopt(r->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(r->easy, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
         curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
@@ -100,7 +114,11 @@ void HttpClient::finish_transfers(bool wait) {
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
         r->transfer_done = true;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->transfer_status);
-        if (msg->data.result != CURLE_OK)
+        if (msg->data.result == CURLE_FILESIZE_EXCEEDED) r->too_large = true;
+        if (r->too_large) {
+            r->received.clear();
+            r->transfer_error = "response body too large: more than " + std::to_string(r->max_body_bytes) + " bytes";
+        } else if (msg->data.result != CURLE_OK)
             r->transfer_error = r->error_buffer[0] ? r->error_buffer : curl_easy_strerror(msg->data.result);
         curl_multi_remove_handle(multi_, r->easy);
         curl_easy_cleanup(r->easy);
@@ -133,7 +151,7 @@ std::shared_ptr<Texture> HttpRequest::texture() const {
 }
 
 namespace http {
-std::shared_ptr<HttpRequest> get(const std::string& url) { return Runtime::current().http().get(url); }
+std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) { return Runtime::current().http().get(url, limits); }
 bool reachable() { return Runtime::current().device().network; }
 }  // namespace http
 

@@ -20,7 +20,7 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    std::shared_ptr<HttpRequest> get(const std::string& url);
+    std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits = {});
     // Completes every request that is due this frame.
     void poll();
     size_t in_flight() const { return requests_.size(); }
