@@ -70,9 +70,9 @@ PrefsStore::Status PrefsStore::status(int rc) const {
 
 void PrefsStore::move_aside_damaged(const std::string& why) {
     close();
-    std::string aside = path_ + ".damaged";
-    for (int n = 1; fs::exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
     std::error_code ec;
+    std::string aside = path_ + ".damaged";
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
         log::error("saved progress at " + path_ + " is damaged (" + why + ") and cannot be moved aside: " + ec.message());
@@ -125,7 +125,7 @@ template <class Step>
 bool PrefsStore::attempt(bool create, std::string_view what, Step step) {
     int busy = 0, damaged = 0;
     while (saving_) {
-        if (!db_ && !create && !fs::exists(path_)) return false;
+        if (std::error_code ec; !db_ && !create && !fs::exists(path_, ec)) return false;
         Status st = db_ ? Status{} : open();
         if (st.ok() && carry_) {
             st = write_all();

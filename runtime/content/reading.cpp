@@ -1,8 +1,8 @@
 #include "runtime/content/reading.h"
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -87,7 +87,7 @@ json read_json(const fs::path& p) {
         return parse_json_text(text);
     } catch (const JsonTextError& e) {
         size_t line = 1, col = 1;
-        for (size_t i = 0; i < std::min(e.byte, text.size() + 1) && i < text.size(); ++i) {
+        for (size_t i = 0; i < std::min(e.byte, text.size()); ++i) {
             if (text[i] == '\n') {
                 ++line;
                 col = 1;
@@ -188,8 +188,7 @@ std::optional<Color> color_from_json(const json& v) {
             auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
             return Color{byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
         }
-    } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
-               std::all_of(v.begin(), v.end(), [](auto& x) { return x.is_number(); })) {
+    } else if (reading::is_numbers(v, 3) || reading::is_numbers(v, 4)) {
         return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
     }
     return std::nullopt;
