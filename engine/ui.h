@@ -10,11 +10,17 @@
 
 namespace engine {
 
-// The rectangle of a UI element, in UI units.
+// The rectangle of a UI element, in UI units (y up), placed in its parent's rectangle as mobile UI
+// systems do: the anchors are points of the parent (0..1 on each axis); where the two anchors of an
+// axis differ, the element stretches between them and `size` is added to that span. The pivot
+// (0..1 of the element) sits at `anchored_position` from the anchor point.
 class UiRect : public Component {
 public:
     glm::vec2 size{100.0f, 100.0f};
     glm::vec2 anchored_position{0.0f};
+    glm::vec2 anchor_min{0.5f};
+    glm::vec2 anchor_max{0.5f};
+    glm::vec2 pivot{0.5f};
     static void reflect(TypeBuilder<UiRect>& t);
 };
 

@@ -9,7 +9,11 @@
 namespace engine {
 
 void UiRect::reflect(TypeBuilder<UiRect>& t) {
-    t.field("size", &UiRect::size).field("anchored_position", &UiRect::anchored_position);
+    t.field("size", &UiRect::size)
+        .field("anchored_position", &UiRect::anchored_position)
+        .field("anchor_min", &UiRect::anchor_min)
+        .field("anchor_max", &UiRect::anchor_max)
+        .field("pivot", &UiRect::pivot);
 }
 BRAWL_COMPONENT(UiRect)
 
