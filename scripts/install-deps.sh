@@ -8,12 +8,16 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libssl-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmcrypt-dev clang python3
+  libboost-dev
+  chromium fonts-dejavu-core
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The page's packages come from the npm registry through the machine's Node.js.
+command -v npm >/dev/null || missing+=(nodejs npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
