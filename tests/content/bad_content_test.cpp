@@ -77,6 +77,8 @@ const BadContent cases[] = {
      "scenes/Main.json", "/objects/0/children/0/components/0/on_click/0/call: 'Image' has no operation 'Explode'"},
     {"argument to an operation that takes none", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"call": "ParticleSystem.Play", "arg": 3}]}]}]})"}},
      "scenes/Main.json", "/objects/0/components/0/on_click/0/arg: 'Play' takes no argument"},
+    {"int argument beyond an int", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"call": "HitPointReceiver.take_damage", "arg": -2147483649}]}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/on_click/0/arg: 'take_damage' takes an int in -2147483648..2147483647"},
     {"binding to an object without the type", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"target": "A", "call": "ParticleSystem.Play"}]}]}]})"}},
      "scenes/Main.json", "/objects/0/components/0/on_click/0/target: the object at 'A' has no component of the expected type"},
     {"path to no object in a template", {{"templates/T.json", R"({"components": [{"type": "Button", "on_click": [{"target": "Nope", "call": "ParticleSystem.Play"}]}]})"}},
