@@ -64,6 +64,7 @@ struct RuntimeOptions {
     int fps = 60;
     DeviceProfile device;
     std::map<std::string, std::string> settings;  // overrides of the build settings
+    std::string nav_cache_dir;  // built navigation meshes kept between runs; empty: none
 };
 
 class Runtime {
@@ -194,6 +195,7 @@ private:
     void flush_starts();
     void activate_tree(GameObject& obj);
     void deactivate_tree(GameObject& obj);
+    void trace_texts_changed_while_hidden(GameObject& obj, Trace& trace);
     void enable_component(Component& c);
     void disable_component(Component& c);
     void wake_component(Component& c);
