@@ -31,6 +31,8 @@ public:
 
     // Looks a handle up; null when the object was destroyed.
     static Object* resolve(Handle h);
+    // How many objects the process has made so far: a change means something new may be there.
+    static std::uint64_t made();
 
 private:
     Handle handle_;

@@ -46,8 +46,16 @@ public:
     float field_of_view = 60.0f;
     float near_clip = 0.3f;
     float far_clip = 1000.0f;
-    // Grows each time a camera is enabled: the most recently enabled camera shows the scene.
+    // Of the active and enabled cameras, the one with the highest depth shows the scene; of equal
+    // depths, the most recently enabled (a cutscene camera switched on takes over). A camera below
+    // the main one (a secondary view) never shows while the main one is on.
+    float depth = 0.0f;
+    // Grows each time a camera is enabled.
     uint64_t enable_order() const { return enable_order_; }
+    // Whether this camera shows the scene rather than `other`, both active and enabled.
+    bool shows_over(const Camera& other) const {
+        return depth != other.depth ? depth > other.depth : enable_order_ > other.enable_order_;
+    }
     void on_enable() override;
     static void reflect(TypeBuilder<Camera>& t);
 

@@ -11,9 +11,13 @@ SlotPool<Object*, Handle>& table() {
     return t;
 }
 
+std::uint64_t objects_made = 0;
+
 }  // namespace
 
-Object::Object() : handle_(table().add(this)) {}
+Object::Object() : handle_(table().add(this)) { ++objects_made; }
+
+std::uint64_t Object::made() { return objects_made; }
 
 Object::~Object() { table().remove(handle_); }
 

@@ -30,7 +30,8 @@ void Camera::on_enable() {
 }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("field_of_view", &Camera::field_of_view).field("near_clip", &Camera::near_clip).field("far_clip", &Camera::far_clip);
+    t.field("field_of_view", &Camera::field_of_view).field("near_clip", &Camera::near_clip).field("far_clip", &Camera::far_clip)
+        .field("depth", &Camera::depth);
 }
 BRAWL_COMPONENT(Camera)
 

@@ -10,6 +10,7 @@
 #include "runtime/animation/animation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/http/http_client.h"
+#include "runtime/live/view_trace.h"
 #include "runtime/navigation/navigation_system.h"
 #include "runtime/physics/physics_system.h"
 #include "runtime/prefs_store.h"
@@ -162,6 +163,11 @@ void Runtime::frame() {
     run_hook(Hook::Gui);
     gui_pass_ = 1;
     run_hook(Hook::Gui);
+    // The frame as the screen shows it is finished: its camera and material changes are traced.
+    if (Trace* t = trace()) {
+        if (!view_trace_) view_trace_ = std::make_unique<live::ViewTrace>();
+        view_trace_->after_frame(*this, *t);
+    }
 
     // Last, when no pass runs over the objects: deferred destruction, then a requested scene load.
     end_of_frame();

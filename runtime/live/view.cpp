@@ -227,7 +227,7 @@ Camera* active_camera(const Runtime& rt) {
     for (GameObject* obj : objects_parents_first(rt)) {
         if (!obj->active_in_hierarchy()) continue;
         Camera* c = parts_of(*obj).camera;
-        if (c && c->enabled() && (!best || c->enable_order() > best->enable_order())) best = c;
+        if (c && c->enabled() && (!best || c->shows_over(*best))) best = c;
     }
     return best;
 }

@@ -61,7 +61,7 @@ json object_json(GameObject& obj);
 // Slot `slot` of a renderer's materials: colour, main texture, its offset and tiling, image.
 json material_json(const GameObject& obj, const Material* m, size_t slot);
 
-// The camera that shows the scene: of the active and enabled ones, the most recently enabled.
+// The camera that shows the scene: of the active and enabled ones, see Camera::shows_over.
 Camera* active_camera(const Runtime& rt);
 // The camera's id, world pose and lens; null when no camera shows the scene.
 json camera_json(const Runtime& rt);

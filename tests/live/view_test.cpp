@@ -76,6 +76,18 @@ TEST(LiveSnapshot, TheCameraIsTheMostRecentlyEnabledActiveOne) {
     EXPECT_TRUE(engine::live::camera_json(g.rt()).is_null());
 }
 
+// A secondary camera (lower depth) switched on after the main one does not take the screen.
+TEST(LiveSnapshot, ACameraOfLowerDepthNeverShowsOverTheMainOne) {
+    testkit::Game g(live_fixture::files());
+    g.find("Cam2")->get_component<engine::Camera>()->depth = -1;
+    g.find("Cam2")->set_active(true);
+    EXPECT_EQ(engine::live::camera_json(g.rt())["id"], live_fixture::id(g, "Cam"));
+    g.find("Cam")->set_active(false);
+    EXPECT_EQ(engine::live::camera_json(g.rt())["id"], live_fixture::id(g, "Cam2"));
+    g.find("Cam")->set_active(true);
+    EXPECT_EQ(engine::live::camera_json(g.rt())["id"], live_fixture::id(g, "Cam"));
+}
+
 TEST(LiveSnapshot, AnIdNamesItsObjectOnlyWhileItLives) {
     testkit::Game g(live_fixture::files());
     const uint64_t child = live_fixture::id(g, "Box/Child");
