@@ -121,4 +121,4 @@ function frame(now) {
 requestAnimationFrame(frame);
 conn.connect();
 // For the end-to-end test and curious players: the page's copy of the game, read only.
-window.brawl = { model };
+window.brawl = { model, view };

@@ -29,10 +29,17 @@ test('a child rect is laid out inside its parent, not the screen', () => {
   assert.deepEqual(cssBox(child, parent, 0.5), { left: 75, top: 5, width: 50, height: 20 });
 });
 
-test('the reference screen fits the window: 16:9 phones exactly, other shapes centred', () => {
-  assert.deepEqual(fitScreen([1280, 720], 640, 360), { scale: 0.5, left: 0, top: 0 });
-  assert.deepEqual(fitScreen([1280, 720], 1280, 1024), { scale: 1, left: 0, top: 152 });
-  assert.deepEqual(fitScreen([1280, 720], 2560, 720), { scale: 1, left: 640, top: 0 });
+test('the screen keeps the reference scale that fits and takes the shape of the window', () => {
+  const cases = [
+    [640, 360, { scale: 0.5, w: 1280, h: 720 }],     // a 16:9 phone: exactly the reference
+    [2340, 1080, { scale: 1.5, w: 1560, h: 720 }],   // a wider phone: more room left and right
+    [1280, 1024, { scale: 1, w: 1280, h: 1024 }],    // a squarer desktop: more room above and below
+  ];
+  for (const [w, h, want] of cases) assert.deepEqual(fitScreen([1280, 720], w, h), want, `${w}x${h}`);
+  // A corner-anchored button stays in the wide window's corner.
+  const fit = fitScreen([1280, 720], 2340, 1080);
+  const corner = layoutRect(rect([1, 0], [1, 0], [1, 0], [-10, 10], [100, 100]), { x: 0, y: 0, w: fit.w, h: fit.h });
+  assert.deepEqual(cssBox(corner, { x: 0, y: 0, w: fit.w, h: fit.h }, fit.scale), { left: 2175, top: 915, width: 150, height: 150 });
 });
 
 test('the joystick reads offsets from its centre, y up, clamped to the unit circle', () => {

@@ -33,7 +33,12 @@ export class Sounds {
       this.master.gain.value = this.muted ? 0 : 0.6;
       this.master.connect(this.ctx.destination);
     }
-    if (this.ctx.state === 'suspended') this.ctx.resume();
+    if (this.ctx.state === 'suspended') this.ctx.resume().then(() => this.startWanted());
+    else this.startWanted();
+  }
+
+  startWanted() {
+    for (const loop of this.loops.values()) if (!loop.stop) loop.stop = this.startLoop(loop.recipe, loop.vol).stop;
   }
 
   toggleMute() {
@@ -47,22 +52,24 @@ export class Sounds {
   stopLoops(ids = null) {
     for (const [key, loop] of this.loops) {
       if (ids && !ids.includes(loop.id)) continue;
-      loop.stop();
+      loop.stop?.();
       this.loops.delete(key);
     }
   }
 
   // A `sound` event; `distance` from the camera softens far sounds.
   play(ev, distance = 0) {
-    if (!this.ctx || this.ctx.state !== 'running') return;
     const vol = Math.max(0, Math.min(1, ev.vol ?? 1)) / (1 + Math.max(0, distance) / 12);
     const recipe = recipeFor(ev.clip);
+    const running = this.ctx?.state === 'running';
     if (ev.loop) {
+      // A loop asked for before the first gesture (the level's music) starts with the audio.
       const key = `${ev.id}:${ev.clip}`;
-      if (this.loops.has(key)) return;
-      this.loops.set(key, { id: ev.id, ...this.startLoop(recipe, vol) });
+      if (!this.loops.has(key)) this.loops.set(key, { id: ev.id, recipe, vol, stop: null });
+      if (running) this.startWanted();
       return;
     }
+    if (!running) return;
     this[recipe]?.(this.ctx.currentTime, vol);
   }
 

@@ -183,10 +183,11 @@ export class View {
       c.phase += moved * 2.4;
     }
     c.last = world.clone();
-    const giant = node.obj.children.map((id) => model.objects.get(id)).find((o) => o?.name === 'Giant');
-    const size = giant && giant.active !== false ? giant.scale[1] : 1;
-    c.figure.scale.setScalar(size);
     const a = node.obj.anim;
+    // The giant form: the animator's Ruri flag, at the size of the hero's Giant part.
+    const giant = node.obj.children.map((id) => model.objects.get(id)).find((o) => o?.name === 'Giant');
+    const size = a.params?.Ruri === true ? giant?.scale?.[1] ?? 1.8 : 1;
+    c.figure.scale.setScalar(size);
     applyPose(c.figure, poseFor(a.state, a.nt, c.phase / size, Math.min(1, c.speed / (5 * size))));
   }
 }

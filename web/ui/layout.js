@@ -16,10 +16,11 @@ export function layoutRect(ui, parent) {
   return { x, y, w, h };
 }
 
-// The reference screen scaled to fit the window, centred: a scale and the offset in pixels.
+// The screen in UI units for a window: the reference scaled to fit, then widened or heightened
+// to the window's shape, so corner anchors sit in the window's corners and nothing is cut off.
 export function fitScreen(ref, windowW, windowH) {
   const scale = Math.min(windowW / ref[0], windowH / ref[1]);
-  return { scale, left: (windowW - ref[0] * scale) / 2, top: (windowH - ref[1] * scale) / 2 };
+  return { scale, w: windowW / scale, h: windowH / scale };
 }
 
 // CSS box (pixels, y down) of a child rect inside its parent's rect, both in UI units.

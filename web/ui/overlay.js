@@ -93,10 +93,9 @@ export class Overlay {
   layout() {
     const model = this.model;
     if (!model) return;
-    const [rw, rh] = model.ref;
     const fit = fitScreen(model.ref, window.innerWidth, window.innerHeight);
-    Object.assign(this.root.style, { left: `${fit.left}px`, top: `${fit.top}px`, width: `${rw * fit.scale}px`, height: `${rh * fit.scale}px` });
-    const screen = { x: 0, y: 0, w: rw, h: rh };
+    Object.assign(this.root.style, { left: '0px', top: '0px', width: `${window.innerWidth}px`, height: `${window.innerHeight}px` });
+    const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
     const rects = new Map();
     for (const [id, item] of this.items) {
       const obj = model.objects.get(id);

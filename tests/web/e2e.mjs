@@ -1,0 +1,280 @@
+// The page against the real game in headless Chromium: through consent, menus, shop, level and
+// mission lists into the jail, mission 0 played with the page's controls until it is won, and
+// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire.
+// Env: BRAWL_BINARY, BRAWL_CHROMIUM, BRAWL_ARTIFACTS (the screenshots' folder).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, accessSync, constants } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+import puppeteer from '../../web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
+const artifacts = process.env.BRAWL_ARTIFACTS ?? path.join(repo, 'build/artifacts');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function findChromium() {
+  if (process.env.BRAWL_CHROMIUM) return process.env.BRAWL_CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try { accessSync(p, constants.X_OK); return p; } catch { /* next */ }
+    }
+  }
+  throw new Error('no chromium on PATH (or give BRAWL_CHROMIUM)');
+}
+
+// `brawl serve` on a free port with its own empty home; resolves with its address.
+function startServer(home, extra = []) {
+  const child = spawn(brawl, ['serve', '--fresh', '--port', '0', ...extra],
+    { env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data') }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  const url = new Promise((resolve, reject) => {
+    const read = (chunk) => {
+      log += chunk;
+      const m = log.match(/http:\/\/\S+\/\?t=[0-9a-f]{32}/);
+      if (m) resolve(m[0]);
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => reject(new Error(`brawl serve ended (${code}) before it served:\n${log}`)));
+    setTimeout(() => reject(new Error(`brawl serve printed no address in 20 s:\n${log}`)), 20000);
+  });
+  return { child, url, log: () => log };
+}
+
+async function stopServer(server) {
+  if (server.child.exitCode !== null) return;
+  server.child.kill('SIGTERM');
+  await Promise.race([new Promise((r) => server.child.once('exit', r)), sleep(3000)]);
+  if (server.child.exitCode === null) server.child.kill('SIGKILL');
+}
+
+async function launchBrowser(profile) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
+    '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: { width: 1280, height: 720 } });
+}
+
+const problems = [];
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.brawl?.model.objects.size > 0, { timeout: 20000 });
+  return page;
+}
+
+// The element of a UI object whose path ends with `tail`, when it shows.
+const shownSelector = (tail) => `[data-path$="${tail}"]`;
+async function shown(page, tail) {
+  return page.evaluate((sel) => [...document.querySelectorAll(sel)].some((el) => el.checkVisibility?.() ?? el.offsetParent !== null), shownSelector(tail));
+}
+async function waitShown(page, tail, timeout = 20000) {
+  const start = Date.now();
+  while (!(await shown(page, tail))) {
+    if (Date.now() - start > timeout) throw new Error(`'${tail}' did not show in ${timeout / 1000} s (scene ${await scene(page)})`);
+    await sleep(100);
+  }
+}
+const scene = (page) => page.evaluate(() => window.brawl.model.scene);
+async function waitScene(page, name, timeout = 20000) {
+  const start = Date.now();
+  while ((await scene(page)) !== name) {
+    if (Date.now() - start > timeout) throw new Error(`scene ${name} did not load (still ${await scene(page)})`);
+    await sleep(100);
+  }
+}
+
+// A click where a person would put the finger: the middle of the button as drawn.
+async function click(page, tail) {
+  await waitShown(page, tail);
+  const box = await page.evaluate((sel) => {
+    const el = [...document.querySelectorAll(sel)].find((e) => e.checkVisibility());
+    const r = el.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, shownSelector(tail));
+  await page.mouse.click(box.x, box.y);
+}
+
+// Not blank: the picture's pixels vary (decoded by the browser from the PNG).
+async function shoot(page, name) {
+  const file = path.join(artifacts, `${name}.png`);
+  const png = await page.screenshot({ path: file });
+  const variance = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let sum = 0; let sq = 0; const n = d.length / 4;
+    for (let i = 0; i < d.length; i += 4) { const v = (d[i] + d[i + 1] + d[i + 2]) / 3; sum += v; sq += v * v; }
+    return sq / n - (sum / n) ** 2;
+  }, Buffer.from(png).toString('base64'));
+  assert.ok(variance > 50, `${name}.png is blank (pixel variance ${variance.toFixed(1)})`);
+  console.log(`screenshot ${file} (pixel variance ${variance.toFixed(0)})`);
+}
+
+// Where things are, as a person sees them on the screen: world positions (the game's axes).
+function look(page, tails) {
+  return page.evaluate((names) => {
+    const { model, view } = window.brawl;
+    const out = {};
+    const v = new view.camera.position.constructor();
+    for (const tail of names) {
+      const node = [...view.nodes.values()].find((n) => n.obj.path.endsWith(tail) && n.group.visible);
+      if (!node) continue;
+      let visible = true;
+      for (let o = node.group; o; o = o.parent) visible &&= o.visible;
+      node.group.getWorldPosition(v);
+      out[tail] = { pos: [v.x, v.y, -v.z], visible, state: node.obj.anim?.state ?? null };
+    }
+    const f = new view.camera.position.constructor(0, 0, -1).applyQuaternion(view.camera.quaternion);
+    out.camera = [f.x, f.y, -f.z];
+    out.scene = model.scene;
+    return out;
+  }, tails);
+}
+
+// The thumb on the on-screen joystick: held at the stick's centre plus `dir` (x right, y up) of
+// its radius; null lifts it.
+async function thumb(page, dir, state) {
+  if (!dir) {
+    if (state.down) { await page.mouse.up(); state.down = false; }
+    return;
+  }
+  const box = await page.evaluate(() => {
+    const el = [...document.querySelectorAll('.joystick')].find((e) => e.checkVisibility());
+    if (!el) return null;
+    const r = el.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2, r: Math.min(r.width, r.height) / 2 };
+  });
+  assert.ok(box, 'the on-screen joystick shows');
+  if (!state.down) { await page.mouse.move(box.x, box.y); await page.mouse.down(); state.down = true; }
+  await page.mouse.move(box.x + dir[0] * box.r * 0.9, box.y - dir[1] * box.r * 0.9);
+}
+
+// The stick direction that walks from the hero towards `target` as the camera looks.
+function steer(seen, target) {
+  const hero = seen['Level/Player'].pos;
+  const d = [target[0] - hero[0], target[2] - hero[2]];
+  const len = Math.hypot(d[0], d[1]);
+  const f = [seen.camera[0], seen.camera[2]];
+  const fl = Math.hypot(f[0], f[1]) || 1;
+  const ahead = [f[0] / fl, f[1] / fl];
+  const right = [ahead[1], -ahead[0]];
+  return { distance: len, dir: [(d[0] * right[0] + d[1] * right[1]) / len, (d[0] * ahead[0] + d[1] * ahead[1]) / len] };
+}
+
+// Mission 0: walk to the cell gate, then beat the guard with the controller punch (key J),
+// turning into the giant (key T) when offered; until the success dialog shows.
+async function playMissionZero(page) {
+  const gate = 'Missions/Mission0/CellGate';
+  const guard = 'Missions/Mission0/Guard';
+  const stick = { down: false };
+  const start = Date.now();
+  let fightShot = false;
+  let lastPunch = 0;
+  while (Date.now() - start < 180000) {
+    if (await shown(page, 'Canvas/SuccessPanel')) break;
+    if (await shown(page, 'Canvas/RateUsPanel')) { await thumb(page, null, stick); await click(page, 'RateUsPanel/Later'); continue; }
+    assert.ok(!(await shown(page, 'Canvas/FailedPanel')), 'mission 0 failed');
+    const seen = await look(page, ['Level/Player', gate, guard]);
+    if (!seen['Level/Player']) { await sleep(100); continue; }
+    const foe = seen[guard]?.visible && !/dead|death/i.test(seen[guard].state ?? '') ? seen[guard] : null;
+    const target = foe ?? (seen[gate]?.visible ? seen[gate] : null);
+    if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
+    const s = steer(seen, target.pos);
+    if (s.distance > (foe ? 0.8 : 0.4)) await thumb(page, s.dir, stick);
+    else await thumb(page, null, stick);
+    if (foe && s.distance < 2.5 && Date.now() - lastPunch > 250) {
+      lastPunch = Date.now();
+      await page.keyboard.press('KeyJ');
+      if (await shown(page, 'Controls/Transform')) await page.keyboard.press('KeyT');
+      if (!fightShot && s.distance < 1.2) {
+        await waitShown(page, 'Canvas/Controls/Punch1', 1000);
+        await shoot(page, 'jail_fight');
+        fightShot = true;
+      }
+    }
+    await sleep(60);
+  }
+  await thumb(page, null, stick);
+  assert.ok(await shown(page, 'Canvas/SuccessPanel'), 'mission 0 was not won in 3 minutes');
+  assert.ok(fightShot, 'the fight was never close enough for its screenshot');
+}
+
+async function throughMenus(page) {
+  await click(page, 'ConsentPanel/Accept');
+  await waitScene(page, 'MainMenu');
+  await waitShown(page, 'Canvas/Play');
+  await sleep(500);
+  await shoot(page, 'main_menu');
+  await click(page, 'Canvas/Play');
+  await waitScene(page, 'Shop');
+  await sleep(500);
+  await shoot(page, 'shop');
+  await click(page, 'Canvas/Play');
+  await waitScene(page, 'LevelSelect');
+  await click(page, 'Scroll/Level1');
+  await waitScene(page, 'MissionSelect');
+  await click(page, 'Missions/Mission1');
+  if ((await scene(page)) === 'MissionSelect') {
+    await sleep(300);
+    if ((await scene(page)) === 'MissionSelect') await click(page, 'Canvas/Next');
+  }
+  await waitScene(page, 'Scene');
+}
+
+// A level started straight from the command line, looked at after `seconds` of play.
+async function lookAt(browser, home, sceneName, shot, seconds) {
+  const server = startServer(home, ['--scene', sceneName, '--mission', '0']);
+  try {
+    const page = await openPage(browser, await server.url);
+    await waitScene(page, sceneName);
+    await sleep(seconds * 1000);
+    await waitShown(page, 'Canvas/Controls');
+    await shoot(page, shot);
+    await page.close();
+  } finally {
+    await stopServer(server);
+  }
+}
+
+async function main() {
+  mkdirSync(artifacts, { recursive: true });
+  const home = mkdtempSync(path.join(tmpdir(), 'brawl-e2e-'));
+  const browser = await launchBrowser(path.join(home, 'profile'));
+  try {
+    const server = startServer(home);
+    try {
+      const page = await openPage(browser, await server.url);
+      assert.equal(await page.evaluate(() => window.brawl.model.role), 'control');
+      await throughMenus(page);
+      await playMissionZero(page);
+      await shoot(page, 'jail_won');
+      await page.close();
+    } catch (e) {
+      throw new Error(`${e.message}\n-- brawl serve said:\n${server.log()}`);
+    } finally {
+      await stopServer(server);
+    }
+    await lookAt(browser, home, 'City', 'city_traffic', 4);
+    await lookAt(browser, home, 'Rescue', 'rescue_fire', 8);
+  } finally {
+    await browser.close();
+    rmSync(home, { recursive: true, force: true });
+  }
+  assert.deepEqual(problems, [], 'the page logged errors');
+  console.log('e2e: all screens passed');
+}
+
+main().catch((e) => { console.error(e.stack ?? e); process.exit(1); });
