@@ -29,7 +29,19 @@ struct RunOptions {
     std::optional<int> fps;
 };
 
+struct ServeOptions {
+    std::string scene;
+    std::optional<int> mission;
+    uint64_t seed = 1;
+    int port = 8080;
+    std::string host = "127.0.0.1";
+    std::string record;  // write the page's inputs as a scenario file at the end
+    bool fresh = false;  // a temporary data folder instead of the user's
+};
+
 int play(const CommonOptions& common, const PlayOptions& options);
+// Runs the game in real time for the page in a browser until SIGINT or SIGTERM.
+int serve(const CommonOptions& common, const ServeOptions& options);
 int run(const CommonOptions& common, const RunOptions& options);
 int types(bool as_json);
 

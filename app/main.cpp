@@ -60,6 +60,23 @@ int main(int argc, char** argv) {
     run_cmd->add_option("--seed", run.seed, "override the scenario's seed");
     run_cmd->add_option("--fps", run.fps, "override the scenario's frames per second")->check(CLI::Range(1, 1000));
 
+    brawl::ServeOptions serve;
+    auto* serve_cmd = cli.add_subcommand("serve", "run the game in real time for a page in a browser (until Ctrl-C)");
+    serve_cmd->add_option("--assets", common.assets, "content folder")->check(CLI::ExistingDirectory);
+    auto* data_opt = serve_cmd->add_option("--data-dir", common.data_dir,
+                                           "persistent-data folder (default: $XDG_DATA_HOME/brawl, else ~/.local/share/brawl)")
+                         ->check(brawl::writable_folder());
+    serve_cmd->add_flag("--fresh", serve.fresh, "start from a fresh temporary data folder, removed at the end")->excludes(data_opt);
+    auto* serve_scene = serve_cmd->add_option("--scene", serve.scene, "scene to start in (default: the start-up scene)")
+                            ->check(brawl::not_empty());
+    serve_cmd->add_option("--mission", serve.mission, "mission index for --scene")->check(brawl::mission_index())->needs(serve_scene);
+    serve_cmd->add_option("--seed", serve.seed, "random seed")->check(CLI::NonNegativeNumber);
+    serve_cmd->add_option("--port", serve.port, "port for the page (0: any free one)")->check(CLI::Range(0, 65535));
+    serve_cmd->add_option("--host", serve.host, "address to listen on (default 127.0.0.1; any other is reachable from the network)")
+        ->check(brawl::not_empty());
+    serve_cmd->add_option("--record", serve.record, "write the page's inputs as a scenario file for `brawl run`")
+        ->check(brawl::writable_file());
+
     bool types_json = false;
     auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");
     types_cmd->add_flag("--json", types_json, "as JSON");
@@ -78,6 +95,7 @@ int main(int argc, char** argv) {
     try {
         if (*play_cmd) return brawl::play(common, play);
         if (*run_cmd) return brawl::run(common, run);
+        if (*serve_cmd) return brawl::serve(common, serve);
         if (*types_cmd) return brawl::types(types_json);
         if (*promo_cmd) return brawl::promo(promo);
     } catch (const std::exception& e) {

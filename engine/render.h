@@ -46,7 +46,13 @@ public:
     float field_of_view = 60.0f;
     float near_clip = 0.3f;
     float far_clip = 1000.0f;
+    // Grows each time a camera is enabled: the most recently enabled camera shows the scene.
+    uint64_t enable_order() const { return enable_order_; }
+    void on_enable() override;
     static void reflect(TypeBuilder<Camera>& t);
+
+private:
+    uint64_t enable_order_ = 0;
 };
 
 // An effect that plays on its object (sparks, smoke, fire): data only, headless.

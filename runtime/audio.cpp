@@ -6,9 +6,14 @@
 
 namespace engine {
 namespace {
-void trace_sound(const std::string& path, const std::shared_ptr<AudioClip>& clip) {
+// The trace and the page hear the same plays.
+void report_sound(GameObject* source, const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume,
+                  bool loop) {
     Runtime* rt = Runtime::current_or_null();
-    if (rt && rt->trace()) rt->trace()->emit("sound", {{"path", path}, {"clip", clip ? clip->name : ""}});
+    if (!rt) return;
+    const std::string name = clip ? clip->name : "";
+    if (rt->trace()) rt->trace()->emit("sound", {{"path", source ? source->path() : ""}, {"clip", name}});
+    if (rt->live_events()) rt->live_events()->sound(source, name, position, volume, loop);
 }
 }  // namespace
 
@@ -16,14 +21,14 @@ void AudioSource::play() {
     if (!is_active_and_enabled()) return;
     playing_ = true;
     started_at_ = Runtime::current().real_time();
-    trace_sound(game_object().path(), clip);
+    report_sound(&game_object(), clip, transform().position(), volume, loop);
 }
 
 void AudioSource::stop() { playing_ = false; }
 
-void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float) {
+void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& c, float volume_scale) {
     if (!is_active_and_enabled() || !c) return;
-    trace_sound(game_object().path(), c);
+    report_sound(&game_object(), c, transform().position(), volume * volume_scale, false);
 }
 
 bool AudioSource::is_playing() const {
@@ -47,8 +52,8 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
 BRAWL_COMPONENT(AudioSource)
 
 namespace audio {
-void play_clip_at_point(const std::shared_ptr<AudioClip>& clip, const glm::vec3&, float) {
-    if (clip) trace_sound("", clip);
+void play_clip_at_point(const std::shared_ptr<AudioClip>& clip, const glm::vec3& position, float volume) {
+    if (clip) report_sound(nullptr, clip, position, volume, false);
 }
 }  // namespace audio
 

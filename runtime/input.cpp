@@ -5,11 +5,6 @@
 #include "runtime/runtime.h"
 
 namespace engine {
-namespace {
-constexpr const char* key_names[] = {"LeftArrow", "RightArrow", "UpArrow", "DownArrow", "Space", "Escape", "Return",
-                                     "A",         "D",          "S",       "W",         "F",     "E",      "Q"};
-static_assert(sizeof(key_names) / sizeof(key_names[0]) == static_cast<size_t>(input::Key::Count));
-}  // namespace
 
 void InputState::new_frame(int64_t frame) {
     down.fill(false);
@@ -45,17 +40,39 @@ void InputState::press(input::Key k, int64_t frame, int frames) {
     release_at[i] = static_cast<int>(frame + std::max(frames, 1));
 }
 
-bool key_from_name(std::string_view name, input::Key& out) {
-    for (size_t i = 0; i < static_cast<size_t>(input::Key::Count); ++i) {
-        if (name == key_names[i]) {
-            out = static_cast<input::Key>(i);
-            return true;
-        }
-    }
-    return false;
+void InputState::hold(input::Key k) {
+    const auto i = static_cast<size_t>(k);
+    if (!held[i]) down[i] = true;
+    held[i] = true;
+    release_at[i] = 0;
 }
 
-const char* key_name(input::Key k) { return key_names[static_cast<size_t>(k)]; }
+void InputState::release(input::Key k, int64_t frame) {
+    const auto i = static_cast<size_t>(k);
+    if (!held[i]) return;
+    if (down[i]) {
+        release_at[i] = static_cast<int>(frame + 1);
+        return;
+    }
+    held[i] = false;
+    up[i] = true;
+    release_at[i] = 0;
+}
+
+void InputState::hold_button(const std::string& name) {
+    if (!buttons_held[name]) buttons_down[name] = true;
+    buttons_held[name] = true;
+    button_release_at.erase(name);
+}
+
+void InputState::release_button(const std::string& name, int64_t frame) {
+    if (!buttons_held[name]) return;
+    if (buttons_down[name]) {
+        button_release_at[name] = frame + 1;
+        return;
+    }
+    buttons_held[name] = false;
+}
 
 namespace input {
 namespace {

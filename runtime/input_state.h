@@ -25,6 +25,12 @@ struct InputState {
     // A key pressed now and released after `frames` frames (1: a tap).
     void press(input::Key k, int64_t frame, int frames = 1);
     void press_button(const std::string& name, int64_t frame, int frames = 1);
+    // Held from now until release (a page's key or button down, then up). A release in the
+    // frame of the press lets it go at the next frame, as a one-frame tap does.
+    void hold(input::Key k);
+    void release(input::Key k, int64_t frame);
+    void hold_button(const std::string& name);
+    void release_button(const std::string& name, int64_t frame);
 };
 
 // Key names as scenarios write them ("RightArrow", "Space", ...); false when unknown.

@@ -24,6 +24,11 @@ BRAWL_COMPONENT(SpriteRenderer)
 void MeshFilter::reflect(TypeBuilder<MeshFilter>& t) { t.field("mesh", &MeshFilter::mesh); }
 BRAWL_COMPONENT(MeshFilter)
 
+void Camera::on_enable() {
+    static uint64_t enables = 0;
+    enable_order_ = ++enables;
+}
+
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("field_of_view", &Camera::field_of_view).field("near_clip", &Camera::near_clip).field("far_clip", &Camera::far_clip);
 }

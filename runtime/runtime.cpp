@@ -535,6 +535,7 @@ void Runtime::load_scene_now(int build_index) {
     for (GameObject* r : new_roots) hierarchy_changed(*r);
     // The navigation mesh is built from the static colliders the scene just woke.
     navigation_->scene_loaded();
+    ++scene_loads_;
     if (Trace* t = trace()) t->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
     if (pending_async_) {
         pending_async_->done_ = true;

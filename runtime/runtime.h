@@ -34,6 +34,16 @@ class Trace;
 class HttpClient;
 
 // Feeds the frame's input: a scenario, the autopilot, a test.
+// Receives what the page plays and opens as it happens (`brawl serve`); the trace keeps its own
+// events for the same moments.
+class LiveEvents {
+public:
+    virtual ~LiveEvents() = default;
+    // `source` is the playing object, null for a clip played at a point.
+    virtual void sound(GameObject* source, const std::string& clip, const glm::vec3& position, float volume, bool loop) = 0;
+    virtual void url(const std::string& address) = 0;
+};
+
 class InputDriver {
 public:
     virtual ~InputDriver() = default;
@@ -79,6 +89,8 @@ public:
     void shutdown();
 
     void set_input(InputDriver* input) { input_ = input; }
+    void set_live_events(LiveEvents* events) { live_events_ = events; }
+    LiveEvents* live_events() const { return live_events_; }
     // Starts measuring frame costs afresh, or stops and keeps the figures; off unless asked.
     void measure_costs(bool on);
     const FrameCosts& costs() const { return costs_; }
@@ -140,6 +152,8 @@ public:
     void request_load(int build_index);
     const SceneLoad& request_load_async(int build_index);
     int active_scene_index() const { return active_scene_; }
+    // How many scene loads have finished; a reload of the same scene counts too.
+    int64_t scene_loads() const { return scene_loads_; }
     std::string active_scene_name() const;
 
     // Per-object "refused a non-finite value" logging, once per object.
@@ -199,6 +213,7 @@ private:
     Scheduler scheduler_;
     Rng rng_;
     InputDriver* input_ = nullptr;
+    LiveEvents* live_events_ = nullptr;
     InputState input_state_;
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<NavigationSystem> navigation_;
@@ -232,6 +247,7 @@ private:
     std::set<std::string, std::less<>> warned_;  // texts warn_once has logged
 
     int active_scene_ = -1;
+    int64_t scene_loads_ = 0;
     std::optional<int> pending_load_;
     std::unique_ptr<SceneLoad> pending_async_;
     std::unique_ptr<SceneLoad> finished_async_;

@@ -7,6 +7,12 @@
 #include "runtime/runtime.h"
 
 namespace engine {
+namespace backend::anim {
+class ControllerInstance;
+}
+
+// The controller an animator runs, read by the browser view; null before it has one.
+const backend::anim::ControllerInstance* controller_instance(const Animator& a);
 
 class AnimationSystem {
 public:

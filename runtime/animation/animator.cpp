@@ -151,6 +151,10 @@ AnimatorStateInfo Animator::current_state_info() const {
     return info;
 }
 
+const backend::anim::ControllerInstance* controller_instance(const Animator& a) {
+    return a.state ? a.state->instance.get() : nullptr;
+}
+
 bool Animator::is_in_transition() const { return state && state->instance && state->instance->in_transition(); }
 
 void Animator::reflect(TypeBuilder<Animator>& t) {

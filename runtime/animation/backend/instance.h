@@ -59,6 +59,16 @@ public:
     bool in_transition() const { return next_.has_value(); }
     const State* next_state() const { return next_ ? &data_->states[next_->state] : nullptr; }
     const ControllerData& data() const { return *data_; }
+    // The value of parameter i of data().parameters: ints and floats as numbers, bools and
+    // triggers as 0 or 1.
+    double value_at(int i) const {
+        const Value& v = values_[static_cast<size_t>(i)];
+        switch (data_->parameters[static_cast<size_t>(i)].type) {
+            case ParamType::Int: return v.i;
+            case ParamType::Float: return v.f;
+            default: return v.b ? 1.0 : 0.0;
+        }
+    }
 
 private:
     struct Playing {

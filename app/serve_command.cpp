@@ -1,0 +1,144 @@
+// `brawl serve`: the game in real time, its screen, speaker and controller a page in a browser.
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/commands.h"
+#include "app/web_server.h"
+#include "runtime/live/images.h"
+#include "runtime/prefs_store.h"
+#include "runtime/session.h"
+
+namespace fs = std::filesystem;
+
+namespace brawl {
+namespace {
+
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void on_stop_signal(int) { stop_requested = 1; }
+
+// 128 random bits from OpenSSL, as 32 hex digits.
+std::string new_token() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the token (OpenSSL)");
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex.push_back(digits[b >> 4]);
+        hex.push_back(digits[b & 15]);
+    }
+    return hex;
+}
+
+// The user's saved progress lives here unless told otherwise: $XDG_DATA_HOME/brawl, else
+// ~/.local/share/brawl.
+std::string user_data_dir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "brawl").string();
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) throw std::runtime_error("no HOME for the data folder: give --data-dir or --fresh");
+    return (fs::path(home) / ".local/share/brawl").string();
+}
+
+bool is_loopback(const std::string& host) { return host.rfind("127.", 0) == 0 || host == "::1" || host == "localhost"; }
+
+std::string url_host(const std::string& host) { return host.find(':') != std::string::npos ? "[" + host + "]" : host; }
+
+nlohmann::json saved_progress(engine::Runtime& rt) {
+    nlohmann::json prefs = nlohmann::json::object();
+    for (auto& [key, value] : rt.prefs().all()) {
+        if (auto* i = std::get_if<int>(&value)) prefs[key] = *i;
+        else prefs[key] = std::get<std::string>(value);
+    }
+    return prefs;
+}
+
+}  // namespace
+
+int serve(const CommonOptions& common, const ServeOptions& options) {
+    std::shared_ptr<engine::Content> content;
+    try {
+        content = engine::Content::load(assets_dir(common));
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return 2;
+    }
+    engine::Scenario scenario;
+    scenario.seed = options.seed;
+    scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
+    if (!options.scene.empty()) {
+        scenario.scene = options.scene;
+        scenario.mission = options.mission.value_or(4);
+        if (engine::Session::scene_index(*content, scenario.scene) < 0) {
+            std::cerr << "brawl: --scene: no scene '" << options.scene << "' in the build list (" << assets_dir(common)
+                      << "/build.json)\n";
+            return 2;
+        }
+    }
+    std::string data_path = options.fresh ? std::string() : common.data_dir.empty() ? user_data_dir() : common.data_dir;
+    if (!data_path.empty()) fs::create_directories(data_path);
+    DataDir data(data_path);
+
+    const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
+    engine::Session session(content, scenario, data.path(), nullptr);
+    engine::Runtime& rt = session.runtime();
+    engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt), true};
+    engine::live::LiveInput input;
+    rt.set_input(&input);
+    session.start();
+
+    std::unique_ptr<engine::live::Hub> hub;
+    const auto clock_now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    WebServerEvents events;
+    events.opened = [&](int c) { hub->opened(c); };
+    events.received = [&](int c, std::string_view text) { hub->received(c, text, clock_now()); };
+    events.closed = [&](int c) { hub->closed(c); };
+    events.image = [](std::string_view id_and_slot) { return engine::live::image_png(id_and_slot); };
+    const std::string token = new_token();
+    WebServer server({options.host, options.port, token, BRAWL_WEB_DIR}, events);
+    hub = std::make_unique<engine::live::Hub>(rt, server, input);
+
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+    if (!is_loopback(options.host))
+        std::cerr << "brawl: warning: the game is reachable from the network on " << options.host
+                  << "; anyone with the address and its token can play\n";
+    std::cout << "Open http://" << url_host(options.host) << ":"
+              << server.port() << "/?t=" << token << std::endl;
+
+    // Frames are due at the game's rate on the steady clock; between them the network is served.
+    // A late frame moves the schedule on instead of running a burst to catch up.
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / scenario.fps));
+    auto due = Clock::now() + period;
+    while (!stop_requested && !rt.quit_requested()) {
+        server.poll_until(due);
+        if (stop_requested) break;
+        if (Clock::now() < due) continue;
+        rt.frame();
+        hub->after_frame();
+        due += period;
+        if (due < Clock::now()) due = Clock::now();
+    }
+
+    hub->bye();
+    session.finish();
+    server.shut_down(std::chrono::milliseconds(500));
+    hub.reset();
+    if (!options.record.empty()) {
+        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+        out << engine::live::recording(start, input, rt.frame_count()).dump(1) << "\n";
+        if (!out) {
+            std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace brawl

@@ -1,0 +1,267 @@
+// Boost.Beast lives in this file only: it takes long to compile and the rest never needs it.
+#include <utility>  // before Asio: Boost 1.74's awaitable.hpp needs std::exchange under C++20
+
+#include "app/web_server.h"
+
+#include <openssl/crypto.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/static_files.h"
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+namespace brawl {
+namespace {
+
+// A message over the protocol's 4 KiB is refused with an error and the socket stays; far
+// bigger ones close it.
+constexpr size_t max_frame_bytes = 64 * 1024;
+
+bool same_token(const std::string& given, const std::string& token) {
+    return given.size() == token.size() && CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
+}
+
+}  // namespace
+
+class WsSession;
+
+struct WebServer::Impl {
+    WebServerOptions options;
+    WebServerEvents events;
+    net::io_context io;
+    tcp::acceptor acceptor{io};
+    int next_connection = 1;
+    std::map<int, std::shared_ptr<WsSession>> sockets;
+    bool stopping = false;
+
+    void accept();
+    void serve_http(tcp::socket socket);
+};
+
+class WsSession : public std::enable_shared_from_this<WsSession> {
+public:
+    WsSession(WebServer::Impl& server, int id, tcp::socket socket) : server_(server), id_(id), ws_(std::move(socket)) {}
+
+    void run(http::request<http::string_body> request) {
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(max_frame_bytes);
+        ws_.text(true);
+        ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return self->gone();
+            self->open_ = true;
+            if (self->server_.events.opened) self->server_.events.opened(self->id_);
+            self->read();
+        });
+    }
+
+    void send(std::string text) {
+        if (!open_ || closing_) return;
+        queue_.push_back(std::move(text));
+        if (!writing_) write();
+    }
+    bool idle() const { return !writing_ && queue_.empty(); }
+    // Closes after what is queued has been written: 1008 (policy) for a refused page, 1000
+    // (normal) when the game ends.
+    void close(bool policy) {
+        if (closing_) return;
+        closing_ = true;
+        code_ = policy ? websocket::close_code::policy_error : websocket::close_code::normal;
+        if (!writing_) finish();
+    }
+
+private:
+    void read() {
+        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) return self->gone();
+            const std::string text = beast::buffers_to_string(self->buffer_.data());
+            self->buffer_.consume(self->buffer_.size());
+            if (!self->closing_ && self->server_.events.received) self->server_.events.received(self->id_, text);
+            self->read();
+        });
+    }
+    void write() {
+        writing_ = true;
+        ws_.async_write(net::buffer(queue_.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+            self->writing_ = false;
+            if (ec) return self->gone();
+            self->queue_.pop_front();
+            if (!self->queue_.empty()) self->write();
+            else if (self->closing_) self->finish();
+        });
+    }
+    void finish() {
+        queue_.clear();
+        ws_.async_close(code_, [self = shared_from_this()](beast::error_code) { self->gone(); });
+    }
+    // The socket ended: the page is told of no more, the server forgets it.
+    void gone() {
+        if (gone_) return;
+        gone_ = true;
+        const bool was_open = open_;
+        open_ = false;
+        auto keep = shared_from_this();
+        server_.sockets.erase(id_);
+        if (was_open && server_.events.closed) server_.events.closed(id_);
+    }
+
+    WebServer::Impl& server_;
+    int id_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+    std::deque<std::string> queue_;
+    websocket::close_code code_ = websocket::close_code::normal;
+    bool open_ = false, writing_ = false, closing_ = false, gone_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(WebServer::Impl& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {}
+
+    void read() {
+        parser_.emplace();
+        parser_->header_limit(16 * 1024);
+        parser_->body_limit(4 * 1024);
+        stream_.expires_after(std::chrono::seconds(30));
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) return void(self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec));
+            self->handle(self->parser_->release());
+        });
+    }
+
+private:
+    void handle(http::request<http::string_body> req) {
+        const std::string target(req.target());
+        const std::string path = target.substr(0, target.find('?'));
+        const WebServerOptions& o = server_.options;
+        if (websocket::is_upgrade(req)) {
+            const std::string origin(req[http::field::origin]);
+            const bool origin_ok = req.find(http::field::origin) == req.end() || origin == "http://" + std::string(req[http::field::host]);
+            if (path != "/ws" || !same_token(query_value(target, "t"), o.token) || !origin_ok || server_.stopping)
+                return respond(req, http::status::forbidden, "forbidden\n", "text/plain");
+            const int id = server_.next_connection++;
+            auto ws = std::make_shared<WsSession>(server_, id, stream_.release_socket());
+            server_.sockets[id] = ws;
+            ws->run(std::move(req));
+            return;
+        }
+        if (req.method() != http::verb::get && req.method() != http::verb::head)
+            return respond(req, http::status::method_not_allowed, "GET only\n", "text/plain");
+        const bool index = path == "/" || path == "/index.html";
+        const bool token_given = same_token(query_value(target, "t"), o.token);
+        const bool cookie_ok = same_token(cookie_value(std::string(req[http::field::cookie]), "brawl"), o.token);
+        if (index ? !(token_given || cookie_ok) : !cookie_ok)
+            return respond(req, http::status::forbidden, "open the address brawl serve printed\n", "text/plain");
+        if (path.rfind("/img/", 0) == 0) {
+            const auto png = server_.events.image ? server_.events.image(std::string_view(path).substr(5)) : std::nullopt;
+            if (!png) return respond(req, http::status::not_found, "not found\n", "text/plain");
+            return respond(req, http::status::ok, *png, "image/png");
+        }
+        const auto file = resolve_static(o.web_root, path);
+        std::ostringstream body;
+        if (file) body << std::ifstream(*file, std::ios::binary).rdbuf();
+        if (!file) return respond(req, http::status::not_found, "not found\n", "text/plain");
+        respond(req, http::status::ok, body.str(), content_type(*file), index && token_given);
+    }
+
+    void respond(const http::request<http::string_body>& req, http::status status, std::string body, const char* type,
+                 bool set_cookie = false) {
+        auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
+        res->set(http::field::server, "brawl");
+        res->set(http::field::content_type, type);
+        res->set(http::field::cache_control, "no-store");
+        res->set("X-Content-Type-Options", "nosniff");
+        if (set_cookie)
+            res->set(http::field::set_cookie, "brawl=" + server_.options.token + "; HttpOnly; SameSite=Strict; Path=/");
+        res->keep_alive(req.keep_alive());
+        const bool head = req.method() == http::verb::head;
+        res->body() = std::move(body);
+        res->prepare_payload();
+        if (head) res->body().clear();
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
+            if (ec || !res->keep_alive()) return void(self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec));
+            self->read();
+        });
+    }
+
+    WebServer::Impl& server_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+};
+
+void WebServer::Impl::accept() {
+    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+        if (stopping) return;
+        if (!ec) std::make_shared<HttpSession>(*this, std::move(socket))->read();
+        accept();
+    });
+}
+
+WebServer::WebServer(WebServerOptions options, WebServerEvents events) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    impl_->events = std::move(events);
+    beast::error_code ec;
+    const auto address = net::ip::make_address(impl_->options.host, ec);
+    if (ec) throw std::runtime_error("--host: '" + impl_->options.host + "' is no IP address");
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(impl_->options.port));
+    auto& a = impl_->acceptor;
+    a.open(endpoint.protocol(), ec);
+    if (!ec) a.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) a.bind(endpoint, ec);
+    if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+    if (ec)
+        throw std::runtime_error("cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port) + ": " +
+                                 ec.message());
+    impl_->accept();
+}
+
+WebServer::~WebServer() {
+    impl_->stopping = true;
+    impl_->sockets.clear();
+}
+
+int WebServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+
+void WebServer::poll_until(std::chrono::steady_clock::time_point deadline) {
+    if (impl_->io.stopped()) impl_->io.restart();
+    impl_->io.run_until(deadline);
+}
+
+void WebServer::shut_down(std::chrono::milliseconds grace) {
+    impl_->stopping = true;
+    beast::error_code ec;
+    impl_->acceptor.close(ec);
+    for (auto& [id, s] : std::map(impl_->sockets)) s->close(false);
+    const auto until = std::chrono::steady_clock::now() + grace;
+    while (!impl_->sockets.empty() && std::chrono::steady_clock::now() < until) poll_until(std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
+}
+
+void WebServer::send(int connection, std::string text) {
+    if (auto it = impl_->sockets.find(connection); it != impl_->sockets.end()) it->second->send(std::move(text));
+}
+
+bool WebServer::idle(int connection) const {
+    auto it = impl_->sockets.find(connection);
+    return it != impl_->sockets.end() && it->second->idle();
+}
+
+void WebServer::close(int connection) {
+    if (auto it = impl_->sockets.find(connection); it != impl_->sockets.end()) it->second->close(true);
+}
+
+}  // namespace brawl

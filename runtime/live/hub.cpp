@@ -1,0 +1,110 @@
+#include "runtime/live/hub.h"
+
+#include "runtime/live/ids.h"
+
+namespace engine::live {
+
+Hub::Hub(Runtime& rt, Transport& transport, LiveInput& input) : rt_(rt), transport_(transport), input_(input) {
+    rt_.set_live_events(this);
+}
+
+Hub::~Hub() {
+    if (rt_.live_events() == this) rt_.set_live_events(nullptr);
+}
+
+void Hub::send(int connection, const json& message) {
+    transport_.send(connection, message.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+void Hub::opened(int connection) {
+    bool controlled = false;
+    for (auto& [c, p] : pages_) controlled = controlled || p.control;
+    Page& page = pages_[connection];
+    page.control = !controlled;
+    send(connection, {{"t", "hello"}, {"v", 1}, {"role", page.control ? "control" : "watch"}, {"fps", rt_.options().fps},
+                      {"ref", {1280, 720}}});
+    send(connection, page.mirror.snapshot(rt_));
+    page.snapshot_due = false;
+}
+
+void Hub::closed(int connection) {
+    auto it = pages_.find(connection);
+    if (it == pages_.end()) return;
+    const bool was_control = it->second.control;
+    pages_.erase(it);
+    if (!was_control) return;
+    for (auto& [c, p] : pages_) {
+        if (p.closing) continue;
+        p.control = true;
+        send(c, {{"t", "role"}, {"role", "control"}});
+        return;
+    }
+}
+
+void Hub::refuse(int connection, Page& page, const std::string& why) {
+    send(connection, {{"t", "error"}, {"msg", why}});
+    if (++page.refusals >= max_refusals_in_a_row) {
+        send(connection, {{"t", "error"}, {"msg", std::to_string(max_refusals_in_a_row) + " refusals in a row"}});
+        page.closing = true;
+        transport_.close(connection);
+    }
+}
+
+void Hub::received(int connection, std::string_view text, double now) {
+    auto it = pages_.find(connection);
+    if (it == pages_.end() || it->second.closing) return;
+    Page& page = it->second;
+    if (page.window_start < 0 || now - page.window_start >= 1.0) {
+        page.window_start = now;
+        page.window_messages = 0;
+    }
+    if (++page.window_messages > max_messages_per_second) {
+        send(connection, {{"t", "error"}, {"msg", "more than " + std::to_string(max_messages_per_second) + " messages in a second"}});
+        page.closing = true;
+        transport_.close(connection);
+        return;
+    }
+    Parsed parsed = parse_message(text);
+    if (!parsed.message) return refuse(connection, page, parsed.error);
+    if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
+    if (std::string why = check_target(*parsed.message); !why.empty()) return refuse(connection, page, why);
+    if (!input_.push(connection, *parsed.message)) return refuse(connection, page, "too many inputs waiting for the next frame");
+    page.refusals = 0;
+}
+
+void Hub::after_frame() {
+    for (const LiveInput::Pong& p : input_.take_pongs())
+        if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_.frame_count()}});
+    for (auto& [connection, page] : pages_) {
+        if (page.closing || !transport_.idle(connection)) continue;
+        json u = page.mirror.update(rt_);
+        if (u["t"] == "u") {
+            for (json& s : page.sounds) u["sound"].push_back(std::move(s));
+            for (std::string& a : page.urls) u["url"].push_back(std::move(a));
+            page.sounds.clear();
+            page.urls.clear();
+        }
+        send(connection, u);
+    }
+}
+
+void Hub::bye() {
+    for (auto& [connection, page] : pages_) send(connection, {{"t", "bye"}});
+}
+
+void Hub::sound(GameObject* source, const std::string& clip, const glm::vec3& position, float volume, bool loop) {
+    json s = {{"id", source ? id_of(*source) : 0}, {"clip", clip}, {"pos", vec_json(position)}, {"vol", round3(volume)}, {"loop", loop}};
+    for (auto& [c, page] : pages_) {
+        if (page.sounds.size() == max_events) page.sounds.pop_front();
+        page.sounds.push_back(s);
+    }
+}
+
+void Hub::url(const std::string& address) {
+    for (auto& [c, page] : pages_) {
+        if (page.urls.size() == max_events) page.urls.pop_front();
+        page.urls.push_back(address);
+    }
+}
+
+}  // namespace engine::live

@@ -1,0 +1,69 @@
+#pragma once
+// The pages of one `brawl serve`: their roles, their mirrors and events, the checks of what they
+// send, and the messages they get after each frame. Runs on the main thread, between frames; the
+// network sits behind Transport.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "runtime/live/live_input.h"
+#include "runtime/live/mirror.h"
+
+namespace engine::live {
+
+// What the hub needs of the network: queue a text frame, tell whether a connection has nothing
+// left to write, close one (1008, policy) after what is queued.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void send(int connection, std::string text) = 0;
+    virtual bool idle(int connection) const = 0;
+    virtual void close(int connection) = 0;
+};
+
+class Hub : public LiveEvents {
+public:
+    static constexpr size_t max_events = 64;        // of each kind, per page
+    static constexpr int max_messages_per_second = 200;
+    static constexpr int max_refusals_in_a_row = 20;
+
+    Hub(Runtime& rt, Transport& transport, LiveInput& input);
+    ~Hub() override;
+
+    // hello and a snapshot; the first page controls, later ones watch.
+    void opened(int connection);
+    // `now` in seconds on a steady clock, for the flood limit.
+    void received(int connection, std::string_view text, double now);
+    void closed(int connection);
+    // After each frame: pongs, then a `u` (or a snapshot) to every page whose last write is done.
+    void after_frame();
+    // `bye` to every page.
+    void bye();
+
+    void sound(GameObject* source, const std::string& clip, const glm::vec3& position, float volume, bool loop) override;
+    void url(const std::string& address) override;
+
+private:
+    struct Page {
+        bool control = false;
+        bool snapshot_due = true;
+        Mirror mirror;
+        std::deque<json> sounds;
+        std::deque<std::string> urls;
+        double window_start = -1;
+        int window_messages = 0;
+        int refusals = 0;
+        bool closing = false;
+    };
+    void refuse(int connection, Page& page, const std::string& why);
+    void send(int connection, const json& message);
+
+    Runtime& rt_;
+    Transport& transport_;
+    LiveInput& input_;
+    std::map<int, Page> pages_;  // by connection, which count up: the first is the longest connected
+};
+
+}  // namespace engine::live

@@ -1,0 +1,98 @@
+#include "runtime/live/live_input.h"
+
+#include "engine/ui.h"
+#include "runtime/input_state.h"
+#include "runtime/live/ids.h"
+
+namespace engine::live {
+
+std::string check_target(const Message& m) {
+    if (m.kind != Message::Kind::Tap) return {};
+    auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
+    if (!obj) return "unknown id " + std::to_string(m.id);
+    if (!obj->get_component<Button>()) return "id " + std::to_string(m.id) + " (" + obj->path() + ") is no button";
+    return {};
+}
+
+bool LiveInput::push(int connection, const Message& m) {
+    if (queue_.size() >= max_queued) return false;
+    queue_.push_back({connection, m});
+    return true;
+}
+
+void LiveInput::deliver(Runtime& rt) {
+    while (!queue_.empty()) {
+        Queued q = std::move(queue_.front());
+        queue_.pop_front();
+        apply(rt, q.connection, q.message);
+    }
+}
+
+void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
+    const int64_t frame = rt.frame_count();
+    InputState& in = rt.input_state();
+    switch (m.kind) {
+        case Message::Kind::Tap: {
+            // Checked when it arrived; the object may have gone since.
+            auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
+            Button* b = obj ? obj->get_component<Button>() : nullptr;
+            if (!b) return;
+            steps_.push_back({frame, {{"tap", obj->path()}}});
+            b->tap();  // an inactive or non-interactable button does nothing
+            return;
+        }
+        case Message::Kind::Stick:
+            if (m.stick == in.joystick) return;
+            in.joystick = m.stick;
+            steps_.push_back({frame, {{"joystick", {m.stick.x, m.stick.y}}}});
+            return;
+        case Message::Kind::Key:
+        case Message::Kind::Button: {
+            const bool key = m.kind == Message::Kind::Key;
+            const std::string name = key ? key_name(m.key) : m.button;
+            const std::string slot = (key ? "key:" : "button:") + name;
+            auto open = held_.find(slot);
+            if (m.down) {
+                if (open != held_.end()) return;  // already held
+                held_[slot] = steps_.size();
+                steps_.push_back({frame, {{key ? "key" : "button", name}}});
+                if (key) in.hold(m.key);
+                else in.hold_button(name);
+            } else {
+                if (open == held_.end()) return;
+                steps_[open->second].until = frame;
+                held_.erase(open);
+                if (key) in.release(m.key, frame);
+                else in.release_button(name, frame);
+            }
+            return;
+        }
+        case Message::Kind::Ping: pongs_.push_back({connection, m.n}); return;
+    }
+}
+
+nlohmann::json LiveInput::steps(int64_t end_frame, int fps) const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Step& s : steps_) {
+        nlohmann::json step = {{"at", static_cast<double>(s.frame) / fps}};
+        step.update(s.step);
+        if (step.contains("key") || step.contains("button")) {
+            // Let go in the frame of the press, it goes up at the next one, as a one-frame hold does.
+            const int64_t frames = std::max<int64_t>(1, (s.until < 0 ? end_frame : s.until) - s.frame);
+            step["hold"] = static_cast<double>(frames) / fps;
+        }
+        out.push_back(std::move(step));
+    }
+    return out;
+}
+
+nlohmann::json recording(const RecordingStart& start, const LiveInput& input, int64_t end_frame) {
+    nlohmann::json rec = {{"scene", start.scene}, {"seed", start.seed}, {"fps", start.fps}, {"prefs", start.prefs}};
+    if (start.mission) rec["mission"] = *start.mission;
+    if (start.promo_server) rec["promo_server"] = true;
+    rec["until"] = static_cast<double>(end_frame) / start.fps;
+    rec["steps"] = input.steps(end_frame, start.fps);
+    return rec;
+}
+
+}  // namespace engine::live

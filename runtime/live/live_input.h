@@ -1,0 +1,65 @@
+#pragma once
+// The page's inputs as the frame's input: queued as they arrive, applied at the input stage
+// through the same paths a scenario's steps take (Button::tap, the InputState), and recorded,
+// each with its frame, as the steps of a scenario that `brawl run` replays to the same trace.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/live/messages.h"
+#include "runtime/runtime.h"
+
+namespace engine::live {
+
+class LiveInput : public InputDriver {
+public:
+    static constexpr size_t max_queued = 256;
+
+    // Queued for the next input stage; false when the queue is full.
+    bool push(int connection, const Message& m);
+    void deliver(Runtime& rt) override;
+
+    struct Pong {
+        int connection;
+        int64_t n;
+    };
+    // The pings read by the last input stage, answered after its frame.
+    std::vector<Pong> take_pongs() { return std::exchange(pongs_, {}); }
+
+    // The inputs applied so far as scenario steps; keys and buttons still held last until `end_frame`.
+    nlohmann::json steps(int64_t end_frame, int fps) const;
+
+private:
+    void apply(Runtime& rt, int connection, const Message& m);
+    struct Queued {
+        int connection;
+        Message message;
+    };
+    std::deque<Queued> queue_;
+    std::vector<Pong> pongs_;
+    struct Step {
+        int64_t frame;
+        nlohmann::json step;    // without "at" and "hold"
+        int64_t until = -1;     // key or button: the frame it was let go, -1 while held
+    };
+    std::vector<Step> steps_;
+    std::map<std::string, size_t> held_;  // key or button name -> its step
+};
+
+// A scenario that replays a live session: its start (scene, mission, seed, fps, the saved
+// progress it started from) and the inputs applied until `end_frame`.
+struct RecordingStart {
+    nlohmann::json scene = 0;
+    std::optional<int> mission;
+    uint64_t seed = 1;
+    int fps = 60;
+    nlohmann::json prefs = nlohmann::json::object();
+    bool promo_server = false;
+};
+nlohmann::json recording(const RecordingStart& start, const LiveInput& input, int64_t end_frame);
+
+}  // namespace engine::live

@@ -1,0 +1,81 @@
+#include "runtime/live/messages.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/input_state.h"
+
+namespace engine::live {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* input_buttons[] = {"Fly", "Kick", "Sprint"};
+
+Parsed refuse(std::string why) { return {std::nullopt, std::move(why)}; }
+
+const json* field(const json& j, const char* name, bool (json::*is)() const noexcept) {
+    auto it = j.find(name);
+    return it != j.end() && ((*it).*is)() ? &*it : nullptr;
+}
+
+std::string mistyped(const std::string& t, const char* name, const char* expected) {
+    return "'" + t + "' needs '" + name + "': " + expected;
+}
+
+}  // namespace
+
+Parsed parse_message(std::string_view text) {
+    if (text.size() > max_message_bytes)
+        return refuse("message of " + std::to_string(text.size()) + " bytes, over the limit of " +
+                      std::to_string(max_message_bytes));
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return refuse("not JSON");
+    if (!j.is_object()) return refuse("expected a JSON object");
+    const json* tv = field(j, "t", &json::is_string);
+    if (!tv) return refuse("missing the message name 't'");
+    const std::string t = tv->get<std::string>();
+    Message m;
+    if (t == "tap") {
+        const json* id = field(j, "id", &json::is_number_unsigned);
+        if (!id) return refuse(mistyped(t, "id", "an object id"));
+        m.kind = Message::Kind::Tap;
+        m.id = id->get<uint64_t>();
+    } else if (t == "stick") {
+        const json* x = field(j, "x", &json::is_number);
+        const json* y = field(j, "y", &json::is_number);
+        if (!x || !y) return refuse(mistyped(t, x ? "y" : "x", "a number in -1..1"));
+        const double xv = x->get<double>(), yv = y->get<double>();
+        if (!std::isfinite(xv) || !std::isfinite(yv)) return refuse("'stick' needs finite axes");
+        m.kind = Message::Kind::Stick;
+        m.stick = glm::vec2(static_cast<float>(std::clamp(xv, -1.0, 1.0)), static_cast<float>(std::clamp(yv, -1.0, 1.0)));
+    } else if (t == "key" || t == "button") {
+        const char* name_field = t == "key" ? "key" : "name";
+        const json* name = field(j, name_field, &json::is_string);
+        const json* down = field(j, "down", &json::is_boolean);
+        if (!name) return refuse(mistyped(t, name_field, "a name"));
+        if (!down) return refuse(mistyped(t, "down", "true or false"));
+        m.down = down->get<bool>();
+        const std::string n = name->get<std::string>();
+        if (t == "key") {
+            if (!key_from_name(n, m.key)) return refuse("unknown key '" + n + "'");
+            m.kind = Message::Kind::Key;
+        } else {
+            if (std::find(std::begin(input_buttons), std::end(input_buttons), n) == std::end(input_buttons))
+                return refuse("unknown button '" + n + "'");
+            m.kind = Message::Kind::Button;
+            m.button = n;
+        }
+    } else if (t == "ping") {
+        const json* n = field(j, "n", &json::is_number_integer);
+        if (!n) return refuse(mistyped(t, "n", "an integer"));
+        m.kind = Message::Kind::Ping;
+        m.n = n->is_number_unsigned() && n->get<uint64_t>() > INT64_MAX ? INT64_MAX : n->get<int64_t>();
+    } else {
+        return refuse("unknown message '" + t + "'");
+    }
+    return {m, {}};
+}
+
+}  // namespace engine::live

@@ -1,0 +1,206 @@
+#include "runtime/live/view.h"
+
+#include <cmath>
+
+#include "engine/animation.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "runtime/animation/animation_system.h"
+#include "runtime/animation/animator_controller.h"
+#include "runtime/animation/backend/instance.h"
+#include "runtime/live/ids.h"
+#include "runtime/runtime.h"
+
+namespace engine::live {
+namespace {
+
+double round_to(double v, double scale) {
+    if (!std::isfinite(v)) return 0.0;
+    const double r = std::round(v * scale) / scale;
+    return r == 0.0 ? 0.0 : r;  // no "-0"
+}
+
+const char* shape_name(ColliderShape s) {
+    switch (s) {
+        case ColliderShape::Box: return "box";
+        case ColliderShape::Sphere: return "sphere";
+        case ColliderShape::Capsule: return "capsule";
+        case ColliderShape::Mesh: return "mesh";
+        case ColliderShape::Plane: return "plane";
+    }
+    return "box";
+}
+
+json collider_json(const Collider& c) {
+    json j = {{"shape", shape_name(c.shape)}, {"center", vec_json(c.center)}};
+    if (c.shape == ColliderShape::Box) j["size"] = vec_json(c.size);
+    if (c.shape == ColliderShape::Sphere || c.shape == ColliderShape::Capsule) j["radius"] = round3(c.radius);
+    if (c.shape == ColliderShape::Capsule) {
+        j["height"] = round3(c.height);
+        j["dir"] = c.direction;
+    }
+    j["trigger"] = c.is_trigger();
+    return j;
+}
+
+json render_json(const GameObject& obj, const Renderer& r) {
+    const char* kind = dynamic_cast<const SpriteRenderer*>(&r)         ? "sprite"
+                       : dynamic_cast<const SkinnedMeshRenderer*>(&r) ? "skinned"
+                                                                       : "mesh";
+    std::shared_ptr<Mesh> mesh;
+    if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&r)) mesh = skinned->mesh;
+    else if (auto* filter = obj.get_component<MeshFilter>()) mesh = filter->mesh;
+    json mats = json::array();
+    for (size_t i = 0; i < r.materials.size(); ++i) mats.push_back(material_json(obj, r.materials[i].get(), i));
+    return {{"kind", kind}, {"enabled", r.enabled()}, {"mesh", mesh ? json(mesh->name) : json()}, {"mats", mats}};
+}
+
+json anim_json(const Animator& a) {
+    json params = json::object();
+    const auto* instance = controller_instance(a);
+    if (instance) {
+        const auto& defs = instance->data().parameters;
+        for (size_t i = 0; i < defs.size(); ++i) params[defs[i].name] = param_json(defs[i].type, instance->value_at(static_cast<int>(i)));
+    }
+    const AnimatorStateInfo info = a.current_state_info();
+    return {{"ctrl", a.controller ? json(a.controller->name) : json()},
+            {"state", info.name},
+            {"nt", round_to(info.normalized_time, 1e4)},
+            {"params", params}};
+}
+
+std::string sprite_name(const std::shared_ptr<Sprite>& s) { return s ? s->name : std::string(); }
+
+}  // namespace
+
+json param_json(backend::anim::ParamType type, double value) {
+    switch (type) {
+        case backend::anim::ParamType::Int: return static_cast<int>(value);
+        case backend::anim::ParamType::Float: return round_to(value, 1e4);
+        default: return value != 0.0;
+    }
+}
+
+double round3(double v) { return round_to(v, 1e3); }
+json vec_json(const glm::vec2& v) { return {round3(v.x), round3(v.y)}; }
+json vec_json(const glm::vec3& v) { return {round3(v.x), round3(v.y), round3(v.z)}; }
+json rot_json(const glm::quat& q) { return {round_to(q.x, 1e4), round_to(q.y, 1e4), round_to(q.z, 1e4), round_to(q.w, 1e4)}; }
+json color_json(const Color& c) { return {round3(c.r), round3(c.g), round3(c.b), round3(c.a)}; }
+
+std::vector<GameObject*> objects_parents_first(const Runtime& rt) {
+    std::vector<GameObject*> out;
+    std::vector<Transform*> stack;
+    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it) stack.push_back(&(*it)->transform());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        out.push_back(&t->game_object());
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return out;
+}
+
+std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot) {
+    std::shared_ptr<Texture> tex;
+    if (slot == "sprite") {
+        if (auto* s = obj.get_component<SpriteRenderer>(); s && s->sprite) tex = s->sprite->texture;
+    } else if (slot == "image") {
+        if (auto* i = obj.get_component<Image>(); i && i->sprite) tex = i->sprite->texture;
+    } else if (auto* r = obj.get_component<Renderer>()) {
+        size_t index = 0;
+        for (char ch : slot) {
+            if (ch < '0' || ch > '9' || index > r->materials.size()) return nullptr;
+            index = index * 10 + static_cast<size_t>(ch - '0');
+        }
+        if (!slot.empty() && index < r->materials.size() && r->materials[index]) tex = r->materials[index]->main_texture();
+    }
+    const bool has_pixels = tex && tex->width > 0 && tex->height > 0 &&
+                            tex->pixels.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
+    return has_pixels ? tex : nullptr;
+}
+
+json image_address(const GameObject& obj, const std::string& slot) {
+    if (!slot_texture(obj, slot)) return nullptr;
+    return "/img/" + std::to_string(id_of(obj)) + "/" + slot;
+}
+
+json material_json(const GameObject& obj, const Material* m, size_t slot) {
+    if (!m) return {{"name", nullptr}, {"color", color_json(Color{})}, {"tex", nullptr}, {"img", nullptr}, {"off", {0, 0}}, {"tile", {1, 1}}};
+    const auto tex = m->main_texture();
+    const auto tile = m->texture_scales.find("_MainTex");
+    return {{"name", m->name},
+            {"color", color_json(m->color)},
+            {"tex", tex ? json(tex->name) : json()},
+            {"img", image_address(obj, std::to_string(slot))},
+            {"off", vec_json(m->texture_offset())},
+            {"tile", vec_json(tile == m->texture_scales.end() ? glm::vec2(1.0f) : tile->second)}};
+}
+
+json object_json(GameObject& obj) {
+    const Transform& t = obj.transform();
+    GameObject* parent = obj.parent();
+    json j = {{"id", id_of(obj)},
+              {"parent", parent ? id_of(*parent) : 0},
+              {"name", obj.name()},
+              {"path", obj.path()},
+              {"tag", obj.tag()},
+              {"layer", obj.layer()},
+              {"active", obj.active_self()},
+              {"pos", vec_json(t.local_position())},
+              {"rot", rot_json(t.local_rotation())},
+              {"scale", vec_json(t.local_scale())}};
+    json types = json::array();
+    json colliders = json::array();
+    for (auto& c : obj.components()) {
+        types.push_back(c->type().name);
+        if (auto* col = dynamic_cast<const Collider*>(c.get())) colliders.push_back(collider_json(*col));
+    }
+    j["types"] = types;
+    if (!colliders.empty()) j["colliders"] = colliders;
+    if (auto* r = obj.get_component<Renderer>()) j["render"] = render_json(obj, *r);
+    if (auto* s = obj.get_component<SpriteRenderer>())
+        j["sprite"] = {{"name", sprite_name(s->sprite)}, {"color", color_json(s->color)}, {"img", image_address(obj, "sprite")}};
+    if (auto* p = obj.get_component<ParticleSystem>())
+        j["particles"] = {{"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
+    if (auto* c = obj.get_component<Camera>())
+        j["camera"] = {{"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}, {"enabled", c->enabled()}};
+    if (auto* a = obj.get_component<Animator>()) j["anim"] = anim_json(*a);
+    if (auto* u = obj.get_component<UiRect>())
+        j["ui"] = {{"amin", vec_json(u->anchor_min)}, {"amax", vec_json(u->anchor_max)}, {"pivot", vec_json(u->pivot)},
+                   {"pos", vec_json(u->anchored_position)}, {"size", vec_json(u->size)}};
+    if (auto* x = obj.get_component<Text>())
+        j["text"] = {{"value", x->text()}, {"color", color_json(x->color)}, {"size", x->font_size}};
+    if (auto* i = obj.get_component<Image>())
+        j["image"] = {{"sprite", sprite_name(i->sprite)}, {"color", color_json(i->color)}, {"fill", round3(i->fill_amount())},
+                      {"img", image_address(obj, "image")}};
+    if (auto* b = obj.get_component<Button>()) j["button"] = {{"interactable", b->interactable}};
+    return j;
+}
+
+Camera* active_camera(const Runtime& rt) {
+    Camera* best = nullptr;
+    for (GameObject* obj : objects_parents_first(rt)) {
+        if (!obj->active_in_hierarchy()) continue;
+        for (Camera* c : obj->get_components<Camera>())
+            if (c->enabled() && (!best || c->enable_order() > best->enable_order())) best = c;
+    }
+    return best;
+}
+
+json camera_json(const Runtime& rt) {
+    Camera* c = active_camera(rt);
+    if (!c) return nullptr;
+    return {{"id", id_of(c->game_object())}, {"pos", vec_json(c->transform().position())}, {"rot", rot_json(c->transform().rotation())},
+            {"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}};
+}
+
+json snapshot_json(Runtime& rt) {
+    json objects = json::array();
+    for (GameObject* obj : objects_parents_first(rt)) objects.push_back(object_json(*obj));
+    return {{"t", "snapshot"}, {"f", rt.frame_count()}, {"scene", rt.active_scene_name()}, {"index", rt.active_scene_index()},
+            {"ts", round3(rt.time_scale())}, {"cam", camera_json(rt)}, {"objects", std::move(objects)}};
+}
+
+}  // namespace engine::live

@@ -1,0 +1,56 @@
+#pragma once
+// What the page is shown of the scene graph: objects as the protocol's OBJECT, the camera that
+// shows the scene, and the small helpers the snapshot and the per-frame update share.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "engine/object.h"
+#include "runtime/animation/backend/controller.h"
+
+namespace engine {
+class Camera;
+class Runtime;
+}  // namespace engine
+
+namespace engine::live {
+
+using json = nlohmann::ordered_json;
+
+// Floats as the page gets them: 3 decimals for positions, sizes and colours, 4 for rotations.
+double round3(double v);
+json vec_json(const glm::vec2& v);
+json vec_json(const glm::vec3& v);
+json rot_json(const glm::quat& q);
+json color_json(const Color& c);
+// An animator parameter's value as its type shows it: int, float (4 decimals) or bool.
+json param_json(backend::anim::ParamType type, double value);
+
+// Every object of the scene graph, parents first (roots in their order, then depth first).
+std::vector<GameObject*> objects_parents_first(const Runtime& rt);
+
+// The protocol's OBJECT, with only the keys the object has.
+json object_json(GameObject& obj);
+// Slot `slot` of a renderer's materials: colour, main texture, its offset and tiling, image.
+json material_json(const GameObject& obj, const Material* m, size_t slot);
+
+// The camera that shows the scene: of the active and enabled ones, the most recently enabled.
+Camera* active_camera(const Runtime& rt);
+// The camera's id, world pose and lens; null when no camera shows the scene.
+json camera_json(const Runtime& rt);
+
+// The full `snapshot` message.
+json snapshot_json(Runtime& rt);
+
+// The texture behind an image address's slot: a material index, "sprite" (a sprite renderer's
+// sprite) or "image" (a UI image's sprite); null when that slot has no pixels to show.
+std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot);
+// "/img/ID/SLOT" when the slot's texture has pixels (a downloaded icon), else JSON null.
+json image_address(const GameObject& obj, const std::string& slot);
+
+}  // namespace engine::live
