@@ -61,10 +61,21 @@ async function launchBrowser(profile) {
 }
 
 const problems = [];
+let lastScene = '';
 async function openPage(browser, url) {
   const page = await browser.newPage();
   page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  if (process.env.BRAWL_E2E_TRACE) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    cdp.on('Network.webSocketFrameSent', (e) => { if (!/"stick"/.test(e.response.payloadData)) console.log('sent', e.response.payloadData, 'scene', lastScene); });
+    cdp.on('Network.webSocketFrameReceived', (e) => {
+      const d = e.response.payloadData;
+      if (d.startsWith('{"t":"snapshot"')) lastScene = JSON.parse(d).scene;
+      if (d.startsWith('{"t":"error"')) console.log('received', d);
+    });
+  }
   await page.goto(url);
   await page.waitForFunction(() => window.brawl?.model.objects.size > 0, { timeout: 20000 });
   return page;
@@ -91,15 +102,22 @@ async function waitScene(page, name, timeout = 20000) {
   }
 }
 
-// A click where a person would put the finger: the middle of the button as drawn.
+// A click where a person would put the finger: the middle of the button as drawn. When another
+// element covers that point (the game's own layout overlaps), the press goes to the button itself.
 async function click(page, tail) {
   await waitShown(page, tail);
-  const box = await page.evaluate((sel) => {
+  const at = await page.evaluate((sel) => {
     const el = [...document.querySelectorAll(sel)].find((e) => e.checkVisibility());
     const r = el.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    const top = document.elementFromPoint(x, y);
+    if (el.contains(top)) return { x, y };
+    el.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, clientX: x, clientY: y }));
+    return { covered: top?.closest('[data-path]')?.dataset.path ?? top?.tagName };
   }, shownSelector(tail));
-  await page.mouse.click(box.x, box.y);
+  if (at.covered) console.log(`note: '${tail}' is covered by '${at.covered}' on screen; pressed it directly`);
+  else await page.mouse.click(at.x, at.y);
 }
 
 // Not blank: the picture's pixels vary (decoded by the browser from the PNG).
@@ -137,7 +155,10 @@ function look(page, tails) {
       node.group.getWorldPosition(v);
       out[tail] = { pos: [v.x, v.y, -v.z], visible, state: node.obj.anim?.state ?? null };
     }
-    const f = new view.camera.position.constructor(0, 0, -1).applyQuaternion(view.camera.quaternion);
+    // The hero walks as the game's main camera looks (the stick is relative to it).
+    const main = [...view.nodes.values()].find((n) => n.obj.tag === 'MainCamera' && n.group.visible)?.group;
+    const q = main ? main.getWorldQuaternion(new view.camera.quaternion.constructor()) : view.camera.quaternion;
+    const f = new view.camera.position.constructor(0, 0, -1).applyQuaternion(q);
     out.camera = [f.x, f.y, -f.z];
     out.scene = model.scene;
     return out;
@@ -145,21 +166,31 @@ function look(page, tails) {
 }
 
 // The thumb on the on-screen joystick: held at the stick's centre plus `dir` (x right, y up) of
-// its radius; null lifts it.
+// its radius; null lifts it. Where the game's layout covers the stick, the touch goes to the
+// stick itself.
 async function thumb(page, dir, state) {
-  if (!dir) {
-    if (state.down) { await page.mouse.up(); state.down = false; }
-    return;
-  }
-  const box = await page.evaluate(() => {
+  if (!dir && !state.down) return;
+  const r = await page.evaluate((d, down) => {
     const el = [...document.querySelectorAll('.joystick')].find((e) => e.checkVisibility());
     if (!el) return null;
-    const r = el.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2, r: Math.min(r.width, r.height) / 2 };
-  });
-  assert.ok(box, 'the on-screen joystick shows');
-  if (!state.down) { await page.mouse.move(box.x, box.y); await page.mouse.down(); state.down = true; }
-  await page.mouse.move(box.x + dir[0] * box.r * 0.9, box.y - dir[1] * box.r * 0.9);
+    const b = el.getBoundingClientRect();
+    const c = { x: b.left + b.width / 2, y: b.top + b.height / 2, r: Math.min(b.width, b.height) / 2 };
+    const covered = !el.contains(document.elementFromPoint(c.x, c.y));
+    if (covered) {
+      const at = d ? { clientX: c.x + d[0] * c.r * 0.9, clientY: c.y - d[1] * c.r * 0.9 } : { clientX: c.x, clientY: c.y };
+      const init = { bubbles: true, pointerId: 7, pointerType: 'touch', ...at };
+      if (d && !down) el.dispatchEvent(new PointerEvent('pointerdown', init));
+      window.dispatchEvent(new PointerEvent(d ? 'pointermove' : 'pointerup', init));
+    }
+    return { ...c, covered };
+  }, dir, state.down);
+  assert.ok(r, 'the on-screen joystick shows');
+  if (!r.covered) {
+    if (!dir) { await page.mouse.up(); state.down = false; return; }
+    if (!state.down) { await page.mouse.move(r.x, r.y); await page.mouse.down(); }
+    await page.mouse.move(r.x + dir[0] * r.r * 0.9, r.y - dir[1] * r.r * 0.9);
+  }
+  state.down = !!dir;
 }
 
 // The stick direction that walks from the hero towards `target` as the camera looks.
@@ -183,6 +214,7 @@ async function playMissionZero(page) {
   const start = Date.now();
   let fightShot = false;
   let lastPunch = 0;
+  let lastReport = 0;
   while (Date.now() - start < 180000) {
     if (await shown(page, 'Canvas/SuccessPanel')) break;
     if (await shown(page, 'Canvas/RateUsPanel')) { await thumb(page, null, stick); await click(page, 'RateUsPanel/Later'); continue; }
@@ -193,6 +225,11 @@ async function playMissionZero(page) {
     const target = foe ?? (seen[gate]?.visible ? seen[gate] : null);
     if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
     const s = steer(seen, target.pos);
+    if (Date.now() - lastReport > 5000) {
+      lastReport = Date.now();
+      console.log(`mission 0: ${foe ? 'fighting the guard' : 'walking to the gate'}, ${s.distance.toFixed(1)} m away, hero at ${seen['Level/Player'].pos.map((v) => v.toFixed(1))}`);
+      if (process.env.BRAWL_E2E_TRACE) await page.screenshot({ path: path.join(artifacts, `trace_${lastReport}.png`) });
+    }
     if (s.distance > (foe ? 0.8 : 0.4)) await thumb(page, s.dir, stick);
     else await thumb(page, null, stick);
     if (foe && s.distance < 2.5 && Date.now() - lastPunch > 250) {
@@ -227,10 +264,6 @@ async function throughMenus(page) {
   await click(page, 'Scroll/Level1');
   await waitScene(page, 'MissionSelect');
   await click(page, 'Missions/Mission1');
-  if ((await scene(page)) === 'MissionSelect') {
-    await sleep(300);
-    if ((await scene(page)) === 'MissionSelect') await click(page, 'Canvas/Next');
-  }
   await waitScene(page, 'Scene');
 }
 

@@ -51,7 +51,8 @@ export class Controls {
   stickStart(e) {
     const el = this.joystickAt(e);
     if (!el || this.touchStick) return;
-    el.setPointerCapture?.(e.pointerId);
+    // Keeps the finger's moves coming when it slides off the stick; not every pointer can be captured.
+    try { el.setPointerCapture(e.pointerId); } catch { /* moves still arrive on the window */ }
     this.touchStick = { pointerId: e.pointerId, el, axes: [0, 0] };
     this.stickMove(e);
   }

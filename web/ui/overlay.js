@@ -1,6 +1,7 @@
 // The game's UI as DOM elements over the canvas, laid out from its rects on the reference screen.
 import { layoutRect, fitScreen, cssBox } from './layout.js';
 import { activeInHierarchy } from '../net/protocol.js';
+import { imageColour } from './look.js';
 
 const rgba = (c, alpha = 1) => (c ? `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${(c[3] ?? 1) * alpha})` : '');
 
@@ -76,7 +77,8 @@ export class Overlay {
     const { el, fill, label } = item;
     if (obj.image) {
       const im = obj.image;
-      fill.style.background = im.img ? `${rgba(im.color)} url("${im.img}") center / 100% 100% no-repeat` : rgba(im.color);
+      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat`
+        : rgba(imageColour(obj, this.model.objects.get(obj.parent)));
       fill.style.width = `${Math.max(0, Math.min(1, im.fill ?? 1)) * 100}%`;
       el.dataset.sprite = im.sprite ?? '';
     }

@@ -1,0 +1,34 @@
+// How a UI image is drawn when it has no picture of its own: the game's colour tints a base look
+// chosen by what the element is (as a sprite's pixels would be tinted), so the default white
+// gives readable greybox panels, buttons and bars. Pure, for node's test runner.
+
+const BASES = {
+  button: [0.2, 0.4, 0.78, 1],
+  panel: [0.07, 0.09, 0.16, 0.86],
+  health: [0.25, 0.82, 0.3, 1],
+  transform: [1, 0.58, 0.1, 1],
+  stamina: [1, 0.84, 0.2, 1],
+  bar: [0.3, 0.78, 1, 1],
+  stick: [1, 1, 1, 0.22],
+  knob: [1, 1, 1, 0.6],
+};
+
+// The kind of element: `obj` the UI object, `parent` its parent object (or null).
+export function lookOf(obj, parent) {
+  if (obj.button) return 'button';
+  if (obj.types?.includes('Joystick')) return 'stick';
+  if (parent?.types?.includes('Joystick')) return 'knob';
+  if (obj.name === 'Fill') {
+    const bar = `${parent?.name ?? ''}`.toLowerCase();
+    for (const kind of ['health', 'transform', 'stamina']) if (bar.includes(kind)) return kind;
+    return 'bar';
+  }
+  return 'panel';
+}
+
+// The colour [r, g, b, a] to draw: the base tinted by the game's colour.
+export function imageColour(obj, parent) {
+  const base = BASES[lookOf(obj, parent)];
+  const c = obj.image?.color ?? [1, 1, 1, 1];
+  return base.map((v, i) => v * (c[i] ?? 1));
+}
