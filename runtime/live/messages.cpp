@@ -46,8 +46,8 @@ Parsed parse_message(std::string_view text) {
         const json* x = field(j, "x", &json::is_number);
         const json* y = field(j, "y", &json::is_number);
         if (!x || !y) return refuse(mistyped(t, x ? "y" : "x", "a number in -1..1"));
+        // JSON has no infinity or NaN, and a number too big for a double does not parse.
         const double xv = x->get<double>(), yv = y->get<double>();
-        if (!std::isfinite(xv) || !std::isfinite(yv)) return refuse("'stick' needs finite axes");
         m.kind = Message::Kind::Stick;
         m.stick = glm::vec2(static_cast<float>(std::clamp(xv, -1.0, 1.0)), static_cast<float>(std::clamp(yv, -1.0, 1.0)));
     } else if (t == "key" || t == "button") {

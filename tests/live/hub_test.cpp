@@ -1,0 +1,152 @@
+// The pages of a serve: roles, refusals, limits, events, and one write in flight per page.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/audio.h"
+#include "engine/app.h"
+#include "engine/input.h"
+#include "engine/render.h"
+#include "engine/ui.h"
+#include "live_fixture.h"
+#include "runtime/live/hub.h"
+
+namespace {
+
+using engine::live::json;
+
+struct FakeTransport : engine::live::Transport {
+    std::map<int, std::vector<json>> sent;
+    std::map<int, bool> busy, closed;
+    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
+    bool idle(int c) const override { return !busy.count(c) || !busy.at(c); }
+    void close(int c) override { closed[c] = true; }
+    std::vector<std::string> names(int c) {
+        std::vector<std::string> out;
+        for (auto& m : sent[c]) out.push_back(m["t"]);
+        return out;
+    }
+};
+
+struct Served {
+    testkit::Game game{live_fixture::files()};
+    FakeTransport net;
+    engine::live::LiveInput input;
+    engine::live::Hub hub{game.rt(), net, input};
+    Served() { game.rt().set_input(&input); }
+    void frame() {
+        game.frames(1);
+        hub.after_frame();
+    }
+};
+
+TEST(LiveHub, TheFirstPageControlsAndTheLongestWatcherTakesOver) {
+    Served s;
+    for (int c : {1, 2, 3}) s.hub.opened(c);
+    EXPECT_EQ(s.net.sent[1][0], json({{"t", "hello"}, {"v", 1}, {"role", "control"}, {"fps", 60}, {"ref", {1280, 720}}}));
+    EXPECT_EQ(s.net.sent[2][0]["role"], "watch");
+    EXPECT_EQ(s.net.sent[2][1]["t"], "snapshot");
+    s.hub.received(2, R"({"t":"ping","n":1})", 0);
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: its inputs are refused"}}));
+    s.hub.closed(1);
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "role"}, {"role", "control"}}));
+    EXPECT_EQ(s.net.names(3), (std::vector<std::string>{"hello", "snapshot"}));
+}
+
+TEST(LiveHub, APageGetsAnUpdateOnlyWhenItsLastWriteIsDone) {
+    Served s;
+    s.hub.opened(1);
+    s.net.busy[1] = true;
+    auto* label = s.game.find("Canvas/Label")->get_component<engine::Text>();
+    label->set_text("a");
+    s.frame();
+    label->set_text("b");
+    s.frame();
+    EXPECT_EQ(s.net.names(1), (std::vector<std::string>{"hello", "snapshot"}));
+    s.net.busy[1] = false;
+    s.frame();
+    ASSERT_EQ(s.net.sent[1].size(), 3u);
+    EXPECT_EQ(s.net.sent[1][2]["f"], 3);
+    EXPECT_EQ(s.net.sent[1][2]["text"], json::array({json{live_fixture::id(s.game, "Canvas/Label"), "b"}}));
+}
+
+TEST(LiveHub, InputsReachTheFrameAndPingsAreAnsweredAfterIt) {
+    Served s;
+    s.hub.opened(1);
+    s.hub.received(1, R"({"t":"tap","id":)" + std::to_string(live_fixture::id(s.game, "Canvas/Go")) + "}", 0);
+    s.hub.received(1, R"({"t":"ping","n":7})", 0);
+    s.hub.received(1, R"({"t":"key","key":"Space","down":true})", 0);
+    s.frame();
+    EXPECT_TRUE(s.game.find("Box")->get_component<engine::ParticleSystem>()->is_playing()) << "the tap ran the button's binding";
+    EXPECT_TRUE(s.game.rt().input_state().held[static_cast<size_t>(engine::input::Key::Space)]);
+    EXPECT_EQ(s.net.sent[1][2], json({{"t", "pong"}, {"n", 7}, {"f", 1}}));
+    s.frame();
+    EXPECT_TRUE(s.game.rt().input_state().held[static_cast<size_t>(engine::input::Key::Space)]) << "held until let go";
+    s.hub.received(1, R"({"t":"key","key":"Space","down":false})", 0);
+    s.frame();
+    EXPECT_FALSE(s.game.rt().input_state().held[static_cast<size_t>(engine::input::Key::Space)]);
+    EXPECT_TRUE(s.game.rt().input_state().up[static_cast<size_t>(engine::input::Key::Space)]);
+
+    // Down and up read in one frame: held for that frame, let go at the next, as a one-frame tap.
+    s.hub.received(1, R"({"t":"key","key":"A","down":true})", 0);
+    s.hub.received(1, R"({"t":"key","key":"A","down":false})", 0);
+    s.hub.received(1, R"({"t":"button","name":"Fly","down":true})", 0);
+    s.hub.received(1, R"({"t":"button","name":"Fly","down":false})", 0);
+    s.frame();
+    EXPECT_TRUE(engine::input::get_key(engine::input::Key::A));
+    EXPECT_TRUE(engine::input::get_key_down(engine::input::Key::A));
+    EXPECT_TRUE(engine::input::get_button_down("Fly"));
+    EXPECT_TRUE(engine::input::get_button("Fly"));
+    s.frame();
+    EXPECT_FALSE(engine::input::get_key(engine::input::Key::A));
+    EXPECT_TRUE(engine::input::get_key_up(engine::input::Key::A));
+    EXPECT_FALSE(engine::input::get_button("Fly"));
+}
+
+TEST(LiveHub, AFloodOrARunOfRefusalsClosesThePage) {
+    Served s;
+    s.hub.opened(1);
+    s.hub.opened(2);
+    for (int i = 0; i < engine::live::Hub::max_messages_per_second; ++i) s.hub.received(1, R"({"t":"ping","n":1})", 10.0 + i * 0.004);
+    EXPECT_FALSE(s.net.closed[1]);
+    s.hub.received(1, R"({"t":"ping","n":1})", 10.9);
+    EXPECT_TRUE(s.net.closed[1]);
+    EXPECT_EQ(s.net.sent[1].back()["t"], "error");
+
+    for (int i = 0; i < engine::live::Hub::max_refusals_in_a_row - 1; ++i) s.hub.received(2, "nope", i);
+    EXPECT_FALSE(s.net.closed[2]) << "refusals are counted, not yet closing";
+    s.hub.received(2, "nope", 30);
+    EXPECT_TRUE(s.net.closed[2]);
+    EXPECT_NE(s.net.sent[2].back()["msg"].get<std::string>().find("refusals in a row"), std::string::npos);
+}
+
+TEST(LiveHub, ARefusalRunEndsWithAnAcceptedMessage) {
+    Served s;
+    s.hub.opened(1);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < engine::live::Hub::max_refusals_in_a_row - 1; ++i) s.hub.received(1, "nope", round * 2 + i * 0.01);
+        s.hub.received(1, R"({"t":"ping","n":1})", round * 2 + 0.5);
+    }
+    EXPECT_FALSE(s.net.closed[1]);
+}
+
+TEST(LiveHub, SoundsAndAddressesAreBoundedEventsOfTheNextUpdate) {
+    Served s;
+    s.hub.opened(1);
+    s.net.busy[1] = true;
+    auto clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"punch_hit", 0.5f});
+    for (int i = 0; i < 70; ++i) engine::audio::play_clip_at_point(clip, {static_cast<float>(i), 1, 2}, 0.5f);
+    engine::app::open_url("https://example.com/rate");
+    s.frame();
+    s.net.busy[1] = false;
+    s.frame();
+    const json& u = s.net.sent[1].back();
+    ASSERT_EQ(u["sound"].size(), engine::live::Hub::max_events) << u.dump();
+    EXPECT_EQ(u["sound"][0], json({{"id", 0}, {"clip", "punch_hit"}, {"pos", {6, 1, 2}}, {"vol", 0.5}, {"loop", false}}))
+        << "the oldest are dropped";
+    EXPECT_EQ(u["url"], json::array({"https://example.com/rate"}));
+    s.frame();
+    EXPECT_FALSE(s.net.sent[1].back().contains("sound")) << "events are sent once";
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+// A small game for the browser view's tests: a camera pair, a shaped and animated box with a
+// child, a UI with a text, a bar and a button, and a second scene to load.
+#include <string>
+
+#include "runtime/live/ids.h"
+#include "testkit/testkit.h"
+
+namespace live_fixture {
+
+inline testkit::Game::Files files() {
+    return {
+        {"build.json", R"({"scenes": ["Main", "Other"]})"},
+        {"assets/fixture.json", R"({
+          "textures": {"facade": {"width": 4, "height": 4}},
+          "materials": {"brick": {"color": [0.5, 0.25, 0.125, 1], "textures": {"_MainTex": "facade"}},
+                        "glass": {"color": [0, 0, 1, 0.5]}},
+          "meshes": {"Cube": {"box": [1, 1, 1]}}})"},
+        {"animators/door.json", R"({"parameters": [{"name": "Open", "type": "bool"}, {"name": "Speed", "type": "float"}],
+          "default_state": "Shut",
+          "states": [{"name": "Shut", "length": 1, "loop": true,
+                      "transitions": [{"to": "Opening", "conditions": [{"parameter": "Open", "mode": "true"}]}]},
+                     {"name": "Opening", "length": 1}]})"},
+        {"scenes/Main.json", R"({"objects": [
+          {"name": "Cam", "position": [0, 2, -5], "components": [{"type": "Camera", "field_of_view": 50}]},
+          {"name": "Cam2", "active": false, "position": [0, 9, 0], "components": [{"type": "Camera", "far_clip": 200}]},
+          {"name": "Box", "tag": "Player", "position": [1, 2, 3], "scale": [2, 2, 2], "components": [
+            {"type": "Collider", "center": [0, 0.5, 0], "size": [2, 1, 1]},
+            {"type": "Collider", "shape": "capsule", "radius": 0.25, "height": 1.5, "direction": 2, "is_trigger": true},
+            {"type": "MeshFilter", "mesh": "Cube"},
+            {"type": "MeshRenderer", "materials": ["brick", "glass"]},
+            {"type": "Animator", "controller": "door"},
+            {"type": "ParticleSystem", "play_on_awake": false}],
+           "children": [{"name": "Child", "position": [0, 1, 0]}]},
+          {"name": "Canvas", "components": [{"type": "UiRect", "size": [1280, 720]}], "children": [
+            {"name": "Label", "components": [{"type": "UiRect", "anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1],
+                                              "anchored_position": [0, -10], "size": [0, 40]},
+                                             {"type": "Text", "text": "Play", "font_size": 20}]},
+            {"name": "Bar", "components": [{"type": "Image", "fill_amount": 0.5}]},
+            {"name": "Go", "components": [{"type": "Button", "on_click": [{"target": "Box", "call": "ParticleSystem.Play"}]}]}]}
+        ]})"},
+        {"scenes/Other.json", R"({"objects": [{"name": "Elsewhere"}]})"},
+    };
+}
+
+inline uint64_t id(testkit::Game& g, const std::string& path) {
+    auto* obj = g.find(path);
+    return obj ? engine::live::id_of(*obj) : 0;
+}
+
+}  // namespace live_fixture

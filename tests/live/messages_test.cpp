@@ -1,0 +1,83 @@
+// The page's messages: what is accepted, and every refusal with its reason.
+#include <gtest/gtest.h>
+
+#include "live_fixture.h"
+#include "runtime/live/messages.h"
+
+namespace {
+
+using engine::live::Message;
+using engine::live::parse_message;
+
+TEST(LiveMessages, InputsParse) {
+    auto tap = parse_message(R"({"t":"tap","id":44})");
+    ASSERT_TRUE(tap.message) << tap.error;
+    EXPECT_EQ(tap.message->kind, Message::Kind::Tap);
+    EXPECT_EQ(tap.message->id, 44u);
+    auto stick = parse_message(R"({"t":"stick","x":0.5,"y":-3})");
+    ASSERT_TRUE(stick.message) << stick.error;
+    EXPECT_EQ(stick.message->stick, glm::vec2(0.5f, -1.0f)) << "axes are clamped";
+    auto key = parse_message(R"({"t":"key","key":"Space","down":true})");
+    ASSERT_TRUE(key.message) << key.error;
+    EXPECT_EQ(key.message->key, engine::input::Key::Space);
+    EXPECT_TRUE(key.message->down);
+    auto button = parse_message(R"({"t":"button","name":"Fly","down":false})");
+    ASSERT_TRUE(button.message) << button.error;
+    EXPECT_EQ(button.message->button, "Fly");
+    EXPECT_FALSE(button.message->down);
+    auto ping = parse_message(R"({"t":"ping","n":3})");
+    ASSERT_TRUE(ping.message) << ping.error;
+    EXPECT_EQ(ping.message->n, 3);
+}
+
+TEST(LiveMessages, RefusalsSayWhy) {
+    struct Case {
+        std::string text;
+        std::string reason;  // a part of the error
+    };
+    const std::vector<Case> cases = {
+        {R"({"t":"ping","n":1,"pad":")" + std::string(4100, 'x') + "\"}", "over the limit of 4096"},
+        {"{\"t\":\"tap\",", "not JSON"},
+        {"[1,2]", "expected a JSON object"},
+        {R"({"n":1})", "missing the message name 't'"},
+        {R"({"t":7})", "missing the message name 't'"},
+        {R"({"t":"call","op":"GameManager.Win"})", "unknown message 'call'"},
+        {R"({"t":"tap"})", "'tap' needs 'id'"},
+        {R"({"t":"tap","id":"44"})", "'tap' needs 'id'"},
+        {R"({"t":"tap","id":-1})", "'tap' needs 'id'"},
+        {R"({"t":"tap","id":4.5})", "'tap' needs 'id'"},
+        {R"({"t":"stick","x":0.5})", "'stick' needs 'y'"},
+        {R"({"t":"stick","x":"left","y":0})", "'stick' needs 'x'"},
+        {R"({"t":"stick","x":1e999,"y":0})", "not JSON"},
+        {R"({"t":"stick","x":NaN,"y":0})", "not JSON"},
+        {R"({"t":"key","key":"Space"})", "'key' needs 'down'"},
+        {R"({"t":"key","key":"F13","down":true})", "unknown key 'F13'"},
+        {R"({"t":"key","key":"Space","down":1})", "'key' needs 'down'"},
+        {R"({"t":"button","name":"Jump2","down":true})", "unknown button 'Jump2'"},
+        {R"({"t":"button","down":true})", "'button' needs 'name'"},
+        {R"({"t":"ping","n":"3"})", "'ping' needs 'n'"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parse_message(c.text);
+        EXPECT_FALSE(parsed.message) << c.text.substr(0, 80);
+        EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << c.text.substr(0, 80) << " -> " << parsed.error;
+    }
+}
+
+TEST(LiveMessages, ATapNeedsALiveButton) {
+    testkit::Game g(live_fixture::files());
+    auto tap = [](uint64_t id) {
+        Message m;
+        m.kind = Message::Kind::Tap;
+        m.id = id;
+        return engine::live::check_target(m);
+    };
+    EXPECT_EQ(tap(live_fixture::id(g, "Canvas/Go")), "");
+    EXPECT_NE(tap(live_fixture::id(g, "Canvas/Label")).find("is no button"), std::string::npos);
+    EXPECT_NE(tap(12345).find("unknown id 12345"), std::string::npos);
+    // A component's handle is no object id.
+    const uint64_t component = engine::live::id_of(*g.find("Canvas/Go")->get_component<engine::Component>());
+    EXPECT_NE(tap(component).find("unknown id"), std::string::npos);
+}
+
+}  // namespace

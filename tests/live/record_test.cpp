@@ -1,0 +1,81 @@
+// A live session driven by the page's messages, recorded as a scenario, replays to the same trace.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "live_fixture.h"
+#include "runtime/live/hub.h"
+
+namespace {
+
+using engine::live::json;
+
+struct NullTransport : engine::live::Transport {
+    void send(int, std::string) override {}
+    bool idle(int) const override { return true; }
+    void close(int) override {}
+};
+
+TEST(LiveRecording, ReplaysToTheSameTrace) {
+    const std::string start = R"({"scene": "City", "mission": 0, "seed": 5})";
+    // Frame -> the page's messages read in that frame's input stage.
+    std::multimap<int, std::string> script = {
+        {10, R"({"t":"stick","x":0,"y":1})"},
+        {60, R"({"t":"stick","x":-0.5,"y":0.25})"},
+        {70, R"({"t":"button","name":"Sprint","down":true})"},
+        {100, R"({"t":"button","name":"Sprint","down":false})"},
+        {110, R"({"t":"stick","x":0,"y":0})"},
+        // Down and up within one frame: held for that frame, as a tap.
+        {120, R"({"t":"key","key":"RightArrow","down":true})"},
+        {120, R"({"t":"key","key":"RightArrow","down":false})"},
+        {130, R"({"t":"key","key":"UpArrow","down":true})"},
+        {140, R"({"t":"button","name":"Kick","down":true})"},
+        {141, R"({"t":"button","name":"Kick","down":false})"},
+        {160, R"({"t":"key","key":"UpArrow","down":false})"},
+        {170, R"({"t":"button","name":"Fly","down":true})"},
+        {170, R"({"t":"button","name":"Fly","down":false})"},
+    };
+    std::vector<std::string> live_trace;
+    json rec;
+    {
+        auto g = testkit::Game::from_folder(testkit::source_path("content"), start);
+        NullTransport net;
+        engine::live::LiveInput input;
+        g->rt().set_input(&input);
+        engine::live::Hub hub(g->rt(), net, input);
+        hub.opened(1);
+        for (int f = 1; f <= 180; ++f) {
+            auto [from, to] = script.equal_range(f);
+            for (auto it = from; it != to; ++it) hub.received(1, it->second, f);
+            g->frames(1);
+            hub.after_frame();
+        }
+        // A tap on the pause button by its id, as the page sends it.
+        engine::GameObject* pause = g->find("Level/Canvas/PauseBtn");
+        ASSERT_TRUE(pause);
+        hub.received(1, R"({"t":"tap","id":)" + std::to_string(engine::live::id_of(*pause)) + "}", 200);
+        g->frames(30);
+        hub.after_frame();
+        g->session().finish();
+        live_trace = g->lines();
+        rec = engine::live::recording({json(std::string("City")), 0, 5, 60, json::object(), false}, input, g->rt().frame_count());
+    }
+    ASSERT_GE(rec["steps"].size(), 6u) << rec.dump();
+    EXPECT_EQ(rec["steps"][2], json({{"at", 70.0 / 60}, {"button", "Sprint"}, {"hold", 30.0 / 60}}));
+    EXPECT_EQ(rec["steps"][4], json({{"at", 2.0}, {"hold", 1.0 / 60}, {"key", "RightArrow"}}));
+
+    testkit::TempDir data;
+    auto content = engine::Content::load(testkit::source_path("content"));
+    engine::Session replay(content, engine::Scenario::parse(rec, "recording.json"), data.str(), nullptr, true);
+    replay.start();
+    replay.run();
+    replay.finish();
+    const auto& replayed = replay.trace().lines();
+    ASSERT_EQ(replayed.size(), live_trace.size());
+    for (size_t i = 0; i < replayed.size(); ++i) ASSERT_EQ(replayed[i], live_trace[i]) << "line " << i;
+    size_t anim_lines = 0;
+    for (auto& l : live_trace) anim_lines += l.find("\"ev\":\"anim\"") != std::string::npos;
+    EXPECT_GT(anim_lines, 0u) << "the inputs moved the hero";
+}
+
+}  // namespace
