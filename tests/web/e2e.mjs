@@ -8,12 +8,18 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import puppeteer from '../../web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
 const artifacts = process.env.BRAWL_ARTIFACTS ?? path.join(repo, 'build/artifacts');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let puppeteer;
+try {
+  ({ default: puppeteer } = await import(path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js')));
+} catch {
+  console.log('e2e skipped: puppeteer-core is not installed (scripts/web-deps.sh installs it)');
+  process.exit(77);
+}
 
 function findChromium() {
   if (process.env.BRAWL_CHROMIUM) return process.env.BRAWL_CHROMIUM;
@@ -267,14 +273,20 @@ async function throughMenus(page) {
   await waitScene(page, 'Scene');
 }
 
-// A level started straight from the command line, looked at after `seconds` of play.
-async function lookAt(browser, home, sceneName, shot, seconds) {
-  const server = startServer(home, ['--scene', sceneName, '--mission', '0']);
+// A level started straight from the command line, looked at once `what` shows (an object's
+// path tail) and `seconds` more have passed.
+async function lookAt(browser, home, [sceneName, mission], what, shot, seconds) {
+  const server = startServer(home, ['--scene', sceneName, '--mission', String(mission)]);
   try {
     const page = await openPage(browser, await server.url);
     await waitScene(page, sceneName);
+    const start = Date.now();
+    while (!(await look(page, [what]))[what]?.visible) {
+      assert.ok(Date.now() - start < 30000, `${what} did not show in ${sceneName} in 30 s`);
+      await sleep(200);
+    }
     await sleep(seconds * 1000);
-    await waitShown(page, 'Canvas/Controls');
+    await waitShown(page, 'Canvas/Controls/Punch');
     await shoot(page, shot);
     await page.close();
   } finally {
@@ -300,8 +312,8 @@ async function main() {
     } finally {
       await stopServer(server);
     }
-    await lookAt(browser, home, 'City', 'city_traffic', 4);
-    await lookAt(browser, home, 'Rescue', 'rescue_fire', 8);
+    await lookAt(browser, home, ['City', 0], 'Traffic/ParkedSedan1', 'city_traffic', 3);
+    await lookAt(browser, home, ['Rescue', 1], 'FireRescue/Fire', 'rescue_fire', 2);
   } finally {
     await browser.close();
     rmSync(home, { recursive: true, force: true });

@@ -18,9 +18,11 @@ test('each kind of UI element gets its own look', () => {
   for (const [obj, parent, want] of cases) assert.equal(lookOf(obj, parent), want, obj.name);
 });
 
-test('the game colour tints the look: white keeps it, a colour and its alpha multiply', () => {
+test('default white takes the look with its alpha; any other colour is drawn as given', () => {
   const button = ui('Play', { button: { interactable: true } });
   assert.deepEqual(imageColour(button, null), [0.2, 0.4, 0.78, 1]);
-  button.image.color = [0.5, 1, 0, 0.5];
-  assert.deepEqual(imageColour(button, null), [0.1, 0.4, 0, 0.5]);
+  button.image.color = [1, 1, 1, 0.5];
+  assert.deepEqual(imageColour(button, null), [0.2, 0.4, 0.78, 0.5]);
+  button.image.color = [0.85, 0.3, 0.2, 0.9];
+  assert.deepEqual(imageColour(button, null), [0.85, 0.3, 0.2, 0.9]);
 });

@@ -3,8 +3,8 @@
 import * as THREE from 'three';
 
 const STYLES = {
-  fire: { colour: [1, 0.55, 0.1], rate: 60, life: 0.8, speed: [0.3, 1.8], spread: 0.35, size: 0.7, grow: -0.5, additive: true, gravity: 0.5 },
-  smoke: { colour: [0.25, 0.25, 0.27], rate: 25, life: 2.5, speed: [0.2, 1.2], spread: 0.6, size: 1.4, grow: 1.2, additive: false, gravity: 0.3 },
+  fire: { colour: [1, 0.55, 0.1], rate: 90, life: 0.9, speed: [0.5, 2.4], spread: 0.7, size: 1.4, grow: -0.5, additive: true, gravity: 0.5 },
+  smoke: { colour: [0.25, 0.25, 0.27], rate: 25, life: 2.5, speed: [0.2, 1.2], spread: 0.6, size: 2.2, grow: 1.2, additive: false, gravity: 0.3 },
   sparks: { colour: [1, 0.9, 0.4], rate: 80, life: 0.35, speed: [3, 5], spread: 1, size: 0.15, grow: 0, additive: true, gravity: -6 },
   explosion: { colour: [1, 0.6, 0.15], rate: 400, life: 0.9, speed: [3, 7], spread: 1, size: 1.1, grow: 0.8, additive: true, gravity: 0 },
   water: { colour: [0.55, 0.75, 1], rate: 120, life: 0.9, speed: [7, 9], spread: 0.08, size: 0.25, grow: 0.4, additive: false, gravity: -9 },

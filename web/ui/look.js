@@ -1,6 +1,6 @@
-// How a UI image is drawn when it has no picture of its own: the game's colour tints a base look
-// chosen by what the element is (as a sprite's pixels would be tinted), so the default white
-// gives readable greybox panels, buttons and bars. Pure, for node's test runner.
+// How a UI image is drawn when it has no picture of its own: an image left at the default white
+// gets a greybox look chosen by what the element is (panel, button, bar, stick), with the white's
+// alpha; any other colour is drawn as the game gives it. Pure, for node's test runner.
 
 const BASES = {
   button: [0.2, 0.4, 0.78, 1],
@@ -26,9 +26,10 @@ export function lookOf(obj, parent) {
   return 'panel';
 }
 
-// The colour [r, g, b, a] to draw: the base tinted by the game's colour.
+// The colour [r, g, b, a] to draw.
 export function imageColour(obj, parent) {
-  const base = BASES[lookOf(obj, parent)];
   const c = obj.image?.color ?? [1, 1, 1, 1];
-  return base.map((v, i) => v * (c[i] ?? 1));
+  if (c[0] < 1 || c[1] < 1 || c[2] < 1) return c;
+  const base = BASES[lookOf(obj, parent)];
+  return [base[0], base[1], base[2], base[3] * (c[3] ?? 1)];
 }
