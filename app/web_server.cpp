@@ -61,6 +61,7 @@ public:
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws_.read_message_max(max_frame_bytes);
         ws_.text(true);
+        ws_.auto_fragment(false);  // one frame per message
         ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return self->gone();
             self->open_ = true;

@@ -120,7 +120,8 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
         s.active = obj.active_self();
         add(out, "act", {id, s.active ? 1 : 0});
     }
-    if (auto* x = obj.get_component<Text>()) {
+    const Parts parts = parts_of(obj);
+    if (auto* x = parts.text) {
         if (!out || x->text() != s.text) {
             s.text = x->text();
             add(out, "text", {id, s.text});
@@ -130,7 +131,7 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
             add(out, "tcolor", {id, color_json(s.tcolor)});
         }
     }
-    if (auto* i = obj.get_component<Image>()) {
+    if (auto* i = parts.image) {
         if (!out || i->fill_amount() != s.fill) {
             s.fill = i->fill_amount();
             add(out, "fill", {id, round3(s.fill)});
@@ -140,24 +141,24 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
             add(out, "icolor", {id, color_json(s.icolor)});
         }
         const std::string sprite = i->sprite ? i->sprite->name : std::string();
-        json img = image_address(obj, "image");
+        json img = has_pixels(i->sprite ? i->sprite->texture : nullptr) ? image_address(obj, "image") : json();
         if (!out || sprite != s.isprite || img != s.iimg) {
             s.isprite = sprite;
             s.iimg = img;
             add(out, "isprite", {id, sprite, std::move(img)});
         }
     }
-    if (auto* b = obj.get_component<Button>(); b && (!out || b->interactable != s.btn)) {
+    if (auto* b = parts.button; b && (!out || b->interactable != s.btn)) {
         s.btn = b->interactable;
         add(out, "btn", {id, s.btn});
     }
-    if (auto* r = obj.get_component<UiRect>();
+    if (auto* r = parts.rect;
         r && (!out || moved(r->anchored_position, s.rect_pos) || moved(r->size, s.rect_size))) {
         s.rect_pos = r->anchored_position;
         s.rect_size = r->size;
         add(out, "rect", {id, round3(s.rect_pos.x), round3(s.rect_pos.y), round3(s.rect_size.x), round3(s.rect_size.y)});
     }
-    if (auto* r = obj.get_component<Renderer>()) {
+    if (auto* r = parts.renderer) {
         if (!out || r->enabled() != s.ren) {
             s.ren = r->enabled();
             add(out, "ren", {id, s.ren});
@@ -169,7 +170,7 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
             if (m) {
                 const auto tex = m->main_texture();
                 const auto tile = m->texture_scales.find("_MainTex");
-                now = {m->name, tex ? tex->name : std::string(), image_address(obj, std::to_string(slot)), m->color,
+                now = {m->name, tex ? tex->name : std::string(), has_pixels(tex) ? image_address(obj, std::to_string(slot)) : json(), m->color,
                        m->texture_offset(), tile == m->texture_scales.end() ? glm::vec2(1.0f) : tile->second};
             }
             Mat& was = s.mats[slot];
@@ -182,11 +183,11 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
             add(out, "mat", {id, slot, std::move(mat)});
         }
     }
-    if (auto* p = obj.get_component<ParticleSystem>(); p && (!out || p->is_playing() != s.fx)) {
+    if (auto* p = parts.particles; p && (!out || p->is_playing() != s.fx)) {
         s.fx = p->is_playing();
         add(out, "fx", {id, s.fx});
     }
-    if (auto* a = obj.get_component<Animator>()) {
+    if (auto* a = parts.animator) {
         const auto* instance = controller_instance(*a);
         const AnimatorStateInfo info = a->current_state_info();
         json changed = json::object();

@@ -1,6 +1,7 @@
 #include "runtime/live/view.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/animation.h"
 #include "engine/physics.h"
@@ -72,7 +73,45 @@ json anim_json(const Animator& a) {
 
 std::string sprite_name(const std::shared_ptr<Sprite>& s) { return s ? s->name : std::string(); }
 
+// Which kinds of Parts a component type is, worked out once per type.
+constexpr unsigned renderer_kind = 1, camera_kind = 2, animator_kind = 4, particles_kind = 8, rect_kind = 16, text_kind = 32,
+                   image_kind = 64, button_kind = 128;
+
+unsigned kinds_of(Component& c) {
+    static std::unordered_map<const TypeInfo*, unsigned> known;
+    auto [it, fresh] = known.try_emplace(&c.type(), 0u);
+    if (fresh) {
+        Component* p = &c;
+        it->second = (dynamic_cast<Renderer*>(p) ? renderer_kind : 0) | (dynamic_cast<Camera*>(p) ? camera_kind : 0) |
+                     (dynamic_cast<Animator*>(p) ? animator_kind : 0) | (dynamic_cast<ParticleSystem*>(p) ? particles_kind : 0) |
+                     (dynamic_cast<UiRect*>(p) ? rect_kind : 0) | (dynamic_cast<Text*>(p) ? text_kind : 0) |
+                     (dynamic_cast<Image*>(p) ? image_kind : 0) | (dynamic_cast<Button*>(p) ? button_kind : 0);
+    }
+    return it->second;
+}
+
+template <class T> void take(T*& slot, Component* c, unsigned kinds, unsigned kind) {
+    if (!slot && (kinds & kind)) slot = static_cast<T*>(c);
+}
+
 }  // namespace
+
+Parts parts_of(const GameObject& obj) {
+    Parts p;
+    for (auto& c : obj.components()) {
+        const unsigned k = kinds_of(*c);
+        if (!k) continue;
+        take(p.renderer, c.get(), k, renderer_kind);
+        take(p.camera, c.get(), k, camera_kind);
+        take(p.animator, c.get(), k, animator_kind);
+        take(p.particles, c.get(), k, particles_kind);
+        take(p.rect, c.get(), k, rect_kind);
+        take(p.text, c.get(), k, text_kind);
+        take(p.image, c.get(), k, image_kind);
+        take(p.button, c.get(), k, button_kind);
+    }
+    return p;
+}
 
 json param_json(backend::anim::ParamType type, double value) {
     switch (type) {
@@ -116,9 +155,12 @@ std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& 
         }
         if (!slot.empty() && index < r->materials.size() && r->materials[index]) tex = r->materials[index]->main_texture();
     }
-    const bool has_pixels = tex && tex->width > 0 && tex->height > 0 &&
-                            tex->pixels.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
-    return has_pixels ? tex : nullptr;
+    return has_pixels(tex) ? tex : nullptr;
+}
+
+bool has_pixels(const std::shared_ptr<Texture>& tex) {
+    return tex && tex->width > 0 && tex->height > 0 &&
+           tex->pixels.size() == static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4;
 }
 
 json image_address(const GameObject& obj, const std::string& slot) {
@@ -159,23 +201,24 @@ json object_json(GameObject& obj) {
     }
     j["types"] = types;
     if (!colliders.empty()) j["colliders"] = colliders;
-    if (auto* r = obj.get_component<Renderer>()) j["render"] = render_json(obj, *r);
+    const Parts parts = parts_of(obj);
+    if (auto* r = parts.renderer) j["render"] = render_json(obj, *r);
     if (auto* s = obj.get_component<SpriteRenderer>())
         j["sprite"] = {{"name", sprite_name(s->sprite)}, {"color", color_json(s->color)}, {"img", image_address(obj, "sprite")}};
-    if (auto* p = obj.get_component<ParticleSystem>())
+    if (auto* p = parts.particles)
         j["particles"] = {{"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
-    if (auto* c = obj.get_component<Camera>())
+    if (auto* c = parts.camera)
         j["camera"] = {{"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}, {"enabled", c->enabled()}};
-    if (auto* a = obj.get_component<Animator>()) j["anim"] = anim_json(*a);
-    if (auto* u = obj.get_component<UiRect>())
+    if (auto* a = parts.animator) j["anim"] = anim_json(*a);
+    if (auto* u = parts.rect)
         j["ui"] = {{"amin", vec_json(u->anchor_min)}, {"amax", vec_json(u->anchor_max)}, {"pivot", vec_json(u->pivot)},
                    {"pos", vec_json(u->anchored_position)}, {"size", vec_json(u->size)}};
-    if (auto* x = obj.get_component<Text>())
+    if (auto* x = parts.text)
         j["text"] = {{"value", x->text()}, {"color", color_json(x->color)}, {"size", x->font_size}};
-    if (auto* i = obj.get_component<Image>())
+    if (auto* i = parts.image)
         j["image"] = {{"sprite", sprite_name(i->sprite)}, {"color", color_json(i->color)}, {"fill", round3(i->fill_amount())},
                       {"img", image_address(obj, "image")}};
-    if (auto* b = obj.get_component<Button>()) j["button"] = {{"interactable", b->interactable}};
+    if (auto* b = parts.button) j["button"] = {{"interactable", b->interactable}};
     return j;
 }
 
@@ -183,8 +226,8 @@ Camera* active_camera(const Runtime& rt) {
     Camera* best = nullptr;
     for (GameObject* obj : objects_parents_first(rt)) {
         if (!obj->active_in_hierarchy()) continue;
-        for (Camera* c : obj->get_components<Camera>())
-            if (c->enabled() && (!best || c->enable_order() > best->enable_order())) best = c;
+        Camera* c = parts_of(*obj).camera;
+        if (c && c->enabled() && (!best || c->enable_order() > best->enable_order())) best = c;
     }
     return best;
 }

@@ -14,8 +14,16 @@
 #include "runtime/animation/backend/controller.h"
 
 namespace engine {
+class Animator;
+class Button;
 class Camera;
+class Collider;
+class Image;
+class ParticleSystem;
+class Renderer;
 class Runtime;
+class Text;
+class UiRect;
 }  // namespace engine
 
 namespace engine::live {
@@ -34,6 +42,20 @@ json param_json(backend::anim::ParamType type, double value);
 // Every object of the scene graph, parents first (roots in their order, then depth first).
 std::vector<GameObject*> objects_parents_first(const Runtime& rt);
 
+// The components of an object that the page is shown, the first of each kind, found in one pass
+// over its components (the snapshot and every update ask for them).
+struct Parts {
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+    Animator* animator = nullptr;
+    ParticleSystem* particles = nullptr;
+    UiRect* rect = nullptr;
+    Text* text = nullptr;
+    Image* image = nullptr;
+    Button* button = nullptr;
+};
+Parts parts_of(const GameObject& obj);
+
 // The protocol's OBJECT, with only the keys the object has.
 json object_json(GameObject& obj);
 // Slot `slot` of a renderer's materials: colour, main texture, its offset and tiling, image.
@@ -50,6 +72,8 @@ json snapshot_json(Runtime& rt);
 // The texture behind an image address's slot: a material index, "sprite" (a sprite renderer's
 // sprite) or "image" (a UI image's sprite); null when that slot has no pixels to show.
 std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot);
+// A texture that holds pixels to show (a downloaded icon); content textures are sizes only.
+bool has_pixels(const std::shared_ptr<Texture>& tex);
 // "/img/ID/SLOT" when the slot's texture has pixels (a downloaded icon), else JSON null.
 json image_address(const GameObject& obj, const std::string& slot);
 

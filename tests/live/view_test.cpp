@@ -3,6 +3,7 @@
 
 #include "engine/render.h"
 #include "live_fixture.h"
+#include "runtime/live/images.h"
 #include "runtime/live/view.h"
 
 namespace {
@@ -84,6 +85,30 @@ TEST(LiveSnapshot, AnIdNamesItsObjectOnlyWhileItLives) {
     EXPECT_EQ(engine::live::object_of(child), nullptr);
     for (uint64_t bad : {uint64_t{0}, engine::live::index_span, child + engine::live::index_span, ~uint64_t{0}})
         EXPECT_EQ(engine::live::object_of(bad), nullptr) << bad;
+}
+
+TEST(LiveSnapshot, ATextureWithPixelsIsShownAsAPngAddress) {
+    testkit::Game g(live_fixture::files());
+    auto* renderer = g.find("Box")->get_component<engine::Renderer>();
+    auto icon = std::make_shared<engine::Texture>();
+    icon->name = "icon";
+    icon->width = 2;
+    icon->height = 1;
+    icon->pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+    renderer->materials[1]->set_main_texture(icon);
+    const std::string id = std::to_string(live_fixture::id(g, "Box"));
+    const json box = engine::live::object_json(*g.find("Box"));
+    EXPECT_EQ(box["render"]["mats"][0]["img"], nullptr) << "a content texture has no pixels";
+    EXPECT_EQ(box["render"]["mats"][1]["img"], "/img/" + id + "/1");
+
+    const auto png = engine::live::image_png(id + "/1");
+    ASSERT_TRUE(png);
+    engine::Texture back;
+    ASSERT_TRUE(back.load_image(std::vector<uint8_t>(png->begin(), png->end())));
+    EXPECT_EQ(back.pixels, icon->pixels);
+    for (const std::string& bad : std::vector<std::string>{id + "/0", id + "/2", id + "/", id + "/image", id + "/sprite", id + "/01x", "x/1", "/1", id,
+                                  std::to_string(live_fixture::id(g, "Canvas/Label")) + "/1", "99999999999999999999999/1"})
+        EXPECT_FALSE(engine::live::image_png(bad)) << bad;
 }
 
 }  // namespace
