@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { classifyState, poseFor, strike } from '../../web/scene/pose.js';
+import { classifyState, poseFor, strike, stateSeconds } from '../../web/scene/pose.js';
 
 test('state names of every animator map to the motion they show', () => {
   const cases = [
@@ -44,4 +44,11 @@ test('death ends lying on the back, flight lies forward, a hit leans back', () =
   assert.ok(poseFor('Fly', 0.3).pitch > 1.2);
   assert.ok(poseFor('Reaction 1', 0.2).lean < -0.4);
   assert.ok(poseFor('Carry', 0).arms.l.raise > 1 && poseFor('Carry', 0).arms.r.raise > 1);
+});
+
+test('attacks play quicker than a death; every kind of state has a length', () => {
+  assert.ok(stateSeconds('Punch 1') < stateSeconds('Dead'));
+  for (const name of ['Idle', 'Movement', 'Fly', 'Carry', 'Reaction 2', 'Spray', 'Calling for help', 'Shooting']) {
+    assert.ok(stateSeconds(name) > 0, name);
+  }
 });

@@ -52,6 +52,7 @@ test('an update applies each kind of change to its object', () => {
   assert.equal(m.timeScale, 0);
   assert.equal(m.frame, 11);
   assert.deepEqual([...ch.dirty].sort(), [2, 3, 4]);
+  assert.deepEqual([...ch.animated], [4]);
 });
 
 test('spawned objects join their parent; gone removes the object with its children', () => {
@@ -62,6 +63,18 @@ test('spawned objects join their parent; gone removes the object with its childr
   assert.deepEqual(ch.removed.sort(), [1, 2, 3, 5, 6]);
   assert.deepEqual([...m.objects.keys()], [4]);
   assert.deepEqual(m.roots, [4]);
+});
+
+test('an object that comes again whole replaces its old self, keeps its children and can move', () => {
+  const m = loaded();
+  const ch = applyMessage(m, { t: 'u', f: 11, spawn: [obj(2, 4, { text: undefined, name: 'Moved', types: ['Light'] })] });
+  assert.deepEqual([...ch.respawned], [2]);
+  const o2 = m.objects.get(2);
+  assert.deepEqual([o2.name, o2.text, o2.children], ['Moved', undefined, [3]]);
+  assert.deepEqual([m.objects.get(1).children, m.objects.get(4).children], [[], [2]]);
+  assert.equal(activeInHierarchy(m, 3), true);
+  applyMessage(m, { t: 'u', f: 12, gone: [4] });
+  assert.deepEqual([...m.objects.keys()], [1]);
 });
 
 test('updates naming unknown ids or missing components change nothing and do not throw', () => {

@@ -11,15 +11,24 @@ export function createModel() {
   };
 }
 
+// Adds an object; one that comes again whole (a new parent, components gained or lost) replaces
+// the one of its id and keeps its children.
 function addObject(model, raw) {
-  const obj = { ...raw, children: [] };
-  const old = model.objects.get(obj.id);
-  if (old) removeObject(model, obj.id);
+  const old = model.objects.get(raw.id);
+  const obj = { ...raw, children: old ? old.children : [] };
+  if (old) unlink(model, old);
   model.objects.set(obj.id, obj);
   const parent = model.objects.get(obj.parent);
   if (parent) parent.children.push(obj.id);
   else model.roots.push(obj.id);
   return obj;
+}
+
+function unlink(model, obj) {
+  const parent = model.objects.get(obj.parent);
+  const siblings = parent ? parent.children : model.roots;
+  const at = siblings.indexOf(obj.id);
+  if (at >= 0) siblings.splice(at, 1);
 }
 
 // Removes an object and everything under it; returns the removed ids.
@@ -28,10 +37,7 @@ function removeObject(model, id, removed = []) {
   if (!obj) return removed;
   for (const child of [...obj.children]) removeObject(model, child, removed);
   model.objects.delete(id);
-  const parent = model.objects.get(obj.parent);
-  const siblings = parent ? parent.children : model.roots;
-  const at = siblings.indexOf(id);
-  if (at >= 0) siblings.splice(at, 1);
+  unlink(model, obj);
   removed.push(id);
   return removed;
 }
@@ -39,7 +45,7 @@ function removeObject(model, id, removed = []) {
 // What one message changed, for the views: `dirty` ids to redraw, `removed` ids, events.
 function emptyChanges() {
   return { reset: false, dirty: new Set(), removed: [], sounds: [], urls: [], camera: false,
-           role: false, errors: [], activity: false };
+           role: false, errors: [], activity: false, respawned: new Set(), animated: new Set() };
 }
 
 // Each returns whether the object has what the change is about.
@@ -57,7 +63,10 @@ const simple = {
 function applyUpdate(model, msg, ch) {
   if (typeof msg.f === 'number') model.frame = msg.f;
   if (typeof msg.ts === 'number') model.timeScale = msg.ts;
-  for (const raw of msg.spawn ?? []) ch.dirty.add(addObject(model, raw).id);
+  for (const raw of msg.spawn ?? []) {
+    if (model.objects.has(raw.id)) ch.respawned.add(raw.id);
+    ch.dirty.add(addObject(model, raw).id);
+  }
   ch.activity = !!(msg.act?.length || msg.spawn?.length || msg.gone?.length);
   for (const id of msg.gone ?? []) ch.removed.push(...removeObject(model, id));
   for (const [id, px, py, pz, rx, ry, rz, rw, sx, sy, sz] of msg.xf ?? []) {
@@ -101,6 +110,7 @@ function applyUpdate(model, msg, ch) {
     o.anim.nt = nt;
     o.anim.params = { ...o.anim.params, ...(params ?? {}) };
     ch.dirty.add(id);
+    ch.animated.add(id);
   }
   if (msg.cam) { model.cam = msg.cam; ch.camera = true; }
   ch.sounds.push(...(msg.sound ?? []));

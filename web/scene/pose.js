@@ -25,6 +25,14 @@ export function classifyState(name) {
   return { kind: 'idle', variant: 1 };
 }
 
+// About how long one play of a state lasts, in seconds: the page runs a state's clock itself
+// between the server's updates, which come only when the state changes or restarts.
+const SECONDS = { idle: 2, move: 0.8, run: 0.7, punch: 0.6, kick: 0.8, hit: 0.5, death: 1.5, flight: 1,
+                  carry: 1, transform: 1.5, spray: 1, reach: 1.5, wave: 1.2, flail: 0.8, aim: 1 };
+export function stateSeconds(name) {
+  return SECONDS[classifyState(name).kind];
+}
+
 const limb = () => ({ raise: 0, side: 0, elbow: 0 });
 const leg = () => ({ raise: 0, side: 0, knee: 0 });
 export function neutralPose() {

@@ -3,7 +3,7 @@ import * as THREE from 'three';
 import { setPosition, setRotation, setScale } from './convert.js';
 import { buildShapes, disposeTree } from './shapes.js';
 import { buildFigure, applyPose, isCharacter, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
-import { poseFor } from './pose.js';
+import { poseFor, stateSeconds } from './pose.js';
 import { Emitter, effectStyle, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
 
@@ -64,12 +64,17 @@ export class View {
   apply(model, ch) {
     if (ch.reset) return this.reset(model);
     for (const id of ch.removed) this.remove(id);
+    for (const id of ch.respawned) this.rebuild(model, id);
     for (const id of ch.dirty) {
       const obj = model.objects.get(id);
       if (!obj) continue;
       const node = this.nodes.get(id);
       if (!node) this.add(model, obj);
-      else this.update(model, node, obj);
+      else if (!ch.respawned.has(id)) this.update(model, node, obj);
+    }
+    for (const id of ch.animated) {
+      const c = this.nodes.get(id)?.character;
+      if (c) c.clock = model.objects.get(id).anim.nt;
     }
     if (ch.camera) this.placeCamera(model.cam);
     return undefined;
@@ -100,7 +105,7 @@ export class View {
     const outfit = OUTFITS[obj.anim.ctrl] ?? CIVILIAN;
     const limbs = LIMB_PARTS.map((n) => [...model.objects.values()].find((o) => o.parent === obj.id && o.name === n)).filter(Boolean);
     const figure = buildFigure(h, centreY, outfit, shoulderHalfWidth(limbs));
-    return { figure, phase: 0, speed: 0, last: null };
+    return { figure, phase: 0, speed: 0, last: null, clock: obj.anim.nt };
   }
 
   update(model, node, obj) {
@@ -135,6 +140,19 @@ export class View {
     const s = [1, 1, 1];
     for (let o = obj; o; o = model.objects.get(o.parent)) for (let i = 0; i < 3; i++) s[i] *= o.scale?.[i] ?? 1;
     return s;
+  }
+
+  // An object that came again whole: built anew, its children's nodes moved over.
+  rebuild(model, id) {
+    const node = this.nodes.get(id);
+    const obj = model.objects.get(id);
+    if (!node || !obj) return;
+    const kids = obj.children.map((c) => this.nodes.get(c)?.group).filter(Boolean);
+    for (const g of kids) node.group.remove(g);
+    this.remove(id);
+    this.add(model, obj);
+    const fresh = this.nodes.get(id).group;
+    for (const g of kids) fresh.add(g);
   }
 
   remove(id) {
@@ -188,6 +206,7 @@ export class View {
     const giant = node.obj.children.map((id) => model.objects.get(id)).find((o) => o?.name === 'Giant');
     const size = a.params?.Ruri === true ? giant?.scale?.[1] ?? 1.8 : 1;
     c.figure.scale.setScalar(size);
-    applyPose(c.figure, poseFor(a.state, a.nt, c.phase / size, Math.min(1, c.speed / (5 * size))));
+    c.clock += (dt * (model.timeScale ?? 1)) / stateSeconds(a.state);
+    applyPose(c.figure, poseFor(a.state, c.clock, c.phase / size, Math.min(1, c.speed / (5 * size))));
   }
 }

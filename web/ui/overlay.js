@@ -27,6 +27,7 @@ export class Overlay {
       const item = this.items.get(id);
       if (item) { item.el.remove(); this.items.delete(id); }
     }
+    for (const id of ch.respawned) this.rebuild(id);
     for (const id of ch.dirty) {
       const obj = model.objects.get(id);
       if (!obj) continue;
@@ -39,6 +40,21 @@ export class Overlay {
     }
     if (relayout) this.layout();
     return undefined;
+  }
+
+  // An object that came again whole: its element made anew (or dropped when it has no rect now),
+  // its children's elements moved under their nearest drawn ancestor.
+  rebuild(id) {
+    const item = this.items.get(id);
+    const obj = this.model.objects.get(id);
+    if (!item || !obj) return;
+    const kids = [...item.el.children].filter((el) => el.classList.contains('ui'));
+    for (const el of kids) el.remove();
+    item.el.remove();
+    this.items.delete(id);
+    if (obj.ui) this.add(obj);
+    const home = (obj.ui && this.items.get(id).el) || ((p) => (p && this.items.get(p.id)?.el) || this.root)(this.uiParent(obj));
+    for (const el of kids) home.append(el);
   }
 
   // The nearest ancestor with a rect, whose element holds this one.
@@ -99,12 +115,17 @@ export class Overlay {
     Object.assign(this.root.style, { left: '0px', top: '0px', width: `${window.innerWidth}px`, height: `${window.innerHeight}px` });
     const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
     const rects = new Map();
+    // Parents first, whatever order the elements were made in.
+    const rectOf = (obj) => {
+      if (!obj) return screen;
+      if (!rects.has(obj.id)) rects.set(obj.id, layoutRect(obj.ui, rectOf(this.uiParent(obj))));
+      return rects.get(obj.id);
+    };
     for (const [id, item] of this.items) {
       const obj = model.objects.get(id);
       const parent = this.uiParent(obj);
-      const parentRect = (parent && rects.get(parent.id)) || screen;
-      const rect = layoutRect(obj.ui, parentRect);
-      rects.set(id, rect);
+      const parentRect = rectOf(parent);
+      const rect = rectOf(obj);
       const box = cssBox(rect, parentRect, fit.scale);
       const s = item.el.style;
       s.left = `${box.left}px`; s.top = `${box.top}px`; s.width = `${box.width}px`; s.height = `${box.height}px`;
