@@ -255,12 +255,42 @@ async function playMissionZero(page) {
   assert.ok(fightShot, 'the fight was never close enough for its screenshot');
 }
 
+// "Rate us" makes the game open an address (a store's market:// one): the page tells of it in a
+// notice, links only web addresses, and stays where it is.
+async function addressesShowAsLinks(page) {
+  const before = page.url();
+  await click(page, 'Canvas/FeedBack');
+  await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+  const notice = await page.$eval('#notice', (el) => ({ text: el.textContent, links: [...el.querySelectorAll('a')].map((a) => a.href) }));
+  assert.match(notice.text, /market:\/\/details\?id=com\.brawl\.game/);
+  assert.deepEqual(notice.links.filter((h) => !/^https?:/.test(h)), [], 'a link to an address that is no web address');
+  assert.equal(page.url(), before, 'the page navigated by itself');
+  await page.click('#notice button');
+}
+
+// A second page watches: it says so, shows the same scene and its keys and clicks send nothing
+// (the server would refuse them, which the page logs as an error).
+async function watcherSendsNothing(page) {
+  const watcher = await openPage(page.browser(), page.url());
+  assert.equal(await watcher.evaluate(() => window.brawl.model.role), 'watch');
+  assert.ok(await watcher.$eval('#watching', (el) => !el.hidden), 'the watching page says "watching"');
+  assert.equal(await scene(watcher), await scene(page));
+  for (const key of ['Digit1', 'Enter', 'KeyW']) await watcher.keyboard.press(key);
+  await watcher.mouse.click(640, 360);
+  await sleep(500);
+  assert.equal(await scene(page), 'MainMenu', 'the watcher moved the game');
+  await watcher.close();
+  await sleep(300);
+}
+
 async function throughMenus(page) {
   await click(page, 'ConsentPanel/Accept');
   await waitScene(page, 'MainMenu');
   await waitShown(page, 'Canvas/Play');
   await sleep(500);
   await shoot(page, 'main_menu');
+  await addressesShowAsLinks(page);
+  await watcherSendsNothing(page);
   await click(page, 'Canvas/Play');
   await waitScene(page, 'Shop');
   await sleep(500);
