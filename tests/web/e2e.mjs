@@ -51,11 +51,15 @@ function startServer(home, extra = []) {
   return { child, url, log: () => log };
 }
 
+// SIGTERM ends the game cleanly: exit code 0 (a sanitizer's report at exit would fail it).
 async function stopServer(server) {
-  if (server.child.exitCode !== null) return;
-  server.child.kill('SIGTERM');
-  await Promise.race([new Promise((r) => server.child.once('exit', r)), sleep(3000)]);
-  if (server.child.exitCode === null) server.child.kill('SIGKILL');
+  if (server.child.exitCode === null && server.child.signalCode === null) {
+    const exited = new Promise((r) => server.child.once('exit', r));
+    server.child.kill('SIGTERM');
+    await Promise.race([exited, sleep(10000)]);
+    if (server.child.exitCode === null) server.child.kill('SIGKILL');
+  }
+  if (server.child.exitCode !== 0) problems.push(`brawl serve ended with ${server.child.exitCode ?? server.child.signalCode}:\n${server.log()}`);
 }
 
 async function launchBrowser(profile) {
@@ -301,6 +305,17 @@ async function throughMenus(page) {
   await waitScene(page, 'MissionSelect');
   await click(page, 'Missions/Mission1');
   await waitScene(page, 'Scene');
+  await startLevel(page);
+}
+
+// A level opens with its Play dialog over the view; a person taps it to begin.
+async function startLevel(page) {
+  await click(page, 'CAdd/PlayButton');
+  const start = Date.now();
+  while (await shown(page, 'Level/Canvas/CAdd')) {
+    assert.ok(Date.now() - start < 5000, "the level's Play dialog stayed after Play");
+    await sleep(100);
+  }
 }
 
 // A level started straight from the command line, looked at once `what` shows (an object's
@@ -310,6 +325,7 @@ async function lookAt(browser, home, [sceneName, mission], what, shot, seconds) 
   try {
     const page = await openPage(browser, await server.url);
     await waitScene(page, sceneName);
+    await startLevel(page);
     const start = Date.now();
     while (!(await look(page, [what]))[what]?.visible) {
       assert.ok(Date.now() - start < 30000, `${what} did not show in ${sceneName} in 30 s`);

@@ -89,8 +89,9 @@ export class Emitter {
       for (let k = 0; k < 3; k++) q.p[k] += q.v[k] * dt;
       pos.setXYZ(i, q.p[0], q.p[1], q.p[2]);
       const fade = 1 - q.t / st.life;
+      // Fire cools from yellow to red as it rises; the rest only fade.
       const heat = st === STYLES.fire ? fade : 1;
-      col.setXYZ(i, st.colour[0] * fade, st.colour[1] * fade * heat + (1 - fade) * 0.2 * (1 - heat), st.colour[2] * fade);
+      col.setXYZ(i, st.colour[0] * fade, st.colour[1] * fade * heat, st.colour[2] * fade);
     });
     this.points.material.size = st.size * (1 + st.grow * 0.5);
     this.points.geometry.setDrawRange(0, this.parts.length);
