@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     serve_cmd->add_option("--seed", serve.seed, "random seed")->check(CLI::NonNegativeNumber);
     serve_cmd->add_option("--port", serve.port, "port for the page (0: any free one)")->check(CLI::Range(0, 65535));
     serve_cmd->add_option("--host", serve.host, "address to listen on (default 127.0.0.1; any other is reachable from the network)")
-        ->check(brawl::not_empty());
+        ->check(brawl::ip_address());
     serve_cmd->add_option("--record", serve.record, "write the page's inputs as a scenario file for `brawl run`")
         ->check(brawl::writable_file());
 

@@ -1,5 +1,6 @@
 #include "app/option_checks.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -74,6 +75,16 @@ CLI::Validator mission_index() {
             return whole && index >= 0 ? std::string() : "a mission index counts from 0, not " + value;
         },
         "INDEX");
+}
+
+CLI::Validator ip_address() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            unsigned char address[16];
+            const bool ok = inet_pton(AF_INET, value.c_str(), address) == 1 || inet_pton(AF_INET6, value.c_str(), address) == 1;
+            return ok ? std::string() : "expected an IP address such as 127.0.0.1, not '" + value + "'";
+        },
+        "ADDR");
 }
 
 CLI::Validator not_empty() {

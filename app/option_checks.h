@@ -16,6 +16,9 @@ CLI::Validator writable_file();
 // A mission index: a whole number from 0.
 CLI::Validator mission_index();
 
+// An IPv4 or IPv6 address to listen on (no host names: what is listened on is what was asked).
+CLI::Validator ip_address();
+
 // A value that is not the empty string.
 CLI::Validator not_empty();
 

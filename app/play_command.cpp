@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/Story.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/session.h"
 
 namespace brawl {
@@ -45,6 +46,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     scenario.seed = options.seed;
     scenario.fps = options.fps;
     scenario.promo_server = true;  // the promotion endpoints are served offline, from the content
+    scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
     if (!options.scene.empty()) {
         scenario.scene = options.scene;

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/promo_server.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/session.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +47,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
         scenario = engine::Scenario::load(options.scenario);
         if (options.seed) scenario.seed = *options.seed;
         if (options.fps) scenario.fps = *options.fps;
+        scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
         content = engine::Content::load(assets_dir(common));
         if (engine::Session::scene_index(*content, scenario.scene) < 0)
             throw engine::ContentError(options.scenario, "/scene", "no scene " + scenario.scene.dump() + " in the build list");

@@ -64,6 +64,7 @@ struct RuntimeOptions {
     int fps = 60;
     DeviceProfile device;
     std::map<std::string, std::string> settings;  // overrides of the build settings
+    std::string nav_cache_dir;  // built navigation meshes kept between runs; empty: none
 };
 
 class Runtime {

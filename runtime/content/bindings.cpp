@@ -41,12 +41,16 @@ OpArg parse_op_arg(const OpInfo& op, const json& a, const Where& at) {
         case ArgKind::None:
             if (!a.is_null()) at.fail("'" + op.name + "' takes no argument");
             break;
-        case ArgKind::Int:
+        case ArgKind::Int: {
             if (!a.is_number_integer()) at.fail("'" + op.name + "' takes an int");
-            arg.i = a.get<int>();
+            const auto i = reading::int_from_json(a);
+            if (!i) at.fail("'" + op.name + "' takes an int in " + reading::int_range);
+            arg.i = *i;
             break;
+        }
         case ArgKind::Float:
             if (!a.is_number()) at.fail("'" + op.name + "' takes a number");
+            if (!reading::fits_float(a)) at.fail("'" + op.name + "' takes a number that fits a float");
             arg.f = a.get<float>();
             break;
         case ArgKind::String:

@@ -25,7 +25,12 @@ constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4
 
 }  // namespace
 
-NavigationSystem::NavigationSystem(Runtime& rt) : rt_(rt) { world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{}); }
+NavigationSystem::NavigationSystem(Runtime& rt)
+    : rt_(rt),
+      disk_(rt.options().nav_cache_dir),
+      meshes_(4, [this](const bn::TriangleSoup& soup, const bn::BuildSettings& settings) { return disk_.get(soup, settings); }) {
+    world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{});
+}
 NavigationSystem::~NavigationSystem() = default;
 
 void NavigationSystem::scene_loaded() {

@@ -9,6 +9,7 @@
 #include "engine/navigation.h"
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/runtime.h"
 #include "runtime/slot_pool.h"
 
@@ -46,6 +47,7 @@ private:
 
     Runtime& rt_;
     std::unique_ptr<backend::nav::NavWorld> world_;
+    NavDiskCache disk_;                  // a level seen by an earlier run loads its mesh
     backend::nav::NavMeshCache meshes_;  // a level loaded again reuses its mesh
     SlotPool<AgentRecord, RecordId<NavMeshAgent>> records_;
     std::vector<NavMeshAgent*> agents_;  // in the order they joined

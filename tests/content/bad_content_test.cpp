@@ -47,6 +47,8 @@ const BadContent cases[] = {
      "/scenes/1: scene 'Main' is listed twice"},
     {"empty build list", {{"build.json", R"({"scenes": []})"}}, "build.json",
      "/: expected {\"scenes\": [scene names in build order]}"},
+    {"layer name without a settings file", {{"scenes/Main.json", R"({"objects": [{"name": "A", "layer": "Player"}]})"}},
+     "scenes/Main.json", "/objects/0/layer: unknown layer 'Player': layers are named in settings.json, and this content folder has none"},
     {"unknown layer in settings", {{"settings.json", R"({"ignored_layer_collisions": [["Default", "Nowhere"]]})"}},
      "settings.json", "/ignored_layer_collisions/0/1: unknown layer 'Nowhere'"},
     {"layer number out of range", {{"settings.json", R"({"layers": {"40": "High"}})"}}, "settings.json",
@@ -77,6 +79,8 @@ const BadContent cases[] = {
      "scenes/Main.json", "/objects/0/children/0/components/0/on_click/0/call: 'Image' has no operation 'Explode'"},
     {"argument to an operation that takes none", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"call": "ParticleSystem.Play", "arg": 3}]}]}]})"}},
      "scenes/Main.json", "/objects/0/components/0/on_click/0/arg: 'Play' takes no argument"},
+    {"int argument beyond an int", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"call": "HitPointReceiver.take_damage", "arg": -2147483649}]}]}]})"}},
+     "scenes/Main.json", "/objects/0/components/0/on_click/0/arg: 'take_damage' takes an int in -2147483648..2147483647"},
     {"binding to an object without the type", {{"scenes/Main.json", R"({"objects": [{"name": "A", "components": [{"type": "Button", "on_click": [{"target": "A", "call": "ParticleSystem.Play"}]}]}]})"}},
      "scenes/Main.json", "/objects/0/components/0/on_click/0/target: the object at 'A' has no component of the expected type"},
     {"path to no object in a template", {{"templates/T.json", R"({"components": [{"type": "Button", "on_click": [{"target": "Nope", "call": "ParticleSystem.Play"}]}]})"}},
@@ -155,6 +159,17 @@ TEST(BadContent, FailsNamingTheFileThePlaceAndWhatWasExpected) {
             EXPECT_EQ(e.what(), prefix + c.message) << c.what;
         }
     }
+}
+
+// The engine's own layers have their names without a settings file.
+TEST(BadContent, BuiltInLayerNamesNeedNoSettingsFile) {
+    testkit::TempDir dir;
+    dir.write("build.json", R"({"scenes": ["Main"]})");
+    dir.write("scenes/Main.json", R"({"objects": [{"name": "A", "layer": "UI"}, {"name": "B", "layer": "Ignore Raycast"}]})");
+    const auto content = engine::Content::load(dir.str());
+    EXPECT_FALSE(content->has_settings());
+    EXPECT_EQ(content->layers()[5], "UI");
+    EXPECT_EQ(content->layers()[2], "Ignore Raycast");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,10 @@ public:
     dtNavMesh* detour() const { return mesh_.get(); }
     // A mesh of its own with the same polygons (or the same reason for having none).
     NavMesh copy() const;
+    // The packed Detour data the mesh was loaded from, to keep it elsewhere; null when empty.
+    const std::vector<unsigned char>* packed() const { return packed_.get(); }
+    // A mesh from what `packed` gave; empty and `failed` when Detour refuses the bytes.
+    static NavMesh from_packed(std::vector<unsigned char> bytes, int polygon_count);
 
 private:
     friend NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings);
@@ -87,7 +92,10 @@ NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings =
 // next mission of the same level) gets a copy of its mesh without voxelising anything.
 class NavMeshCache {
 public:
-    explicit NavMeshCache(std::size_t capacity = 4) : capacity_(capacity) {}
+    // Makes the mesh of inputs the cache has not seen (a disk cache may stand in front of Recast).
+    using Builder = std::function<NavMesh(const TriangleSoup&, const BuildSettings&)>;
+    explicit NavMeshCache(std::size_t capacity = 4, Builder build = build_nav_mesh)
+        : capacity_(capacity), build_(std::move(build)) {}
     NavMesh get(const TriangleSoup& soup, const BuildSettings& settings = {});
     std::size_t builds() const { return builds_; }  // how often the inputs were new
 
@@ -99,6 +107,7 @@ private:
         NavMesh mesh;
     };
     std::size_t capacity_;
+    Builder build_;
     std::vector<Entry> entries_;  // the most recently used last
     std::size_t builds_ = 0;
 };

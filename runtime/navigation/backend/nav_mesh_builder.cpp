@@ -237,6 +237,10 @@ NavMesh NavMesh::load(std::shared_ptr<const std::vector<unsigned char>> packed, 
     return mesh;
 }
 
+NavMesh NavMesh::from_packed(std::vector<unsigned char> bytes, int polygon_count) {
+    return load(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), polygon_count);
+}
+
 NavMesh NavMesh::copy() const { return packed_ ? load(packed_, polygon_count_) : NavMesh(status_, message_); }
 
 NavMesh NavMeshCache::get(const TriangleSoup& soup, const BuildSettings& settings) {
@@ -251,7 +255,7 @@ NavMesh NavMeshCache::get(const TriangleSoup& soup, const BuildSettings& setting
         entries_.push_back({{soup.vertices.begin(), soup.vertices.end()},
                             {soup.indices.begin(), soup.indices.end()},
                             settings,
-                            build_nav_mesh(soup, settings)});
+                            build_(soup, settings)});
         found = entries_.end() - 1;
     } else {
         std::rotate(found, found + 1, entries_.end());

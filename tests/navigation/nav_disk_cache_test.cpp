@@ -1,0 +1,131 @@
+// Navigation meshes kept on disk: a warm folder gives the mesh built before, and a file that
+// cannot be trusted is built again and replaced.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "runtime/navigation/nav_disk_cache.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+namespace bn = engine::backend::nav;
+namespace fs = std::filesystem;
+
+struct Floor {
+    std::vector<glm::vec3> vertices{{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}};
+    std::vector<uint32_t> indices{0, 1, 2, 0, 2, 3};
+    bn::TriangleSoup soup() const { return {vertices, indices}; }
+};
+
+std::string bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+void write_bytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+TEST(NavDiskCache, AWarmFolderGivesTheMeshBuiltBeforeWithoutBuilding) {
+    testkit::TempDir dir;
+    const Floor floor;
+    engine::NavDiskCache cold(dir.str());
+    const bn::NavMesh built = cold.get(floor.soup(), {});
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(cold.builds(), 1u);
+    ASSERT_TRUE(fs::exists(cold.file_for(floor.soup(), {})));
+
+    engine::NavDiskCache warm(dir.str());
+    const bn::NavMesh loaded = warm.get(floor.soup(), {});
+    EXPECT_EQ(warm.loads(), 1u);
+    EXPECT_EQ(warm.builds(), 0u);
+    EXPECT_EQ(loaded.polygon_count(), built.polygon_count());
+    EXPECT_EQ(*loaded.packed(), *built.packed());
+}
+
+TEST(NavDiskCache, OtherGeometryOrSettingsAreOtherFiles) {
+    testkit::TempDir dir;
+    engine::NavDiskCache cache(dir.str());
+    Floor floor, moved;
+    moved.vertices[0].x = -9;
+    bn::BuildSettings finer;
+    finer.cell_size = 0.2f;
+    const std::string base = cache.file_for(floor.soup(), {});
+    EXPECT_NE(cache.file_for(moved.soup(), {}), base);
+    EXPECT_NE(cache.file_for(floor.soup(), finer), base);
+    EXPECT_EQ(cache.file_for(Floor{}.soup(), {}), base);
+}
+
+// Each damage is found before Detour sees the bytes: the mesh is built again, a log line names
+// the file, and the file is replaced by a sound one that the next run loads.
+TEST(NavDiskCache, AFileThatCannotBeTrustedIsBuiltAgainAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& sound, const std::string& foreign)> damage;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty", [](auto&, auto&) { return std::string(); }, "not a navigation mesh file"},
+        {"truncated", [](auto& s, auto&) { return s.substr(0, s.size() / 2); }, "truncated"},
+        {"one byte longer", [](auto& s, auto&) { return s + "x"; }, "truncated"},
+        {"a data byte flipped", [](auto& s, auto&) { auto d = s; d[d.size() / 2] ^= 0x40; return d; }, "damaged"},
+        {"another format version", [](auto& s, auto&) { auto d = s; d[8] ^= 1; return d; }, "another version"},
+        {"another level's mesh", [](auto&, auto& f) { return f; }, "other inputs"},
+    };
+    testkit::Game game({{"scenes/Main.json", R"({"objects": []})"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        Floor floor, other;
+        other.vertices[2].z = 12;
+        engine::NavDiskCache first(dir.str());
+        const int polygons = first.get(floor.soup(), {}).polygon_count();
+        first.get(other.soup(), {});
+        const fs::path file = first.file_for(floor.soup(), {});
+        const std::string sound = bytes_of(file);
+        write_bytes(file, c.damage(sound, bytes_of(first.file_for(other.soup(), {}))));
+
+        engine::NavDiskCache again(dir.str());
+        const size_t logged = game.rt().log_lines().size();
+        EXPECT_EQ(again.get(floor.soup(), {}).polygon_count(), polygons);
+        EXPECT_EQ(again.builds(), 1u);
+        ASSERT_EQ(game.rt().log_lines().size(), logged + 1);
+        {
+            const std::string& line = game.rt().log_lines().back();
+            EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+            EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        }
+        EXPECT_EQ(bytes_of(file), sound);
+        engine::NavDiskCache next(dir.str());
+        next.get(floor.soup(), {});
+        EXPECT_EQ(next.loads(), 1u);
+    }
+}
+
+TEST(NavDiskCache, AnUnwritableFolderOnlyCostsTheBuild) {
+    testkit::TempDir dir;
+    write_bytes(dir.path() / "file", "");
+    engine::NavDiskCache cache((dir.path() / "file" / "below").string());
+    EXPECT_FALSE(cache.get(Floor{}.soup(), {}).empty());
+    EXPECT_EQ(cache.builds(), 1u);
+}
+
+// Two runs of a level with the folder set: the second loads the first one's mesh and plays the
+// same game, line for line.
+TEST(NavDiskCache, ARunWithAWarmFolderWritesTheSameTrace) {
+    testkit::TempDir cache, data;
+    const std::string scenario = (data.path() / "city.json").string();
+    std::ofstream(scenario) << R"({"scene": "City", "mission": 0, "until": 5})";
+    const std::string run = "BRAWL_NAV_CACHE=" + cache.str() + " " BRAWL_BINARY " run " + scenario;
+    const testkit::CommandResult cold = testkit::run_command(run);
+    ASSERT_EQ(cold.code, 0) << cold.out;
+    ASSERT_FALSE(fs::is_empty(cache.path()));
+    const auto file = fs::directory_iterator(cache.path())->path();
+    const auto written = fs::last_write_time(file);
+    const testkit::CommandResult warm = testkit::run_command(run);
+    EXPECT_EQ(warm.out, cold.out);
+    EXPECT_EQ(fs::last_write_time(file), written);
+}
+
+}  // namespace
