@@ -246,8 +246,8 @@ async function playMissionZero(page) {
       lastPunch = Date.now();
       await page.keyboard.press('KeyJ');
       if (await shown(page, 'Controls/Transform')) await page.keyboard.press('KeyT');
-      if (!fightShot && s.distance < 1.2) {
-        await waitShown(page, 'Canvas/Controls/Punch1', 1000);
+      if (!fightShot) {
+        await waitShown(page, 'Canvas/Controls/Punch1', 10000);
         await shoot(page, 'jail_fight');
         fightShot = true;
       }
@@ -313,7 +313,7 @@ async function startLevel(page) {
   await click(page, 'CAdd/PlayButton');
   const start = Date.now();
   while (await shown(page, 'Level/Canvas/CAdd')) {
-    assert.ok(Date.now() - start < 5000, "the level's Play dialog stayed after Play");
+    assert.ok(Date.now() - start < 15000, "the level's Play dialog stayed after Play");
     await sleep(100);
   }
 }

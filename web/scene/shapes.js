@@ -41,7 +41,7 @@ function colliderGeometry(c) {
   }
 }
 
-export function makeMaterial(mat, dims) {
+function makeMaterial(mat, dims) {
   const c = mat?.color ?? [0.7, 0.7, 0.7, 1];
   const m = new THREE.MeshStandardMaterial({ roughness: 0.85, metalness: 0.05 });
   m.color.setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);

@@ -143,6 +143,4 @@ export class Overlay {
     }
     return out;
   }
-
-  element(id) { return this.items.get(id)?.el ?? null; }
 }
