@@ -1,0 +1,371 @@
+// The page against the real game in headless Chromium: through consent, menus, shop, level and
+// mission lists into the jail, mission 0 played with the page's controls until it is won, and
+// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire.
+// Env: BRAWL_BINARY, BRAWL_CHROMIUM, BRAWL_ARTIFACTS (the screenshots' folder).
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, accessSync, constants } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
+const artifacts = process.env.BRAWL_ARTIFACTS ?? path.join(repo, 'build/artifacts');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let puppeteer;
+try {
+  ({ default: puppeteer } = await import(path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js')));
+} catch {
+  console.log('e2e skipped: puppeteer-core is not installed (scripts/web-deps.sh installs it)');
+  process.exit(77);
+}
+
+function findChromium() {
+  if (process.env.BRAWL_CHROMIUM) return process.env.BRAWL_CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try { accessSync(p, constants.X_OK); return p; } catch { /* next */ }
+    }
+  }
+  throw new Error('no chromium on PATH (or give BRAWL_CHROMIUM)');
+}
+
+// `brawl serve` on a free port with its own empty home; resolves with its address.
+function startServer(home, extra = []) {
+  const child = spawn(brawl, ['serve', '--fresh', '--port', '0', ...extra],
+    { env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data') }, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  const url = new Promise((resolve, reject) => {
+    const read = (chunk) => {
+      log += chunk;
+      const m = log.match(/http:\/\/\S+\/\?t=[0-9a-f]{32}/);
+      if (m) resolve(m[0]);
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => reject(new Error(`brawl serve ended (${code}) before it served:\n${log}`)));
+    setTimeout(() => reject(new Error(`brawl serve printed no address in 20 s:\n${log}`)), 20000);
+  });
+  return { child, url, log: () => log };
+}
+
+// SIGTERM ends the game cleanly: exit code 0 (a sanitizer's report at exit would fail it).
+async function stopServer(server) {
+  if (server.child.exitCode === null && server.child.signalCode === null) {
+    const exited = new Promise((r) => server.child.once('exit', r));
+    server.child.kill('SIGTERM');
+    await Promise.race([exited, sleep(10000)]);
+    if (server.child.exitCode === null) server.child.kill('SIGKILL');
+  }
+  if (server.child.exitCode !== 0) problems.push(`brawl serve ended with ${server.child.exitCode ?? server.child.signalCode}:\n${server.log()}`);
+}
+
+async function launchBrowser(profile) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
+    '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: { width: 1280, height: 720 } });
+}
+
+const problems = [];
+let lastScene = '';
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  if (process.env.BRAWL_E2E_TRACE) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    cdp.on('Network.webSocketFrameSent', (e) => { if (!/"stick"/.test(e.response.payloadData)) console.log('sent', e.response.payloadData, 'scene', lastScene); });
+    cdp.on('Network.webSocketFrameReceived', (e) => {
+      const d = e.response.payloadData;
+      if (d.startsWith('{"t":"snapshot"')) lastScene = JSON.parse(d).scene;
+      if (d.startsWith('{"t":"error"')) console.log('received', d);
+    });
+  }
+  await page.goto(url);
+  await page.waitForFunction(() => window.brawl?.model.objects.size > 0, { timeout: 20000 });
+  return page;
+}
+
+// The element of a UI object whose path ends with `tail`, when it shows.
+const shownSelector = (tail) => `[data-path$="${tail}"]`;
+async function shown(page, tail) {
+  return page.evaluate((sel) => [...document.querySelectorAll(sel)].some((el) => el.checkVisibility?.() ?? el.offsetParent !== null), shownSelector(tail));
+}
+async function waitShown(page, tail, timeout = 20000) {
+  const start = Date.now();
+  while (!(await shown(page, tail))) {
+    if (Date.now() - start > timeout) throw new Error(`'${tail}' did not show in ${timeout / 1000} s (scene ${await scene(page)})`);
+    await sleep(100);
+  }
+}
+const scene = (page) => page.evaluate(() => window.brawl.model.scene);
+async function waitScene(page, name, timeout = 20000) {
+  const start = Date.now();
+  while ((await scene(page)) !== name) {
+    if (Date.now() - start > timeout) throw new Error(`scene ${name} did not load (still ${await scene(page)})`);
+    await sleep(100);
+  }
+}
+
+// A click where a person would put the finger: the middle of the button as drawn. When another
+// element covers that point (the game's own layout overlaps), the press goes to the button itself.
+async function click(page, tail) {
+  await waitShown(page, tail);
+  const at = await page.evaluate((sel) => {
+    const el = [...document.querySelectorAll(sel)].find((e) => e.checkVisibility());
+    const r = el.getBoundingClientRect();
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    const top = document.elementFromPoint(x, y);
+    if (el.contains(top)) return { x, y };
+    el.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, clientX: x, clientY: y }));
+    return { covered: top?.closest('[data-path]')?.dataset.path ?? top?.tagName };
+  }, shownSelector(tail));
+  if (at.covered) console.log(`note: '${tail}' is covered by '${at.covered}' on screen; pressed it directly`);
+  else await page.mouse.click(at.x, at.y);
+}
+
+// Not blank: the picture's pixels vary (decoded by the browser from the PNG).
+async function shoot(page, name) {
+  const file = path.join(artifacts, `${name}.png`);
+  const png = await page.screenshot({ path: file });
+  const variance = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = `data:image/png;base64,${b64}`;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width; c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    let sum = 0; let sq = 0; const n = d.length / 4;
+    for (let i = 0; i < d.length; i += 4) { const v = (d[i] + d[i + 1] + d[i + 2]) / 3; sum += v; sq += v * v; }
+    return sq / n - (sum / n) ** 2;
+  }, Buffer.from(png).toString('base64'));
+  assert.ok(variance > 50, `${name}.png is blank (pixel variance ${variance.toFixed(1)})`);
+  console.log(`screenshot ${file} (pixel variance ${variance.toFixed(0)})`);
+}
+
+// Where things are, as a person sees them on the screen: world positions (the game's axes).
+function look(page, tails) {
+  return page.evaluate((names) => {
+    const { model, view } = window.brawl;
+    const out = {};
+    const v = new view.camera.position.constructor();
+    for (const tail of names) {
+      const node = [...view.nodes.values()].find((n) => n.obj.path.endsWith(tail) && n.group.visible);
+      if (!node) continue;
+      let visible = true;
+      for (let o = node.group; o; o = o.parent) visible &&= o.visible;
+      node.group.getWorldPosition(v);
+      out[tail] = { pos: [v.x, v.y, -v.z], visible, state: node.obj.anim?.state ?? null };
+    }
+    // The hero walks as the game's main camera looks (the stick is relative to it).
+    const main = [...view.nodes.values()].find((n) => n.obj.tag === 'MainCamera' && n.group.visible)?.group;
+    const q = main ? main.getWorldQuaternion(new view.camera.quaternion.constructor()) : view.camera.quaternion;
+    const f = new view.camera.position.constructor(0, 0, -1).applyQuaternion(q);
+    out.camera = [f.x, f.y, -f.z];
+    out.scene = model.scene;
+    return out;
+  }, tails);
+}
+
+// The thumb on the on-screen joystick: held at the stick's centre plus `dir` (x right, y up) of
+// its radius; null lifts it. Where the game's layout covers the stick, the touch goes to the
+// stick itself.
+async function thumb(page, dir, state) {
+  if (!dir && !state.down) return;
+  const r = await page.evaluate((d, down) => {
+    const el = [...document.querySelectorAll('.joystick')].find((e) => e.checkVisibility());
+    if (!el) return null;
+    const b = el.getBoundingClientRect();
+    const c = { x: b.left + b.width / 2, y: b.top + b.height / 2, r: Math.min(b.width, b.height) / 2 };
+    const covered = !el.contains(document.elementFromPoint(c.x, c.y));
+    if (covered) {
+      const at = d ? { clientX: c.x + d[0] * c.r * 0.9, clientY: c.y - d[1] * c.r * 0.9 } : { clientX: c.x, clientY: c.y };
+      const init = { bubbles: true, pointerId: 7, pointerType: 'touch', ...at };
+      if (d && !down) el.dispatchEvent(new PointerEvent('pointerdown', init));
+      window.dispatchEvent(new PointerEvent(d ? 'pointermove' : 'pointerup', init));
+    }
+    return { ...c, covered };
+  }, dir, state.down);
+  assert.ok(r, 'the on-screen joystick shows');
+  if (!r.covered) {
+    if (!dir) { await page.mouse.up(); state.down = false; return; }
+    if (!state.down) { await page.mouse.move(r.x, r.y); await page.mouse.down(); }
+    await page.mouse.move(r.x + dir[0] * r.r * 0.9, r.y - dir[1] * r.r * 0.9);
+  }
+  state.down = !!dir;
+}
+
+// The stick direction that walks from the hero towards `target` as the camera looks.
+function steer(seen, target) {
+  const hero = seen['Level/Player'].pos;
+  const d = [target[0] - hero[0], target[2] - hero[2]];
+  const len = Math.hypot(d[0], d[1]);
+  const f = [seen.camera[0], seen.camera[2]];
+  const fl = Math.hypot(f[0], f[1]) || 1;
+  const ahead = [f[0] / fl, f[1] / fl];
+  const right = [ahead[1], -ahead[0]];
+  return { distance: len, dir: [(d[0] * right[0] + d[1] * right[1]) / len, (d[0] * ahead[0] + d[1] * ahead[1]) / len] };
+}
+
+// Mission 0: walk to the cell gate, then beat the guard with the controller punch (key J),
+// turning into the giant (key T) when offered; until the success dialog shows.
+async function playMissionZero(page) {
+  const gate = 'Missions/Mission0/CellGate';
+  const guard = 'Missions/Mission0/Guard';
+  const stick = { down: false };
+  const start = Date.now();
+  let fightShot = false;
+  let lastPunch = 0;
+  let lastReport = 0;
+  while (Date.now() - start < 180000) {
+    if (await shown(page, 'Canvas/SuccessPanel')) break;
+    if (await shown(page, 'Canvas/RateUsPanel')) { await thumb(page, null, stick); await click(page, 'RateUsPanel/Later'); continue; }
+    assert.ok(!(await shown(page, 'Canvas/FailedPanel')), 'mission 0 failed');
+    const seen = await look(page, ['Level/Player', gate, guard]);
+    if (!seen['Level/Player']) { await sleep(100); continue; }
+    const foe = seen[guard]?.visible && !/dead|death/i.test(seen[guard].state ?? '') ? seen[guard] : null;
+    const target = foe ?? (seen[gate]?.visible ? seen[gate] : null);
+    if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
+    const s = steer(seen, target.pos);
+    if (Date.now() - lastReport > 5000) {
+      lastReport = Date.now();
+      console.log(`mission 0: ${foe ? 'fighting the guard' : 'walking to the gate'}, ${s.distance.toFixed(1)} m away, hero at ${seen['Level/Player'].pos.map((v) => v.toFixed(1))}`);
+      if (process.env.BRAWL_E2E_TRACE) await page.screenshot({ path: path.join(artifacts, `trace_${lastReport}.png`) });
+    }
+    if (s.distance > (foe ? 0.8 : 0.4)) await thumb(page, s.dir, stick);
+    else await thumb(page, null, stick);
+    if (foe && s.distance < 2.5 && Date.now() - lastPunch > 250) {
+      lastPunch = Date.now();
+      await page.keyboard.press('KeyJ');
+      if (await shown(page, 'Controls/Transform')) await page.keyboard.press('KeyT');
+      if (!fightShot) {
+        await waitShown(page, 'Canvas/Controls/Punch1', 10000);
+        await shoot(page, 'jail_fight');
+        fightShot = true;
+      }
+    }
+    await sleep(60);
+  }
+  await thumb(page, null, stick);
+  assert.ok(await shown(page, 'Canvas/SuccessPanel'), 'mission 0 was not won in 3 minutes');
+  assert.ok(fightShot, 'the fight was never close enough for its screenshot');
+}
+
+// "Rate us" makes the game open an address (a store's market:// one): the page tells of it in a
+// notice, links only web addresses, and stays where it is.
+async function addressesShowAsLinks(page) {
+  const before = page.url();
+  await click(page, 'Canvas/FeedBack');
+  await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+  const notice = await page.$eval('#notice', (el) => ({ text: el.textContent, links: [...el.querySelectorAll('a')].map((a) => a.href) }));
+  assert.match(notice.text, /market:\/\/details\?id=com\.brawl\.game/);
+  assert.deepEqual(notice.links.filter((h) => !/^https?:/.test(h)), [], 'a link to an address that is no web address');
+  assert.equal(page.url(), before, 'the page navigated by itself');
+  await page.click('#notice button');
+}
+
+// A second page watches: it says so, shows the same scene and its keys and clicks send nothing
+// (the server would refuse them, which the page logs as an error).
+async function watcherSendsNothing(page) {
+  const watcher = await openPage(page.browser(), page.url());
+  assert.equal(await watcher.evaluate(() => window.brawl.model.role), 'watch');
+  assert.ok(await watcher.$eval('#watching', (el) => !el.hidden), 'the watching page says "watching"');
+  assert.equal(await scene(watcher), await scene(page));
+  for (const key of ['Digit1', 'Enter', 'KeyW']) await watcher.keyboard.press(key);
+  await watcher.mouse.click(640, 360);
+  await sleep(500);
+  assert.equal(await scene(page), 'MainMenu', 'the watcher moved the game');
+  await watcher.close();
+  await sleep(300);
+}
+
+async function throughMenus(page) {
+  await click(page, 'ConsentPanel/Accept');
+  await waitScene(page, 'MainMenu');
+  await waitShown(page, 'Canvas/Play');
+  await sleep(500);
+  await shoot(page, 'main_menu');
+  await addressesShowAsLinks(page);
+  await watcherSendsNothing(page);
+  await click(page, 'Canvas/Play');
+  await waitScene(page, 'Shop');
+  await sleep(500);
+  await shoot(page, 'shop');
+  await click(page, 'Canvas/Play');
+  await waitScene(page, 'LevelSelect');
+  await click(page, 'Scroll/Level1');
+  await waitScene(page, 'MissionSelect');
+  await click(page, 'Missions/Mission1');
+  await waitScene(page, 'Scene');
+  await startLevel(page);
+}
+
+// A level opens with its Play dialog over the view; a person taps it to begin.
+async function startLevel(page) {
+  await click(page, 'CAdd/PlayButton');
+  const start = Date.now();
+  while (await shown(page, 'Level/Canvas/CAdd')) {
+    assert.ok(Date.now() - start < 15000, "the level's Play dialog stayed after Play");
+    await sleep(100);
+  }
+}
+
+// A level started straight from the command line, looked at once `what` shows (an object's
+// path tail) and `seconds` more have passed.
+async function lookAt(browser, home, [sceneName, mission], what, shot, seconds) {
+  const server = startServer(home, ['--scene', sceneName, '--mission', String(mission)]);
+  try {
+    const page = await openPage(browser, await server.url);
+    await waitScene(page, sceneName);
+    await startLevel(page);
+    const start = Date.now();
+    while (!(await look(page, [what]))[what]?.visible) {
+      assert.ok(Date.now() - start < 30000, `${what} did not show in ${sceneName} in 30 s`);
+      await sleep(200);
+    }
+    await sleep(seconds * 1000);
+    await waitShown(page, 'Canvas/Controls/Punch');
+    await shoot(page, shot);
+    await page.close();
+  } finally {
+    await stopServer(server);
+  }
+}
+
+async function main() {
+  mkdirSync(artifacts, { recursive: true });
+  const home = mkdtempSync(path.join(tmpdir(), 'brawl-e2e-'));
+  const browser = await launchBrowser(path.join(home, 'profile'));
+  try {
+    const server = startServer(home);
+    try {
+      const page = await openPage(browser, await server.url);
+      assert.equal(await page.evaluate(() => window.brawl.model.role), 'control');
+      await throughMenus(page);
+      await playMissionZero(page);
+      await shoot(page, 'jail_won');
+      await page.close();
+    } catch (e) {
+      throw new Error(`${e.message}\n-- brawl serve said:\n${server.log()}`);
+    } finally {
+      await stopServer(server);
+    }
+    await lookAt(browser, home, ['City', 0], 'Traffic/ParkedSedan1', 'city_traffic', 3);
+    await lookAt(browser, home, ['Rescue', 1], 'FireRescue/Fire', 'rescue_fire', 2);
+  } finally {
+    await browser.close();
+    rmSync(home, { recursive: true, force: true });
+  }
+  assert.deepEqual(problems, [], 'the page logged errors');
+  console.log('e2e: all screens passed');
+}
+
+main().catch((e) => { console.error(e.stack ?? e); process.exit(1); });

@@ -1,0 +1,124 @@
+// The page of `brawl serve`: the game's screen, speaker and controller.
+import * as THREE from 'three';
+import { createModel, applyMessage } from './net/protocol.js';
+import { Connection } from './net/socket.js';
+import { View } from './scene/view.js';
+import { Overlay } from './ui/overlay.js';
+import { Controls } from './ui/controls.js';
+import { KEY_HELP } from './ui/input_map.js';
+import { Sounds } from './audio/sounds.js';
+
+const $ = (id) => document.getElementById(id);
+const token = new URLSearchParams(location.search).get('t') ?? '';
+const model = createModel();
+const view = new View($('view'));
+const sounds = new Sounds();
+const overlay = new Overlay($('ui'), { onTap: (id, el) => controls.tap(id, el) });
+const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+const conn = new Connection(`${scheme}//${location.host}/ws?t=${encodeURIComponent(token)}`, {
+  onMessage: receive,
+  onState: (state) => {
+    $('banner').hidden = state !== 'lost';
+    if (state === 'ended') showNotice('The game has ended.');
+  },
+});
+const controls = new Controls({
+  send: (msg) => conn.send(msg),
+  overlay,
+  canSend: () => model.role === 'control',
+  onPage: (a) => (a.help ? toggleHelp() : toggleMute()),
+});
+
+function receive(msg) {
+  const ch = applyMessage(model, msg);
+  for (const e of ch.errors) console.error(`brawl: ${e}`);
+  if (ch.role) {
+    document.body.classList.toggle('watching', model.role === 'watch');
+    $('watching').hidden = model.role !== 'watch';
+  }
+  if (ch.reset) sounds.stopLoops();
+  else if (ch.removed.length) sounds.stopLoops(ch.removed);
+  view.apply(model, ch);
+  overlay.apply(model, ch);
+  for (const s of ch.sounds) sounds.play(s, distanceFromCamera(s.pos));
+  for (const u of ch.urls) showLink(u);
+  if (ch.reset) document.body.dataset.scene = model.scene;
+}
+
+const at = new THREE.Vector3();
+function distanceFromCamera(pos) {
+  if (!Array.isArray(pos)) return 0;
+  return at.set(pos[0], pos[1], -pos[2]).distanceTo(view.camera.position);
+}
+
+// An address the game opens becomes a link a person may follow; only web addresses are linked.
+function showLink(address) {
+  let url = null;
+  try { url = new URL(address); } catch { url = null; }
+  const box = $('notice');
+  box.replaceChildren();
+  if (url && (url.protocol === 'https:' || url.protocol === 'http:')) {
+    const a = document.createElement('a');
+    a.href = url.href;
+    a.target = '_blank';
+    a.rel = 'noopener noreferrer';
+    a.textContent = url.href;
+    box.append('The game opens ', a);
+  } else {
+    box.append(`The game asked to open ${address}`);
+  }
+  const close = document.createElement('button');
+  close.textContent = '×';
+  close.onclick = () => { box.hidden = true; };
+  box.append(close);
+  box.hidden = false;
+}
+
+function showNotice(text) {
+  const box = $('notice');
+  box.replaceChildren(text);
+  box.hidden = false;
+}
+
+function toggleHelp() { $('help').hidden = !$('help').hidden; }
+function toggleMute() {
+  const muted = sounds.toggleMute();
+  showMute(muted);
+}
+
+function showMute(muted) {
+  $('mute').classList.toggle('muted', muted);
+  $('mute').setAttribute('aria-pressed', String(muted));
+}
+
+function buildHelp() {
+  const list = $('help-keys');
+  for (const [keys, what] of KEY_HELP) {
+    const dt = document.createElement('dt'); dt.textContent = keys;
+    const dd = document.createElement('dd'); dd.textContent = what;
+    list.append(dt, dd);
+  }
+}
+
+for (const type of ['pointerdown', 'keydown', 'touchstart']) {
+  window.addEventListener(type, () => sounds.unlock(), { capture: true });
+}
+window.addEventListener('resize', () => { view.resize(); overlay.layout(); });
+$('mute').onclick = (e) => { e.stopPropagation(); toggleMute(); };
+$('help-button').onclick = (e) => { e.stopPropagation(); toggleHelp(); };
+$('help').onclick = () => toggleHelp();
+showMute(sounds.muted);
+buildHelp();
+
+let last = performance.now();
+function frame(now) {
+  const dt = Math.min(0.1, (now - last) / 1000);
+  last = now;
+  controls.tick();
+  view.frame(model, dt);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+conn.connect();
+// For the end-to-end test and curious players: the page's copy of the game, read only.
+window.brawl = { model, view };

@@ -1,0 +1,4 @@
+// The game's space is left-handed (z forward), three.js's right-handed: mirror z.
+export function setPosition(v, p) { v.set(p[0], p[1], -p[2]); }
+export function setRotation(q, r) { q.set(-r[0], -r[1], r[2], r[3]); }
+export function setScale(v, s) { v.set(s[0], s[1], s[2]); }

@@ -1,0 +1,146 @@
+// The game's UI as DOM elements over the canvas, laid out from its rects on the reference screen.
+import { layoutRect, fitScreen, cssBox } from './layout.js';
+import { activeInHierarchy } from '../net/protocol.js';
+import { imageColour } from './look.js';
+
+const rgba = (c, alpha = 1) => (c ? `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${(c[3] ?? 1) * alpha})` : '');
+
+export class Overlay {
+  constructor(root, { onTap }) {
+    this.root = root;
+    this.onTap = onTap;
+    this.items = new Map();
+  }
+
+  reset(model) {
+    this.root.replaceChildren();
+    this.items.clear();
+    this.model = model;
+    for (const obj of model.objects.values()) if (obj.ui) this.add(obj);
+    this.layout();
+  }
+
+  apply(model, ch) {
+    if (ch.reset) return this.reset(model);
+    let relayout = ch.activity;
+    for (const id of ch.removed) {
+      const item = this.items.get(id);
+      if (item) { item.el.remove(); this.items.delete(id); }
+    }
+    for (const id of ch.respawned) this.rebuild(id);
+    for (const id of ch.dirty) {
+      const obj = model.objects.get(id);
+      if (!obj) continue;
+      if (obj.ui && !this.items.has(id)) { this.add(obj); relayout = true; }
+      const item = this.items.get(id);
+      if (item) { this.draw(item, obj); relayout = true; }
+      // A hidden child of a drawn element (a health fill) changes how its parent draws.
+      const parentItem = this.items.get(obj.parent);
+      if (parentItem) this.draw(parentItem, model.objects.get(obj.parent));
+    }
+    if (relayout) this.layout();
+    return undefined;
+  }
+
+  // An object that came again whole: its element made anew (or dropped when it has no rect now),
+  // its children's elements moved under their nearest drawn ancestor.
+  rebuild(id) {
+    const item = this.items.get(id);
+    const obj = this.model.objects.get(id);
+    if (!item || !obj) return;
+    const kids = [...item.el.children].filter((el) => el.classList.contains('ui'));
+    for (const el of kids) el.remove();
+    item.el.remove();
+    this.items.delete(id);
+    if (obj.ui) this.add(obj);
+    const home = (obj.ui && this.items.get(id).el) || ((p) => (p && this.items.get(p.id)?.el) || this.root)(this.uiParent(obj));
+    for (const el of kids) home.append(el);
+  }
+
+  // The nearest ancestor with a rect, whose element holds this one.
+  uiParent(obj) {
+    for (let o = this.model.objects.get(obj.parent); o; o = this.model.objects.get(o.parent)) {
+      if (o.ui) return o;
+    }
+    return null;
+  }
+
+  add(obj) {
+    const el = document.createElement('div');
+    el.className = 'ui';
+    el.dataset.path = obj.path;
+    const fill = document.createElement('div');
+    fill.className = 'fill';
+    const label = document.createElement('span');
+    label.className = 'label';
+    el.append(fill, label);
+    const item = { el, fill, label, id: obj.id };
+    const parent = this.uiParent(obj);
+    ((parent && this.items.get(parent.id)?.el) || this.root).append(el);
+    if (obj.button) {
+      el.classList.add('button');
+      el.addEventListener('pointerdown', (e) => {
+        e.stopPropagation();
+        if (this.model.objects.get(obj.id)?.button?.interactable) this.onTap(obj.id, el);
+      });
+    }
+    if (obj.types?.includes('Joystick')) el.classList.add('joystick');
+    this.items.set(obj.id, item);
+    this.draw(item, obj);
+  }
+
+  draw(item, obj) {
+    const { el, fill, label } = item;
+    if (obj.image) {
+      const im = obj.image;
+      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat`
+        : rgba(imageColour(obj, this.model.objects.get(obj.parent)));
+      fill.style.width = `${Math.max(0, Math.min(1, im.fill ?? 1)) * 100}%`;
+      el.dataset.sprite = im.sprite ?? '';
+    }
+    el.classList.toggle('image', !!obj.image);
+    if (obj.text) {
+      label.textContent = obj.text.value ?? '';
+      label.style.color = rgba(obj.text.color);
+      label.dataset.size = obj.text.size ?? 14;
+    }
+    if (obj.button) el.classList.toggle('locked', !obj.button.interactable);
+  }
+
+  // Places every element; also on a window resize.
+  layout() {
+    const model = this.model;
+    if (!model) return;
+    const fit = fitScreen(model.ref, window.innerWidth, window.innerHeight);
+    Object.assign(this.root.style, { left: '0px', top: '0px', width: `${window.innerWidth}px`, height: `${window.innerHeight}px` });
+    const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
+    const rects = new Map();
+    // Parents first, whatever order the elements were made in.
+    const rectOf = (obj) => {
+      if (!obj) return screen;
+      if (!rects.has(obj.id)) rects.set(obj.id, layoutRect(obj.ui, rectOf(this.uiParent(obj))));
+      return rects.get(obj.id);
+    };
+    for (const [id, item] of this.items) {
+      const obj = model.objects.get(id);
+      const parent = this.uiParent(obj);
+      const parentRect = rectOf(parent);
+      const rect = rectOf(obj);
+      const box = cssBox(rect, parentRect, fit.scale);
+      const s = item.el.style;
+      s.left = `${box.left}px`; s.top = `${box.top}px`; s.width = `${box.width}px`; s.height = `${box.height}px`;
+      s.display = activeInHierarchy(model, id) ? '' : 'none';
+      item.label.style.fontSize = `${(Number(item.label.dataset.size) || 14) * fit.scale}px`;
+    }
+  }
+
+  // The buttons a person could press now: shown and on screen.
+  visibleButtons() {
+    const out = [];
+    for (const [id, item] of this.items) {
+      const obj = this.model.objects.get(id);
+      if (obj?.button && activeInHierarchy(this.model, id)) out.push({ id, path: obj.path, interactable: obj.button.interactable, el: item.el });
+    }
+    return out;
+  }
+}
