@@ -228,12 +228,11 @@ void Autopilot::fight(const glm::vec3& hero) {
     }
     if (target && best <= 1.8f) {
         // The six attack buttons for fighters, the controller's punch and kick for street thugs.
-        static const char* attacks[] = {"PunchButton1", "onpunchbtn", "KickButton1", "onkickbtn",
-                                        "PunchButton2", "PunchButton3", "KickButton3", "KickButton2"};
+        static const char* attacks[] = {"Punch 1", "Punch", "Kick 1", "Kick", "Punch 2", "Punch 3", "Kick 3", "Kick 2"};
         constexpr int n = sizeof(attacks) / sizeof(attacks[0]);
         for (int i = 0; i < n; ++i) {
             const char* name = attacks[(attack_ + i) % n];
-            if (auto b = eyes_.button_like(name)) {
+            if (auto b = eyes_.button(name)) {
                 attack_ = (attack_ + i + 1) % n;
                 tap(*b);
                 break;

@@ -33,7 +33,9 @@ public:
     static void reflect(TypeBuilder<Text>& t);
 
 private:
+    friend class Runtime;  // traces a text changed while hidden once it is shown
     std::string text_;
+    bool changed_while_hidden_ = false;  // only kept while the run is traced
 };
 
 class Image : public Component {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/log.h"
+#include "engine/ui.h"
 #include "runtime/animation/animation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/http/http_client.h"
@@ -273,6 +274,7 @@ void Runtime::disable_component(Component& c) {
 void Runtime::activate_tree(GameObject& obj) {
     if (obj.was_active_ || !obj.active_self_) return;
     obj.was_active_ = true;
+    if (Trace* t = trace()) trace_texts_changed_while_hidden(obj, *t);
     // Components added while waking (add_component from awake) are handled by add_component.
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
@@ -282,6 +284,16 @@ void Runtime::activate_tree(GameObject& obj) {
     if (!obj.was_active_) return;  // a component deactivated its own object while waking
     for (size_t i = 0; i < obj.transform_.children_.size(); ++i)
         activate_tree(obj.transform_.children_[i]->game_object());
+}
+
+// What the screen shows, the trace shows: a text set while hidden is traced as it appears.
+void Runtime::trace_texts_changed_while_hidden(GameObject& obj, Trace& trace) {
+    for (auto& c : obj.components_) {
+        auto* text = dynamic_cast<Text*>(c.get());
+        if (!text || !text->changed_while_hidden_) continue;
+        text->changed_while_hidden_ = false;
+        trace.emit("text", {{"path", obj.path()}, {"value", text->text_}});
+    }
 }
 
 void Runtime::deactivate_tree(GameObject& obj) {

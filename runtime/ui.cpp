@@ -21,8 +21,9 @@ void Text::set_text(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
     Runtime* rt = Runtime::current_or_null();
-    if (rt && rt->trace() && game_object().active_in_hierarchy())
-        rt->trace()->emit("text", {{"path", game_object().path()}, {"value", text_}});
+    if (!rt || !rt->trace()) return;
+    changed_while_hidden_ = !game_object().active_in_hierarchy();
+    if (!changed_while_hidden_) rt->trace()->emit("text", {{"path", game_object().path()}, {"value", text_}});
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {

@@ -77,6 +77,8 @@ public:
     std::vector<std::string> template_names() const;
     std::string setting(std::string_view key) const;
     const std::array<std::string, 32>& layers() const { return layers_; }
+    // Whether the folder has a settings.json, where layers other than the built-in ones are named.
+    bool has_settings() const { return has_settings_; }
     const std::vector<std::pair<int, int>>& ignored_layer_pairs() const { return ignored_pairs_; }
 
     std::shared_ptr<AudioClip> clip(std::string_view name) const;
@@ -99,7 +101,8 @@ private:
     std::vector<SceneDesc> scenes_;
     std::map<std::string, ObjectDesc, std::less<>> templates_;
     std::map<std::string, std::string, std::less<>> settings_;
-    std::array<std::string, 32> layers_;
+    std::array<std::string, 32> layers_{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    bool has_settings_ = false;
     std::vector<std::pair<int, int>> ignored_pairs_;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;

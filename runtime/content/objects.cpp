@@ -105,7 +105,9 @@ ObjectDesc ObjectReader::parse_object(const json& j, const Where& at, Refs& refs
         if (!j["tag"].is_string()) at["tag"].fail("expected a tag string");
         d.tag = j["tag"].get<std::string>();
     }
-    if (j.contains("layer")) d.layer = reading::layer_of(content_.layers(), j["layer"], at["layer"]);
+    if (j.contains("layer"))
+        d.layer = reading::layer_of(content_.layers(), j["layer"], at["layer"],
+                                    content_.has_settings() ? "" : ": layers are named in settings.json, and this content folder has none");
     for (const char* flag : {"active", "static"}) {
         if (!j.contains(flag)) continue;
         if (!j[flag].is_boolean()) at[flag].fail("expected true or false");

@@ -162,7 +162,7 @@ Color color_of(const json& v, const Where& at) {
     at.fail("expected a colour: [r, g, b(, a)] or \"#rrggbb\"");
 }
 
-int layer_of(const std::array<std::string, 32>& layers, const json& v, const Where& at) {
+int layer_of(const std::array<std::string, 32>& layers, const json& v, const Where& at, std::string_view unknown) {
     if (v.is_number_integer()) {
         const int n = v.get<int>();
         if (n < 0 || n > 31) at.fail("expected a layer 0..31");
@@ -171,7 +171,7 @@ int layer_of(const std::array<std::string, 32>& layers, const json& v, const Whe
     if (v.is_string()) {
         for (size_t i = 0; i < 32; ++i)
             if (layers[i] == v.get<std::string>() && !layers[i].empty()) return static_cast<int>(i);
-        at.fail("unknown layer '" + v.get<std::string>() + "'");
+        at.fail("unknown layer '" + v.get<std::string>() + "'" + std::string(unknown));
     }
     at.fail("expected a layer name or number");
 }

@@ -54,6 +54,8 @@ glm::vec3 vec3_of(const nlohmann::json& j, const Where& at);
 // [r, g, b(, a)] or "#rrggbb(aa)".
 Color color_of(const nlohmann::json& v, const Where& at);
 // A layer by number or by one of the given names.
-int layer_of(const std::array<std::string, 32>& layers, const nlohmann::json& v, const Where& at);
+// `unknown` is added to the message about a name none of the layers has.
+int layer_of(const std::array<std::string, 32>& layers, const nlohmann::json& v, const Where& at,
+             std::string_view unknown = {});
 
 }  // namespace engine::reading

@@ -12,11 +12,7 @@ void Content::read_settings(const fs::path& p) {
     if (!fs::is_regular_file(p)) at.fail("cannot read the file");
     const json j = reading::read_json(p);
     if (!j.is_object()) at.fail("expected an object");
-    layers_[0] = "Default";
-    layers_[1] = "TransparentFX";
-    layers_[2] = "Ignore Raycast";
-    layers_[4] = "Water";
-    layers_[5] = "UI";
+    has_settings_ = true;
     // Names first: the other settings may name layers, wherever they stand in the file.
     if (auto layers = j.find("layers"); layers != j.end()) {
         if (!layers->is_object()) at["layers"].fail("expected an object of layer number to name");

@@ -47,6 +47,8 @@ const BadContent cases[] = {
      "/scenes/1: scene 'Main' is listed twice"},
     {"empty build list", {{"build.json", R"({"scenes": []})"}}, "build.json",
      "/: expected {\"scenes\": [scene names in build order]}"},
+    {"layer name without a settings file", {{"scenes/Main.json", R"({"objects": [{"name": "A", "layer": "Player"}]})"}},
+     "scenes/Main.json", "/objects/0/layer: unknown layer 'Player': layers are named in settings.json, and this content folder has none"},
     {"unknown layer in settings", {{"settings.json", R"({"ignored_layer_collisions": [["Default", "Nowhere"]]})"}},
      "settings.json", "/ignored_layer_collisions/0/1: unknown layer 'Nowhere'"},
     {"layer number out of range", {{"settings.json", R"({"layers": {"40": "High"}})"}}, "settings.json",
@@ -157,6 +159,17 @@ TEST(BadContent, FailsNamingTheFileThePlaceAndWhatWasExpected) {
             EXPECT_EQ(e.what(), prefix + c.message) << c.what;
         }
     }
+}
+
+// The engine's own layers have their names without a settings file.
+TEST(BadContent, BuiltInLayerNamesNeedNoSettingsFile) {
+    testkit::TempDir dir;
+    dir.write("build.json", R"({"scenes": ["Main"]})");
+    dir.write("scenes/Main.json", R"({"objects": [{"name": "A", "layer": "UI"}, {"name": "B", "layer": "Ignore Raycast"}]})");
+    const auto content = engine::Content::load(dir.str());
+    EXPECT_FALSE(content->has_settings());
+    EXPECT_EQ(content->layers()[5], "UI");
+    EXPECT_EQ(content->layers()[2], "Ignore Raycast");
 }
 
 }  // namespace

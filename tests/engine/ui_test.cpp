@@ -50,4 +50,23 @@ TEST(Ui, TextChangesAreTraced) {
     EXPECT_EQ(texts[0]["value"], "b");
 }
 
+// The trace shows what the screen shows: a text set behind a hidden panel appears when the panel does.
+TEST(Ui, ATextSetWhileHiddenIsTracedOnceWhenShownWithItsLatestValue) {
+    testkit::Game g({{"scenes/Main.json", R"({"objects": [{"name": "Panel", "active": false, "children": [
+        {"name": "Reward", "components": [{"type": "Text", "text": "0"}]},
+        {"name": "Title", "components": [{"type": "Text", "text": "Done"}]}]}]})"}});
+    auto* reward = g.find("Panel/Reward")->get_component<engine::Text>();
+    reward->set_text("50");
+    reward->set_text("120");
+    EXPECT_TRUE(g.events("text").empty());
+    engine::GameObject* panel = g.find("Panel");
+    panel->set_active(true);
+    panel->set_active(false);
+    panel->set_active(true);
+    const auto texts = g.events("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["path"], "Panel/Reward");
+    EXPECT_EQ(texts[0]["value"], "120");
+}
+
 }  // namespace
