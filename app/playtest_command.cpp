@@ -114,8 +114,11 @@ int one_run(const PlaytestOptions& options) {
         std::cerr << "brawl: --scene: no scene '" << options.one_scene << "' in the build list\n";
         return 2;
     }
+    std::ofstream trace;
+    if (!options.one_trace.empty()) trace.open(options.one_trace, std::ios::binary | std::ios::trunc);
     DataDir data("");
-    const RunRecord r = run_in_process(content, {options.one_scene, options.one_mission, options.one_seed, options.profile}, data.path());
+    const RunRecord r = run_in_process(content, {options.one_scene, options.one_mission, options.one_seed, options.profile}, data.path(),
+                                       options.one_trace.empty() ? nullptr : &trace);
     std::cout << to_json(r).dump() << "\n" << std::flush;
     return 0;
 }
@@ -211,6 +214,7 @@ void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
     one->add_option("--mission", options.one_mission)->required()->check(mission_index());
     one->add_option("--seed", options.one_seed)->required();
     one->add_option("--profile", options.profile)->required()->check(CLI::IsMember({"expert", "human"}));
+    one->add_option("--trace", options.one_trace, "write the run's trace to this file")->check(writable_file());
     one->callback([&options] { options.mode = PlaytestOptions::Mode::OneRun; });
 }
 

@@ -28,6 +28,7 @@ struct PlaytestOptions {
     std::string one_scene;
     int one_mission = 0;
     uint64_t one_seed = 1;
+    std::string one_trace;  // the run's trace, to look into one run
 };
 
 // Adds `playtest` with its `merge`, and the hidden `playtest-run` that one child runs.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 #include "autopilot/Autopilot.h"
@@ -14,6 +15,18 @@ namespace {
 
 constexpr double harm_window = 1.0;   // game seconds from a threat's sound to the hero's loss of health
 constexpr double blame_window = 4.0;  // from the last harm to the failure dialog (the hero falls first)
+constexpr double alarm_window = 8.0;  // an alarm shows its consequence before the level fails
+constexpr double clock_window = 3.0;
+constexpr double alarm_after = 5.0;   // game seconds: the level's intro cameras come before  // from a countdown's last second to the failure dialog
+
+// "7s", "0s", "04:51", "00:00": a countdown on the screen, in seconds; -1 for any other text.
+int countdown_seconds(const std::string& text) {
+    int minutes = 0, seconds = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &minutes, &seconds, &tail) == 2 && text.find(':') != std::string::npos) return minutes * 60 + seconds;
+    if (std::sscanf(text.c_str(), "%ds%c", &seconds, &tail) == 1 && text.back() == 's') return seconds;
+    return -1;
+}
 
 bool ends_with(std::string_view s, std::string_view end) { return s.size() >= end.size() && s.substr(s.size() - end.size()) == end; }
 bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
@@ -88,9 +101,15 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
         const std::string path = line["path"];
         if (has(path, "Alarm")) alarm_ = {path, line["clip"], g};
         else if (!hero_or_screen(path)) last_threat_ = {path, line["clip"], g};
+    } else if (ev == "text") {
+        if (countdown_seconds(line["value"]) == 0 || countdown_seconds(line["value"]) == 1) ran_out_at_ = g;
     } else if (ev == "active" || ev == "spawn") {
         const std::string path = line["path"];
-        if (has(path, "Alarm") && (ev == "spawn" || line["value"].get<bool>())) alarm_ = {path, "", g};
+        const bool on = ev == "spawn" || line["value"].get<bool>();
+        if (on && has(path, "Alarm")) alarm_ = {path, "", g};
+        // A cut to a camera of its own during play shows what an alarm set off (the jail burning).
+        else if (on && ev == "active" && ends_with(path, "Camera") && !ends_with(path, "Main Camera") && lost_ == false && g > alarm_after)
+            alarm_ = {"", "", g};
         if (ev == "active" && line["value"].get<bool>() && ends_with(path, "FailedPanel") && !lost_) {
             lost_ = true;
             lost_g_ = g;
@@ -126,17 +145,18 @@ void Recorder::fill(RunRecord& r) const {
         else if (has(p, "Laser") || has(p, "Mine") || has(p, "Fire") || has(p, "Wreck") || has(p, "Explosion") || has(p, "Beam"))
             r.cause = "hazard";
         else r.cause = "enemy blows";
-    } else if (lost_g_ - alarm_.at <= blame_window) {
+    } else if (lost_g_ - ran_out_at_ <= clock_window) {
+        r.cause = "clock";  // a countdown of the level's own ran out
+    } else if (lost_g_ - alarm_.at <= alarm_window) {
         r.cause = "alarm";
-        r.cause_kind = kind_of(alarm_.path);
-    } else if (health_ <= 0) {
-        r.cause = "unknown";  // hurt by nothing that made itself heard
+        r.cause_kind = alarm_.path.empty() ? "" : kind_of(alarm_.path);
     } else {
-        r.cause = "clock";  // failed with health left and no alarm: a countdown of the level ran out
+        r.cause = "unknown";  // nothing the screen or the speakers told
     }
 }
 
-RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir) {
+RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir,
+                         std::ostream* trace) {
     const auto profile = autopilot::Profile::named(spec.profile);
     if (!profile) throw std::invalid_argument("no player profile '" + spec.profile + "'");
     engine::Scenario scenario;
@@ -150,7 +170,7 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const R
     plan.retries = 0;
     plan.profile = *profile;
     plan.seed = spec.seed;
-    engine::Session session(content, scenario, data_dir, nullptr);
+    engine::Session session(content, scenario, data_dir, trace);
     Recorder recorder;
     session.trace().set_listener([&](const engine::Trace::Fields& line) { recorder.on_line(line); });
     autopilot::Autopilot pilot(session.runtime(), plan);

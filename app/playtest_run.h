@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -62,12 +63,15 @@ private:
     std::vector<std::string> dead_;
     Threat last_threat_, harm_, alarm_;
     double harmed_at_ = -1e9;
+    double ran_out_at_ = -1e9;  // a countdown on the screen showed its last second
     bool lost_ = false;
     double lost_g_ = 0;
     std::optional<glm::vec2> lost_at_;
 };
 
-// Plays the run in this process, in `data_dir` (fresh and empty). Same spec, same record.
-RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir);
+// Plays the run in this process, in `data_dir` (fresh and empty), writing its trace to `trace`
+// when given. Same spec, same record.
+RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir,
+                         std::ostream* trace = nullptr);
 
 }  // namespace brawl::playtest

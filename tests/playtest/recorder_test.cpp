@@ -62,13 +62,33 @@ TEST(Recorder, TheHerosOwnSoundsAndTheScreensAreNoThreat) {
     EXPECT_EQ(r.cause_kind, "Gangster");
 }
 
-TEST(Recorder, ClockAndAlarm) {
-    EXPECT_EQ(record({hero_health(1, 0.6), failed(500)}, "time up").cause, "clock");
-    const RunRecord alarm = record({at(30, "spawn", {{"path", "AlarmLaser(Clone)"}}), failed(31)});
-    EXPECT_EQ(alarm.cause, "alarm");
-    EXPECT_EQ(alarm.cause_kind, "AlarmLaser");
-    // Failed with health left and nothing sounding: a countdown ran out.
-    EXPECT_EQ(record({hero_health(1, 0.6), failed(90)}).cause, "clock");
+Line text(double g, const char* value) { return at(g, "text", {{"path", "RescueCanvas/Countdown"}, {"value", value}}); }
+Line camera_on(double g, const char* path) { return at(g, "active", {{"path", path}, {"value", true}}); }
+
+TEST(Recorder, ClocksAndAlarms) {
+    struct Case {
+        std::vector<Line> lines;
+        const char* result;
+        const char* cause;
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {{hero_health(1, 0.6), failed(500)}, "time up", "clock", ""},
+        {{text(30, "2s"), text(31, "1s"), failed(32)}, "failure", "clock", ""},
+        {{text(30, "00:01"), failed(31)}, "failure", "clock", ""},
+        {{text(10, "1s"), text(11, "9s"), failed(32)}, "failure", "unknown", ""},  // a countdown long gone
+        {{at(30, "spawn", {{"path", "AlarmLaser(Clone)"}}), failed(31)}, "failure", "alarm", "AlarmLaser"},
+        {{camera_on(32, "FireCamera"), failed(38)}, "failure", "alarm", ""},
+        {{camera_on(2, "IntroCamera"), failed(6)}, "failure", "unknown", ""},  // the intro's camera
+        {{camera_on(32, "Level/Main Camera"), failed(38)}, "failure", "unknown", ""},
+        {{camera_on(20, "FireCamera"), failed(38)}, "failure", "unknown", ""},
+        {{hero_health(1, 0.6), failed(90)}, "failure", "unknown", ""},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const RunRecord r = record(cases[i].lines, cases[i].result);
+        EXPECT_EQ(r.cause, cases[i].cause) << "case " << i;
+        EXPECT_EQ(r.cause_kind, cases[i].kind) << "case " << i;
+    }
 }
 
 TEST(Recorder, CountsKillsOncePerEnemyAndEveryTransformation) {
