@@ -46,8 +46,11 @@ std::vector<std::string> level_scenes(const engine::Content& content) {
 class ProgressBar {
 public:
     explicit ProgressBar(bool on) : on_(on && isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
-    ~ProgressBar() {
+    ~ProgressBar() { clear(); }
+    // Takes the bar off the line before the summary is printed.
+    void clear() {
         if (on_) std::cerr << "\r\033[K" << std::flush;
+        on_ = false;
     }
     void show(size_t done, size_t total) {
         if (!on_) return;
@@ -175,7 +178,7 @@ int run_matrix(const PlaytestOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     results.runs = run_children(runs, pool);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    bar.show(runs.size(), runs.size());
+    bar.clear();
     print_summary(results, std::cout);
     std::cout << runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
               << (wall > 0 ? runs.size() / wall : 0.0) << " runs per second)\n";
