@@ -108,7 +108,7 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
         const bool on = ev == "spawn" || line["value"].get<bool>();
         if (on && has(path, "Alarm")) alarm_ = {path, "", g};
         // A cut to a camera of its own during play shows what an alarm set off (the jail burning).
-        else if (on && ev == "active" && ends_with(path, "Camera") && !ends_with(path, "Main Camera") && lost_ == false && g > alarm_after)
+        else if (on && ev == "active" && ends_with(path, "Camera") && !ends_with(path, "Main Camera") && !lost_ && g > alarm_after)
             alarm_ = {"", "", g};
         if (ev == "active" && line["value"].get<bool>() && ends_with(path, "FailedPanel") && !lost_) {
             lost_ = true;
