@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/option_checks.h"
+#include "app/playtest_command.h"
 #include "app/promo_command.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace {
 // "A subcommand is required".
 int unknown_command(const CLI::App& cli, const std::string& word) {
     std::cerr << "brawl: unknown command '" << word << "'; the commands are:\n";
-    const auto subs = cli.get_subcommands([](const CLI::App*) { return true; });
+    // Hidden commands (an empty group) stay hidden.
+    const auto subs = cli.get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); });
     size_t width = 0;
     for (const CLI::App* sub : subs) width = std::max(width, sub->get_name().size());
     for (const CLI::App* sub : subs)
@@ -84,6 +86,9 @@ int main(int argc, char** argv) {
     brawl::PromoOptions promo;
     auto* promo_cmd = brawl::add_promo_command(cli, promo);
 
+    brawl::PlaytestOptions playtest;
+    brawl::add_playtest_commands(cli, playtest);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -98,6 +103,7 @@ int main(int argc, char** argv) {
         if (*serve_cmd) return brawl::serve(common, serve);
         if (*types_cmd) return brawl::types(types_json);
         if (*promo_cmd) return brawl::promo(promo);
+        if (playtest.mode != brawl::PlaytestOptions::Mode::None) return brawl::run_playtest(playtest);
     } catch (const std::exception& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return 1;

@@ -28,27 +28,17 @@ bool is_menu(const std::string& screen) {
 
 }  // namespace
 
-Autopilot::Autopilot(engine::Runtime& rt, Plan plan) : rt_(rt), eyes_(rt), plan_(plan) {
+Autopilot::Autopilot(engine::Runtime& rt, Plan plan)
+    : rt_(rt), eyes_(rt), plan_(plan), hands_(rt, eyes_, plan_.profile, plan_.seed) {
+    if (plan_.profile.view_distance > 0) eyes_.limit_view(plan_.profile.view_distance, plan_.profile.view_cos);
     if (plan_.mission) begin_mission(*plan_.mission);
 }
 
 void Autopilot::deliver(engine::Runtime& rt) {
-    if (done_ || rt.frame_count() % think_every != 0) return;
+    if (done_) return;
+    hands_.update();
+    if (rt.frame_count() % think_every != 0) return;
     think(rt);
-}
-
-void Autopilot::tap(const SeenButton& b) {
-    steps_.push_back({{"at", rt_.real_time()}, {"tap", b.path}});
-    b.button->tap();
-    eyes_.look_again();
-}
-
-void Autopilot::joystick(glm::vec2 v) {
-    v = glm::round(v * 100.0f) / 100.0f;  // a thumb is not more precise, and the record stays short
-    if (v == stick_) return;
-    stick_ = v;
-    steps_.push_back({{"at", rt_.real_time()}, {"joystick", {v.x, v.y}}});
-    rt_.input_state().joystick = v;
 }
 
 void Autopilot::begin_mission(int index) {
@@ -218,6 +208,11 @@ void Autopilot::fight(const glm::vec3& hero) {
             best = d;
             target = e.position;
         }
+    }
+    if (target && plan_.profile.aim_noise > 0) {
+        // A rough eye for where the target stands, and so for how far it is.
+        *target += glm::vec3(hands_.noise(plan_.profile.aim_noise), 0.0f, hands_.noise(plan_.profile.aim_noise));
+        best = glm::distance(glm::vec2(target->x, target->z), glm::vec2(hero.x, hero.z));
     }
     glm::vec3 direction(0.0f);
     if (target && best > 1.1f) direction = *target - hero;

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "autopilot/Eyes.h"
+#include "autopilot/Hands.h"
+#include "autopilot/Profile.h"
 #include "runtime/runtime.h"
 
 namespace autopilot {
@@ -20,6 +22,8 @@ struct Plan {
     std::optional<int> mission;  // the one mission when not whole_game
     int retries = 1;             // restarts after a failure before moving on
     double mission_limit = 600;  // real seconds before a mission is given up
+    Profile profile = Profile::expert();
+    uint64_t seed = 1;           // of the player's own noise, never the game's generator
 };
 
 struct MissionResult {
@@ -37,7 +41,7 @@ public:
     bool done() const { return done_; }
     const std::vector<MissionResult>& results() const { return results_; }
     // The inputs given so far, as scenario steps.
-    const nlohmann::json& recorded_steps() const { return steps_; }
+    const nlohmann::json& recorded_steps() const { return hands_.steps(); }
 
 private:
     void think(engine::Runtime& rt);
@@ -45,16 +49,15 @@ private:
     void on_menu_screen(const std::string& screen);
     void on_level();
     void fight(const glm::vec3& hero);
-    void tap(const SeenButton& b);
-    void joystick(glm::vec2 v);
+    void tap(const SeenButton& b) { hands_.tap(b); }
+    void joystick(glm::vec2 v) { hands_.stick(v); }
     int next_unplayed(int from) const;
     void begin_mission(int index);
 
     engine::Runtime& rt_;
     Eyes eyes_;
     Plan plan_;
-    nlohmann::json steps_ = nlohmann::json::array();
-    glm::vec2 stick_{0.0f};
+    Hands hands_;
     std::vector<MissionResult> results_;
     std::set<int> played_;
     std::set<std::string> bought_;

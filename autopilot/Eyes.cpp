@@ -56,6 +56,12 @@ std::optional<SeenButton> Eyes::button_like(std::string_view part) const {
     return std::nullopt;
 }
 
+std::optional<SeenButton> Eyes::button_at(std::string_view path) const {
+    for (auto& b : look().buttons)
+        if (b.path == path) return b;
+    return std::nullopt;
+}
+
 std::vector<std::string> Eyes::texts() const { return look().texts; }
 
 std::string Eyes::screen() const { return rt_.active_scene_name(); }
@@ -68,8 +74,20 @@ std::optional<glm::vec3> Eyes::hero() const {
 
 std::vector<SeenCharacter> Eyes::visible(std::string_view tag) const {
     std::vector<SeenCharacter> out;
-    for (engine::GameObject* o : rt_.find_all_with_tag(tag))
-        if (shown(*o)) out.push_back({o->transform().position(), o->tag(), o->path()});
+    glm::vec3 eye(0.0f);
+    if (engine::GameObject* cam = rt_.find_with_tag("MainCamera"); cam && view_distance_ > 0) eye = cam->transform().position();
+    const glm::vec3 heading = camera_axes().first;
+    for (engine::GameObject* o : rt_.find_all_with_tag(tag)) {
+        if (!shown(*o)) continue;
+        const glm::vec3 p = o->transform().position();
+        if (view_distance_ > 0) {
+            glm::vec3 to = p - eye;
+            to.y = 0;
+            const float d = glm::length(to);
+            if (d > view_distance_ || (d > 1e-3f && glm::dot(to / d, heading) < view_cos_)) continue;
+        }
+        out.push_back({p, o->tag(), o->path()});
+    }
     return out;
 }
 

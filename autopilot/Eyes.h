@@ -39,12 +39,20 @@ public:
     std::optional<SeenButton> button(std::string_view label) const;
     // A shown button whose label or icon contains `part` (case-sensitive).
     std::optional<SeenButton> button_like(std::string_view part) const;
+    // The shown, usable button at a selector path.
+    std::optional<SeenButton> button_at(std::string_view path) const;
     // Every shown text.
     std::vector<std::string> texts() const;
     std::string screen() const;  // the name of the screen (scene) shown
 
     std::optional<glm::vec3> hero() const;
     std::vector<SeenCharacter> visible(std::string_view tag) const;
+    // From now on characters count as visible only within `distance` of the camera and inside
+    // the cone around its heading whose half angle has cosine `cos`.
+    void limit_view(float distance, float cos) {
+        view_distance_ = distance;
+        view_cos_ = cos;
+    }
     // Where the direction arrow points from the hero, flattened; nullopt when none is shown.
     std::optional<glm::vec3> arrow() const;
     // The main camera's heading on the ground plane (forward and right).
@@ -61,6 +69,8 @@ private:
     engine::Runtime& rt_;
     mutable Screen screen_;
     mutable int64_t seen_frame_ = -1;
+    float view_distance_ = 0;  // 0: no limit
+    float view_cos_ = -1;
 };
 
 }  // namespace autopilot

@@ -1,0 +1,234 @@
+#include "app/playtest_command.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <thread>
+
+#include "app/commands.h"
+#include "app/option_checks.h"
+#include "app/playtest_pool.h"
+#include "app/playtest_report.h"
+#include "app/playtest_results.h"
+#include "app/playtest_stats.h"
+#include "runtime/atomic_file.h"
+
+namespace brawl {
+namespace {
+
+using namespace playtest;
+
+template <typename Parse>
+CLI::Validator parsed_by(Parse parse, const char* name) {
+    return CLI::Validator(
+        [parse](std::string& value) {
+            try {
+                parse(value);
+                return std::string();
+            } catch (const std::invalid_argument& e) {
+                return std::string(e.what());
+            }
+        },
+        name);
+}
+
+// The scenes after the mission list in the build list are the game's levels.
+std::vector<std::string> level_scenes(const engine::Content& content) {
+    const auto& build = content.build();
+    const int list = content.index_of("MissionSelect");
+    return std::vector<std::string>(build.begin() + (list < 0 ? 0 : list + 1), build.end());
+}
+
+// A bar on stderr for a person at a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(bool on) : on_(on && isatty(STDERR_FILENO)), start_(std::chrono::steady_clock::now()) {}
+    ~ProgressBar() { clear(); }
+    // Takes the bar off the line before the summary is printed.
+    void clear() {
+        if (on_) std::cerr << "\r\033[K" << std::flush;
+        on_ = false;
+    }
+    void show(size_t done, size_t total) {
+        if (!on_) return;
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const int filled = static_cast<int>(30.0 * static_cast<double>(done) / static_cast<double>(total));
+        std::cerr << "\r\033[K  [" << std::string(static_cast<size_t>(filled), '#') << std::string(static_cast<size_t>(30 - filled), '.')
+                  << "] " << done << "/" << total << " runs, " << std::fixed << std::setprecision(1) << (s > 0 ? done / s : 0.0) << " runs/s"
+                  << std::flush;
+    }
+
+private:
+    bool on_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+void print_summary(const Results& results, std::ostream& out) {
+    out << std::left << std::setw(12) << "mission" << std::setw(8) << "profile" << std::right << std::setw(6) << "runs" << std::setw(8)
+        << "won" << std::setw(16) << "95 % interval" << std::setw(18) << "median win time" << "  most frequent cause of failure\n";
+    for (const Aggregate& a : aggregate(results.runs)) {
+        std::ostringstream interval, median;
+        interval << std::fixed << std::setprecision(0) << 100 * a.interval.low << "-" << 100 * a.interval.high << " %";
+        if (a.wins) median << std::fixed << std::setprecision(1) << a.win_time_median << " s";
+        out << std::left << std::setw(12) << (a.scene + " " + std::to_string(a.mission)) << std::setw(8) << a.profile << std::right
+            << std::setw(6) << a.runs;
+        if (a.no_result_by_design()) {
+            out << "  no result by design\n";
+            continue;
+        }
+        out << std::setw(6) << std::fixed << std::setprecision(0) << 100 * a.win_rate << " %" << std::setw(16) << interval.str() << std::setw(18) << median.str() << "  "
+            << (a.causes.empty() ? "" : a.causes.front().first + " (" + std::to_string(a.causes.front().second) + ")") << "\n";
+    }
+}
+
+// Writes --json and --report; 1 when either cannot be written.
+int write_outputs(const Results& results, const PlaytestOptions& options) {
+    if (!options.json.empty()) {
+        const std::string text = to_json(results).dump(1) + "\n";
+        std::string error;
+        if (!engine::write_file_atomic(options.json, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
+            std::cerr << "brawl: --json: cannot write " << options.json << ": " << error << "\n";
+            return 1;
+        }
+    }
+    if (!options.report.empty()) {
+        try {
+            write_report(results, options.report);
+        } catch (const std::runtime_error& e) {
+            std::cerr << "brawl: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int one_run(const PlaytestOptions& options) {
+    std::shared_ptr<engine::Content> content;
+    try {
+        content = engine::Content::load(assets_dir({options.assets, ""}));
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return 2;
+    }
+    if (content->index_of(options.one_scene) < 0) {
+        std::cerr << "brawl: --scene: no scene '" << options.one_scene << "' in the build list\n";
+        return 2;
+    }
+    std::ofstream trace;
+    if (!options.one_trace.empty()) trace.open(options.one_trace, std::ios::binary | std::ios::trunc);
+    DataDir data("");
+    const RunRecord r = run_in_process(content, {options.one_scene, options.one_mission, options.one_seed, options.profile}, data.path(),
+                                       options.one_trace.empty() ? nullptr : &trace);
+    std::cout << to_json(r).dump() << "\n" << std::flush;
+    return 0;
+}
+
+int merge_files(const PlaytestOptions& options) {
+    Results results;
+    try {
+        results = merge(options.merge_files);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "brawl: playtest merge: " << e.what() << "\n";
+        return 2;
+    }
+    print_summary(results, std::cout);
+    return write_outputs(results, options);
+}
+
+int run_matrix(const PlaytestOptions& options) {
+    std::shared_ptr<engine::Content> content;
+    const std::string assets = assets_dir({options.assets, ""});
+    try {
+        content = engine::Content::load(assets);
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return 2;
+    }
+    Matrix m;
+    const auto levels = level_scenes(*content);
+    m.scenes = options.scenes.empty() ? levels : options.scenes;
+    for (const auto& s : m.scenes)
+        if (std::find(levels.begin(), levels.end(), s) == levels.end()) {
+            std::cerr << "brawl: --scene: no level scene '" << s << "' in " << assets << "/build.json (the level scenes are";
+            for (const auto& l : levels) std::cerr << " " << l;
+            std::cerr << ")\n";
+            return 2;
+        }
+    m.missions = options.missions.empty() ? std::vector<int>{0, 1, 2, 3, 4, 5, 6} : options.missions;
+    std::tie(m.first_seed, m.last_seed) = parse_seeds(options.seeds);
+    m.profiles = options.profile == "both" ? std::vector<std::string>{"expert", "human"} : std::vector<std::string>{options.profile};
+    Results results;
+    results.matrix = m;
+    results.shard = parse_shard(options.shard);
+    const auto runs = slice(expand(m), results.shard);
+    for (const auto& scene : m.scenes) {
+        DataDir data("");
+        results.maps[scene] = map_of(content, scene, data.path());
+    }
+    PoolOptions pool;
+    pool.binary = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (!options.assets.empty()) pool.extra = {"--assets", options.assets};
+    pool.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    pool.run_limit = options.run_limit;
+    ProgressBar bar(options.progress);
+    pool.progress = [&](size_t done, size_t total) { bar.show(done, total); };
+    const auto start = std::chrono::steady_clock::now();
+    results.runs = run_children(runs, pool);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bar.clear();
+    print_summary(results, std::cout);
+    std::cout << runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
+              << (wall > 0 ? runs.size() / wall : 0.0) << " runs per second)\n";
+    return write_outputs(results, options);
+}
+
+}  // namespace
+
+void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
+    auto* pt = cli.add_subcommand("playtest", "play a matrix of level missions, seeds and player profiles and report how they go");
+    pt->add_option("--assets", options.assets, "content folder")->check(CLI::ExistingDirectory);
+    pt->add_option("--scene", options.scenes, "level scenes (default: every level scene)")->check(not_empty());
+    pt->add_option("--mission", options.missions, "mission indices (default: 0 to 6)")->check(mission_index());
+    pt->add_option("--seeds", options.seeds, "seed range A..B (default 1..100)")->check(parsed_by(parse_seeds, "A..B"));
+    pt->add_option("--profile", options.profile, "player profile: expert, human or both (default)")
+        ->check(CLI::IsMember({"expert", "human", "both"}));
+    pt->add_option("--jobs", options.jobs, "runs at once (default: every core)")->check(CLI::PositiveNumber);
+    pt->add_option("--run-limit", options.run_limit, "wall seconds one run may take before it counts as hung (default 120)")
+        ->check(CLI::PositiveNumber);
+    pt->add_option("--json", options.json, "write the runs and aggregates as JSON here")->check(writable_file());
+    pt->add_option("--report", options.report, "write the HTML report into this folder")->check(writable_folder());
+    pt->add_option("--shard", options.shard, "run only slice I of N of the matrix (I from 1)")->check(parsed_by(parse_shard, "I/N"));
+    pt->add_flag("--progress", options.progress, "show a progress bar on stderr when it is a terminal");
+    pt->callback([&options] {
+        if (options.mode == PlaytestOptions::Mode::None) options.mode = PlaytestOptions::Mode::Matrix;
+    });
+    auto* merge = pt->add_subcommand("merge", "merge the results files of shards into the results of the whole matrix");
+    merge->add_option("files", options.merge_files, "results files written by --json")->required()->check(CLI::ExistingFile);
+    merge->add_option("--json", options.json, "write the merged runs and aggregates here")->check(writable_file());
+    merge->add_option("--report", options.report, "write the HTML report into this folder")->check(writable_folder());
+    merge->callback([&options] { options.mode = PlaytestOptions::Mode::Merge; });
+
+    auto* one = cli.add_subcommand("playtest-run", "one run of a playtest, its record as a JSON line")->group("");
+    one->add_option("--assets", options.assets)->check(CLI::ExistingDirectory);
+    one->add_option("--scene", options.one_scene)->required();
+    one->add_option("--mission", options.one_mission)->required()->check(mission_index());
+    one->add_option("--seed", options.one_seed)->required();
+    one->add_option("--profile", options.profile)->required()->check(CLI::IsMember({"expert", "human"}));
+    one->add_option("--trace", options.one_trace, "write the run's trace to this file")->check(writable_file());
+    one->callback([&options] { options.mode = PlaytestOptions::Mode::OneRun; });
+}
+
+int run_playtest(const PlaytestOptions& options) {
+    switch (options.mode) {
+        case PlaytestOptions::Mode::Matrix: return run_matrix(options);
+        case PlaytestOptions::Mode::Merge: return merge_files(options);
+        case PlaytestOptions::Mode::OneRun: return one_run(options);
+        case PlaytestOptions::Mode::None: break;
+    }
+    return 2;
+}
+
+}  // namespace brawl

@@ -1,0 +1,42 @@
+#pragma once
+// The playtest matrix: scenes x missions x seeds x profiles, in one fixed order, and the slice of
+// it that one shard of a spread-out playtest runs.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/playtest_run.h"
+
+namespace brawl::playtest {
+
+struct Matrix {
+    std::vector<std::string> scenes;
+    std::vector<int> missions;
+    uint64_t first_seed = 1, last_seed = 100;
+    std::vector<std::string> profiles;
+    bool operator==(const Matrix&) const = default;
+};
+
+struct Shard {
+    int index = 1;  // 1..count
+    int count = 1;
+    bool operator==(const Shard&) const = default;
+};
+
+// "A..B" with A <= B, or one seed "A"; throws std::invalid_argument saying what is wrong.
+std::pair<uint64_t, uint64_t> parse_seeds(const std::string& text);
+// "I/N" with 1 <= I <= N; throws std::invalid_argument saying what is wrong.
+Shard parse_shard(const std::string& text);
+
+// Every run of the matrix, scene by scene, mission by mission, seed by seed, profile by profile.
+std::vector<RunSpec> expand(const Matrix& m);
+// The runs of one shard: every count-th run of the matrix from the shard's index on, so that
+// each shard gets a like share of long and short levels.
+std::vector<RunSpec> slice(const std::vector<RunSpec>& runs, const Shard& shard);
+
+nlohmann::json to_json(const Matrix& m);
+Matrix matrix_from_json(const nlohmann::json& j);  // throws std::runtime_error
+
+}  // namespace brawl::playtest

@@ -1,0 +1,125 @@
+#include "app/playtest_pool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace brawl::playtest {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Child {
+    size_t index;
+    pid_t pid;
+    int out;  // read end of the child's stdout
+    std::string text;
+    Clock::time_point deadline;
+    bool killed = false;
+};
+
+Child spawn(const PoolOptions& options, const RunSpec& spec, size_t index) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    const std::vector<std::string> args = child_arguments(options, spec);
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+    if (pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);  // the game's own log lines stay out of the playtest's
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.run_limit));
+    return {index, pid, fds[0], {}, Clock::now() + limit};
+}
+
+RunRecord finish(Child& c, const RunSpec& spec, double limit) {
+    ::close(c.out);
+    int status = 0;
+    while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    RunRecord failed;
+    failed.spec = spec;
+    if (c.killed) {
+        failed.result = "hung";
+        failed.detail = "stopped after " + std::to_string(static_cast<int>(limit)) + " s of wall time";
+        return failed;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        try {
+            RunRecord r = record_from_json(nlohmann::json::parse(c.text));
+            if (r.spec == spec) return r;
+            failed.detail = "the run reported another run";
+        } catch (const std::exception& e) {
+            failed.detail = std::string("unreadable record: ") + e.what();
+        }
+    } else if (WIFSIGNALED(status)) {
+        failed.detail = std::string("killed by signal ") + std::to_string(WTERMSIG(status)) + " (" + ::strsignal(WTERMSIG(status)) + ")";
+    } else {
+        failed.detail = "exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    failed.result = "crashed";
+    return failed;
+}
+
+}  // namespace
+
+std::vector<std::string> child_arguments(const PoolOptions& options, const RunSpec& spec) {
+    std::vector<std::string> args = {options.binary, "playtest-run", "--scene", spec.scene, "--mission", std::to_string(spec.mission),
+                                     "--seed", std::to_string(spec.seed), "--profile", spec.profile};
+    args.insert(args.end(), options.extra.begin(), options.extra.end());
+    return args;
+}
+
+std::vector<RunRecord> run_children(const std::vector<RunSpec>& runs, const PoolOptions& options) {
+    std::vector<RunRecord> records(runs.size());
+    std::vector<Child> live;
+    size_t next = 0, done = 0;
+    const int jobs = std::max(1, options.jobs);
+    while (done < runs.size()) {
+        while (next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
+            live.push_back(spawn(options, runs[next], next));
+            ++next;
+        }
+        std::vector<pollfd> fds;
+        for (const Child& c : live) fds.push_back({c.out, POLLIN, 0});
+        ::poll(fds.data(), fds.size(), 100);
+        const auto now = Clock::now();
+        for (size_t i = live.size(); i-- > 0;) {
+            Child& c = live[i];
+            bool ended = false;
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                char buf[4096];
+                const ssize_t n = ::read(c.out, buf, sizeof buf);
+                if (n > 0) c.text.append(buf, static_cast<size_t>(n));
+                else if (n == 0 || errno != EINTR) ended = true;
+            }
+            if (!ended && now > c.deadline) {
+                ::kill(c.pid, SIGKILL);
+                c.killed = true;
+                ended = true;
+            }
+            if (!ended) continue;
+            records[c.index] = finish(c, runs[c.index], options.run_limit);
+            live.erase(live.begin() + static_cast<long>(i));
+            ++done;
+            if (options.progress) options.progress(done, runs.size());
+        }
+    }
+    return records;
+}
+
+}  // namespace brawl::playtest

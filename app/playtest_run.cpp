@@ -1,0 +1,202 @@
+#include "app/playtest_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+#include "autopilot/Autopilot.h"
+#include "runtime/navigation/nav_disk_cache.h"
+#include "runtime/scenario.h"
+#include "runtime/session.h"
+
+namespace brawl::playtest {
+namespace {
+
+constexpr double harm_window = 1.0;   // game seconds from a threat's sound to the hero's loss of health
+constexpr double blame_window = 4.0;  // from the last harm to the failure dialog (the hero falls first)
+constexpr double alarm_window = 8.0;  // an alarm shows its consequence before the level fails
+constexpr double clock_window = 3.0;
+constexpr double alarm_after = 5.0;   // game seconds: the level's intro cameras come before  // from a countdown's last second to the failure dialog
+
+// "7s", "0s", "04:51", "00:00": a countdown on the screen, in seconds; -1 for any other text.
+int countdown_seconds(const std::string& text) {
+    int minutes = 0, seconds = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d:%d%c", &minutes, &seconds, &tail) == 2 && text.find(':') != std::string::npos) return minutes * 60 + seconds;
+    if (std::sscanf(text.c_str(), "%ds%c", &seconds, &tail) == 1 && text.back() == 's') return seconds;
+    return -1;
+}
+
+bool ends_with(std::string_view s, std::string_view end) { return s.size() >= end.size() && s.substr(s.size() - end.size()) == end; }
+bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// "Gangster4", "Traffic/BurningWreck1", "Thug(Clone)" name the kinds "Gangster", "BurningWreck", "Thug".
+std::string kind_of(const std::string& path) {
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (auto clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+    while (!name.empty() && (std::isdigit(static_cast<unsigned char>(name.back())) || name.back() == ' ')) name.pop_back();
+    return name;
+}
+
+bool hero_or_screen(const std::string& path) { return path.rfind("Player", 0) == 0 || path.rfind("Level", 0) == 0; }
+
+template <typename T>
+T field(const nlohmann::json& j, const char* name) {
+    if (!j.contains(name)) throw std::runtime_error(std::string("a run has no \"") + name + "\"");
+    try {
+        return j.at(name).get<T>();
+    } catch (const nlohmann::json::exception&) {
+        throw std::runtime_error(std::string("a run's \"") + name + "\" is of the wrong type");
+    }
+}
+
+}  // namespace
+
+nlohmann::json to_json(const RunRecord& r) {
+    nlohmann::json j = {{"scene", r.spec.scene},   {"mission", r.spec.mission}, {"seed", r.spec.seed},
+                        {"profile", r.spec.profile}, {"result", r.result},      {"game_time", r.game_time},
+                        {"health", r.health},      {"kills", r.kills},         {"transformations", r.transformations},
+                        {"cause", r.cause},        {"cause_kind", r.cause_kind}, {"detail", r.detail}};
+    j["lost_at"] = r.lost_at ? nlohmann::json::array({r.lost_at->x, r.lost_at->y}) : nlohmann::json();
+    return j;
+}
+
+RunRecord record_from_json(const nlohmann::json& j) {
+    if (!j.is_object()) throw std::runtime_error("a run is not a JSON object");
+    RunRecord r;
+    r.spec = {field<std::string>(j, "scene"), field<int>(j, "mission"), field<uint64_t>(j, "seed"), field<std::string>(j, "profile")};
+    r.result = field<std::string>(j, "result");
+    r.game_time = field<double>(j, "game_time");
+    r.health = field<double>(j, "health");
+    r.kills = field<int>(j, "kills");
+    r.transformations = field<int>(j, "transformations");
+    r.cause = field<std::string>(j, "cause");
+    r.cause_kind = field<std::string>(j, "cause_kind");
+    r.detail = field<std::string>(j, "detail");
+    if (const auto at = j.value("lost_at", nlohmann::json()); !at.is_null()) {
+        if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number())
+            throw std::runtime_error("a run's \"lost_at\" is not [x, z]");
+        r.lost_at = glm::vec2(at[0].get<float>(), at[1].get<float>());
+    }
+    return r;
+}
+
+void Recorder::on_line(const engine::Trace::Fields& line) {
+    const std::string ev = line["ev"];
+    const double g = line["g"];
+    if (ev == "fill") {
+        const std::string path = line["path"];
+        if (!ends_with(path, "Controls/HealthBar/Fill")) return;
+        const double value = line["value"];
+        if (value < health_ && g - last_threat_.at <= harm_window) {
+            harm_ = last_threat_;
+            harmed_at_ = g;
+        } else if (value < health_) {
+            harm_ = {};
+            harmed_at_ = g;
+        }
+        health_ = value;
+    } else if (ev == "sound") {
+        const std::string path = line["path"];
+        if (has(path, "Alarm")) alarm_ = {path, line["clip"], g};
+        else if (!hero_or_screen(path)) last_threat_ = {path, line["clip"], g};
+    } else if (ev == "text") {
+        if (countdown_seconds(line["value"]) == 0 || countdown_seconds(line["value"]) == 1) ran_out_at_ = g;
+    } else if (ev == "active" || ev == "spawn") {
+        const std::string path = line["path"];
+        const bool on = ev == "spawn" || line["value"].get<bool>();
+        if (on && has(path, "Alarm")) alarm_ = {path, "", g};
+        // A cut to a camera of its own during play shows what an alarm set off (the jail burning).
+        else if (on && ev == "active" && ends_with(path, "Camera") && !ends_with(path, "Main Camera") && !lost_ && g > alarm_after)
+            alarm_ = {"", "", g};
+        if (ev == "active" && line["value"].get<bool>() && ends_with(path, "FailedPanel") && !lost_) {
+            lost_ = true;
+            lost_g_ = g;
+        }
+    } else if (ev == "state") {
+        const std::string path = line["path"];
+        const std::string state = line["state"];
+        if (state.rfind("Dea", 0) == 0 && !hero_or_screen(path) && std::find(dead_.begin(), dead_.end(), path) == dead_.end()) {
+            dead_.push_back(path);
+            ++kills_;
+        }
+    } else if (ev == "anim") {
+        if (line["param"] == "Ruri" && line.contains("value") && line["value"].get<bool>()) ++transformations_;
+    } else if (ev == "probe") {
+        if (lost_ && !lost_at_ && line.contains("position")) lost_at_ = glm::vec2(line["position"][0].get<float>(), line["position"][2].get<float>());
+    }
+}
+
+void Recorder::fill(RunRecord& r) const {
+    r.health = health_;
+    r.kills = kills_;
+    r.transformations = transformations_;
+    if (r.result != "failure" && r.result != "time up") return;
+    r.lost_at = lost_at_;
+    if (r.result == "time up") {
+        r.cause = "clock";
+        return;
+    }
+    if (lost_g_ - harmed_at_ <= blame_window && !harm_.path.empty()) {
+        const std::string& p = harm_.path;
+        r.cause_kind = kind_of(p);
+        if (has(p, "Shooter") || has(harm_.clip, "shot") || has(harm_.clip, "gun")) r.cause = "shooter";
+        else if (has(p, "Laser") || has(p, "Mine") || has(p, "Fire") || has(p, "Wreck") || has(p, "Explosion") || has(p, "Beam"))
+            r.cause = "hazard";
+        else r.cause = "enemy blows";
+    } else if (lost_g_ - ran_out_at_ <= clock_window) {
+        r.cause = "clock";  // a countdown of the level's own ran out
+    } else if (lost_g_ - alarm_.at <= alarm_window) {
+        r.cause = "alarm";
+        r.cause_kind = alarm_.path.empty() ? "" : kind_of(alarm_.path);
+    } else {
+        r.cause = "unknown";  // nothing the screen or the speakers told
+    }
+}
+
+RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir,
+                         std::ostream* trace) {
+    const auto profile = autopilot::Profile::named(spec.profile);
+    if (!profile) throw std::invalid_argument("no player profile '" + spec.profile + "'");
+    engine::Scenario scenario;
+    scenario.seed = spec.seed;
+    scenario.scene = spec.scene;
+    scenario.mission = spec.mission;
+    scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
+    autopilot::Plan plan;
+    plan.whole_game = false;
+    plan.mission = spec.mission;
+    plan.retries = 0;
+    plan.profile = *profile;
+    plan.seed = spec.seed;
+    engine::Session session(content, scenario, data_dir, trace);
+    Recorder recorder;
+    session.trace().set_listener([&](const engine::Trace::Fields& line) { recorder.on_line(line); });
+    autopilot::Autopilot pilot(session.runtime(), plan);
+    engine::Runtime& rt = session.runtime();
+    rt.set_input(&pilot);
+    session.start();
+    while (!pilot.done() && !rt.quit_requested() && rt.real_time() < 1800.0) {
+        rt.frame();
+        if (recorder.wants_position())
+            if (engine::GameObject* hero = engine::select_object(rt, "#Player"))
+                session.trace().emit("probe", engine::probe_fields(*hero));
+    }
+    RunRecord r;
+    r.spec = spec;
+    if (pilot.results().empty()) {
+        r.result = "no result";
+        r.game_time = rt.game_time();
+    } else {
+        const autopilot::MissionResult& m = pilot.results().front();
+        r.result = m.result == "given up" ? "no result" : m.result;
+        r.game_time = m.seconds;
+    }
+    recorder.fill(r);
+    rt.set_input(nullptr);
+    session.finish();
+    return r;
+}
+
+}  // namespace brawl::playtest

@@ -1,0 +1,67 @@
+// The matrix's order, its seed ranges and shards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/playtest_matrix.h"
+
+namespace {
+
+using namespace brawl::playtest;
+
+TEST(Seeds, RangesAndSingleSeeds) {
+    EXPECT_EQ(parse_seeds("1..100"), std::make_pair(uint64_t{1}, uint64_t{100}));
+    EXPECT_EQ(parse_seeds("7"), std::make_pair(uint64_t{7}, uint64_t{7}));
+    EXPECT_EQ(parse_seeds("3..3"), std::make_pair(uint64_t{3}, uint64_t{3}));
+}
+
+TEST(Seeds, BadRangesAreRefusedWithTheText) {
+    for (const char* bad : {"5..1", "", "1..", "..4", "a..b", "1...3", "-1..2", "1..2x"}) {
+        try {
+            parse_seeds(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("'") + bad + "'"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Shard, GoodAndBad) {
+    EXPECT_EQ(parse_shard("2/4"), (Shard{2, 4}));
+    EXPECT_EQ(parse_shard("1/1"), (Shard{1, 1}));
+    for (const char* bad : {"3/2", "0/2", "1/0", "2", "a/b", "1/2/3", "-1/2", ""})
+        EXPECT_THROW(parse_shard(bad), std::invalid_argument) << bad;
+}
+
+TEST(Matrix, ExpandsInSceneMissionSeedProfileOrder) {
+    const Matrix m{{"Scene", "City"}, {0, 3}, 5, 6, {"expert", "human"}};
+    const auto runs = expand(m);
+    ASSERT_EQ(runs.size(), 16u);
+    EXPECT_EQ(runs[0], (RunSpec{"Scene", 0, 5, "expert"}));
+    EXPECT_EQ(runs[1], (RunSpec{"Scene", 0, 5, "human"}));
+    EXPECT_EQ(runs[2], (RunSpec{"Scene", 0, 6, "expert"}));
+    EXPECT_EQ(runs[4], (RunSpec{"Scene", 3, 5, "expert"}));
+    EXPECT_EQ(runs[15], (RunSpec{"City", 3, 6, "human"}));
+}
+
+TEST(Matrix, ShardsTakeEveryRunOnce) {
+    const auto runs = expand({{"Scene", "City", "Rescue"}, {0, 1, 2, 3, 4, 5, 6}, 1, 9, {"expert", "human"}});
+    for (int n : {1, 2, 4, 7, 500}) {
+        std::vector<RunSpec> all;
+        for (int i = 1; i <= n; ++i) {
+            const auto part = slice(runs, {i, n});
+            EXPECT_LE(part.size(), runs.size() / n + 1) << i << "/" << n;
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        ASSERT_EQ(all.size(), runs.size()) << n;
+        for (const RunSpec& r : runs) EXPECT_EQ(std::count(all.begin(), all.end(), r), 1) << n;
+    }
+}
+
+TEST(Matrix, ReadsBackFromJson) {
+    const Matrix m{{"City"}, {2}, 1, 3, {"human"}};
+    EXPECT_EQ(matrix_from_json(to_json(m)), m);
+    EXPECT_THROW(matrix_from_json({{"scenes", {"City"}}}), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// `brawl playtest` end to end: runs in child processes equal runs in this process, a repeated
+// playtest gives equal records, four shards merged equal one run of the whole matrix, bad
+// command lines exit 2 naming the option, and a run that dies or hangs is recorded as such.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "app/playtest_pool.h"
+#include "app/playtest_results.h"
+#include "testkit/testkit.h"
+
+namespace {
+
+using namespace brawl::playtest;
+
+const std::string brawl = BRAWL_BINARY;
+const std::string small_matrix = " --scene Scene --scene City --mission 0 --mission 3 --seeds 1..2 --jobs 2";
+
+nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(std::ifstream(path)); }
+
+TEST(PlaytestCommand, AChildsRunEqualsTheSameRunInProcess) {
+    const auto content = engine::Content::load(testkit::source_path("content"));
+    for (const RunSpec& spec : {RunSpec{"City", 0, 3, "human"}, RunSpec{"Scene", 1, 2, "expert"}}) {
+        testkit::TempDir data;
+        const RunRecord here = run_in_process(content, spec, data.str());
+        const auto child = testkit::run_command(brawl + " playtest-run --scene " + spec.scene + " --mission " + std::to_string(spec.mission) +
+                                                " --seed " + std::to_string(spec.seed) + " --profile " + spec.profile);
+        ASSERT_EQ(child.code, 0) << child.out;
+        EXPECT_EQ(record_from_json(nlohmann::json::parse(child.out)), here) << child.out;
+        EXPECT_NE(here.result, "");
+    }
+}
+
+TEST(PlaytestCommand, RepeatedAndShardedRunsGiveTheSameResults) {
+    testkit::TempDir dir;
+    const std::string whole = dir.str() + "/whole.json", again = dir.str() + "/again.json";
+    auto r = testkit::run_command(brawl + " playtest" + small_matrix + " --json " + whole + " --report " + dir.str() + "/report");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("16 runs on 2 processes"), std::string::npos) << r.out;
+    r = testkit::run_command(brawl + " playtest" + small_matrix + " --json " + again);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto first = read_json(whole);
+    EXPECT_EQ(first["runs"], read_json(again)["runs"]);
+    ASSERT_EQ(first["runs"].size(), 16u);
+    std::set<std::string> results;
+    for (const auto& run : first["runs"]) results.insert(run["result"].get<std::string>());
+    EXPECT_TRUE(results.count("success")) << first["runs"].dump(1);
+
+    std::string merge = brawl + " playtest merge";
+    for (int i = 1; i <= 4; ++i) {
+        const std::string part = dir.str() + "/shard" + std::to_string(i) + ".json";
+        r = testkit::run_command(brawl + " playtest" + small_matrix + " --shard " + std::to_string(i) + "/4 --json " + part);
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(read_json(part)["runs"].size(), 4u);
+        merge += " " + part;
+    }
+    r = testkit::run_command(merge + " --json " + dir.str() + "/merged.json --report " + dir.str() + "/merged");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_json(dir.str() + "/merged.json"), first);
+    std::ifstream a(dir.str() + "/report/index.html"), b(dir.str() + "/merged/index.html");
+    const std::string html((std::istreambuf_iterator<char>(a)), {}), merged_html((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(html.empty());
+    EXPECT_EQ(html, merged_html);
+}
+
+TEST(PlaytestCommand, BadCommandLinesExit2NamingTheArgument) {
+    struct Case {
+        std::string args, names;
+    };
+    const std::vector<Case> cases = {
+        {"--seeds 5..1", "--seeds"},
+        {"--shard 3/2", "--shard"},
+        {"--scene Nowhere", "Nowhere"},
+        {"--profile robot", "--profile"},
+        {"--mission -1", "--mission"},
+        {"--jobs 0", "--jobs"},
+    };
+    for (const Case& c : cases) {
+        const auto r = testkit::run_command(brawl + " playtest " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.names), std::string::npos) << c.args << "\n" << r.out;
+    }
+}
+
+TEST(PlaytestCommand, MergeOfMismatchedFilesExits2NamingTheFile) {
+    testkit::TempDir dir;
+    const std::string part = dir.str() + "/one.json";
+    ASSERT_EQ(testkit::run_command(brawl + " playtest --scene Scene --mission 0 --seeds 1 --profile expert --shard 1/2 --json " + part).code, 0);
+    const auto twice = testkit::run_command(brawl + " playtest merge " + part + " " + part);
+    EXPECT_EQ(twice.code, 2);
+    EXPECT_NE(twice.out.find(part + ": shard 1/2 again"), std::string::npos) << twice.out;
+    dir.write("broken.json", "{\"format\": ");
+    const auto broken = testkit::run_command(brawl + " playtest merge " + dir.str() + "/broken.json");
+    EXPECT_EQ(broken.code, 2);
+    EXPECT_NE(broken.out.find("broken.json: not a JSON document"), std::string::npos) << broken.out;
+}
+
+TEST(Pool, ARunThatDiesOrHangsIsRecordedAndTheOthersGoOn) {
+    testkit::TempDir dir;
+    struct Case {
+        const char* script;
+        const char* result;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"#!/bin/sh\nkill -SEGV $$\n", "crashed", "signal 11"},
+        {"#!/bin/sh\nexit 3\n", "crashed", "exit code 3"},
+        {"#!/bin/sh\necho not-json\n", "crashed", "unreadable record"},
+        {"#!/bin/sh\nexec sleep 30\n", "hung", "stopped after"},
+    };
+    for (const Case& c : cases) {
+        // The odd run is the broken one; the even ones are real runs.
+        const std::string script = dir.str() + "/child.sh";
+        dir.write("child.sh", std::string("#!/bin/sh\ncase \"$7\" in 1|3) ;; *) exec ") + brawl + " \"$@\";; esac\n" + (c.script + 10));
+        ::chmod(script.c_str(), 0755);
+        PoolOptions options;
+        options.binary = script;
+        options.jobs = 2;
+        options.run_limit = 3;
+        const std::vector<RunSpec> runs = {{"Scene", 0, 1, "expert"}, {"Scene", 0, 2, "expert"}, {"Scene", 0, 3, "expert"}};
+        const auto records = run_children(runs, options);
+        ASSERT_EQ(records.size(), 3u);
+        for (size_t i : {0u, 2u}) {
+            EXPECT_EQ(records[i].result, c.result) << c.script;
+            EXPECT_NE(records[i].detail.find(c.detail), std::string::npos) << records[i].detail;
+            EXPECT_EQ(records[i].spec, runs[i]);
+        }
+        EXPECT_EQ(records[1].result, "success") << c.script << records[1].detail;
+    }
+}
+
+}  // namespace

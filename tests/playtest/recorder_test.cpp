@@ -1,0 +1,145 @@
+// What a run's record reads from its trace: kills, transformations, the hero's health, where the
+// hero was lost and what made the hero lose.
+#include <gtest/gtest.h>
+
+#include "app/playtest_run.h"
+
+namespace {
+
+using namespace brawl::playtest;
+using Line = engine::Trace::Fields;
+
+Line at(double g, const char* ev, Line fields) {
+    Line line = {{"f", static_cast<int>(g * 60)}, {"t", g}, {"g", g}, {"ev", ev}};
+    for (auto& [k, v] : fields.items()) line[k] = v;
+    return line;
+}
+
+Line hero_health(double g, double value) { return at(g, "fill", {{"path", "Level/Canvas/Controls/HealthBar/Fill"}, {"value", value}}); }
+Line sound(double g, const char* path, const char* clip) { return at(g, "sound", {{"path", path}, {"clip", clip}}); }
+Line failed(double g) { return at(g, "active", {{"path", "Level/Canvas/FailedPanel"}, {"value", true}}); }
+
+RunRecord record(const std::vector<Line>& lines, const char* result = "failure") {
+    Recorder rec;
+    for (const Line& l : lines) rec.on_line(l);
+    RunRecord r;
+    r.result = result;
+    rec.fill(r);
+    return r;
+}
+
+TEST(Recorder, BlamesWhatWasHeardJustBeforeTheHeroWasHurt) {
+    struct Case {
+        const char* path;
+        const char* clip;
+        const char* cause;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"Gangster4", "opp_enemy_punch", "enemy blows", "Gangster"},
+        {"Thug(Clone)", "opp_enemy_punch", "enemy blows", "Thug"},
+        {"RoofShooter", "opp_gun", "shooter", "RoofShooter"},
+        {"Traffic/BurningWreck2", "rescue_fire_crackle", "hazard", "BurningWreck"},
+        {"LaserMine(Clone)/Beam", "laser_hum", "hazard", "Beam"},
+    };
+    for (const Case& c : cases) {
+        const RunRecord r = record({hero_health(1, 1.0), sound(9.9, c.path, c.clip), hero_health(10, 0.0), failed(12)});
+        EXPECT_EQ(r.cause, c.cause) << c.path;
+        EXPECT_EQ(r.cause_kind, c.kind) << c.path;
+        EXPECT_EQ(r.health, 0.0);
+    }
+}
+
+TEST(Recorder, ASoundLongBeforeTheHurtIsNotBlamed) {
+    const RunRecord r = record({sound(2, "Gangster1", "opp_enemy_punch"), hero_health(10, 0.0), failed(12)});
+    EXPECT_EQ(r.cause, "unknown");
+    EXPECT_EQ(r.cause_kind, "");
+}
+
+TEST(Recorder, TheHerosOwnSoundsAndTheScreensAreNoThreat) {
+    const RunRecord r = record({sound(9.8, "Gangster1", "opp_enemy_punch"), sound(9.9, "Player", "hero_punch_hit"),
+                                sound(9.95, "Level/Dialogs", "level_fail"), hero_health(10, 0.2), hero_health(10.1, 0.0), failed(12)});
+    EXPECT_EQ(r.cause_kind, "Gangster");
+}
+
+Line text(double g, const char* value) { return at(g, "text", {{"path", "RescueCanvas/Countdown"}, {"value", value}}); }
+Line camera_on(double g, const char* path) { return at(g, "active", {{"path", path}, {"value", true}}); }
+
+TEST(Recorder, ClocksAndAlarms) {
+    struct Case {
+        std::vector<Line> lines;
+        const char* result;
+        const char* cause;
+        const char* kind;
+    };
+    const std::vector<Case> cases = {
+        {{hero_health(1, 0.6), failed(500)}, "time up", "clock", ""},
+        {{text(30, "2s"), text(31, "1s"), failed(32)}, "failure", "clock", ""},
+        {{text(30, "00:01"), failed(31)}, "failure", "clock", ""},
+        {{text(10, "1s"), text(11, "9s"), failed(32)}, "failure", "unknown", ""},  // a countdown long gone
+        {{at(30, "spawn", {{"path", "AlarmLaser(Clone)"}}), failed(31)}, "failure", "alarm", "AlarmLaser"},
+        {{camera_on(32, "FireCamera"), failed(38)}, "failure", "alarm", ""},
+        {{camera_on(2, "IntroCamera"), failed(6)}, "failure", "unknown", ""},  // the intro's camera
+        {{camera_on(32, "Level/Main Camera"), failed(38)}, "failure", "unknown", ""},
+        {{camera_on(20, "FireCamera"), failed(38)}, "failure", "unknown", ""},
+        {{hero_health(1, 0.6), failed(90)}, "failure", "unknown", ""},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const RunRecord r = record(cases[i].lines, cases[i].result);
+        EXPECT_EQ(r.cause, cases[i].cause) << "case " << i;
+        EXPECT_EQ(r.cause_kind, cases[i].kind) << "case " << i;
+    }
+}
+
+TEST(Recorder, CountsKillsOncePerEnemyAndEveryTransformation) {
+    const RunRecord r = record({at(1, "state", {{"path", "Gangster1"}, {"state", "Death"}}),
+                                at(2, "state", {{"path", "Gangster1"}, {"state", "Death"}}),
+                                at(3, "state", {{"path", "Prisoner2"}, {"state", "Dead Thrown"}}),
+                                at(4, "state", {{"path", "Player"}, {"state", "Dead"}}),
+                                at(5, "anim", {{"path", "Player"}, {"param", "Ruri"}, {"value", true}}),
+                                at(6, "anim", {{"path", "Player"}, {"param", "Ruri"}, {"value", false}}),
+                                at(7, "anim", {{"path", "Player"}, {"param", "Ruri"}, {"value", true}})},
+                               "success");
+    EXPECT_EQ(r.kills, 2);
+    EXPECT_EQ(r.transformations, 2);
+    EXPECT_EQ(r.cause, "");  // a win has no cause of failure
+}
+
+TEST(Recorder, TakesTheHerosPositionFromTheProbeAfterTheLoss) {
+    Recorder rec;
+    rec.on_line(at(1, "probe", {{"path", "Player"}, {"position", {1, 0, 2}}}));
+    EXPECT_FALSE(rec.wants_position());
+    rec.on_line(failed(12));
+    EXPECT_TRUE(rec.wants_position());
+    rec.on_line(at(12, "probe", {{"path", "Player"}, {"position", {-4.5, 1, 7.25}}}));
+    EXPECT_FALSE(rec.wants_position());
+    RunRecord r;
+    r.result = "failure";
+    rec.fill(r);
+    ASSERT_TRUE(r.lost_at);
+    EXPECT_EQ(*r.lost_at, glm::vec2(-4.5f, 7.25f));
+}
+
+TEST(Record, ReadsBackFromJsonAndNamesABadField) {
+    RunRecord r;
+    r.spec = {"City", 3, 42, "human"};
+    r.result = "failure";
+    r.game_time = 49.788335965014994;
+    r.health = 0;
+    r.kills = 3;
+    r.transformations = 4;
+    r.lost_at = glm::vec2(-39.32353210449219f, 43.43133544921875f);
+    r.cause = "enemy blows";
+    r.cause_kind = "Gangster";
+    EXPECT_EQ(record_from_json(nlohmann::json::parse(to_json(r).dump())), r);
+    auto bad = to_json(r);
+    bad["kills"] = "three";
+    try {
+        record_from_json(bad);
+        ADD_FAILURE() << "accepted a bad record";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("kills"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
