@@ -1,0 +1,95 @@
+// Figures of the page in headless Chromium against `brawl serve` in the City (run on request):
+//   node tests/bench/page.mjs [minutes]   (default 10)
+// Time from opening the page to the first frame drawn of the City, frames per second the page
+// draws while the City plays, the round trip of a ping through the page's own socket (the server
+// answers after the frame that read it, so an input reaches the game's frame within it), and the
+// server's resident memory and the page's JavaScript heap once a minute.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
+const minutes = Number(process.argv[2] ?? 10);
+const { default: puppeteer } = await import(path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const home = mkdtempSync(path.join(tmpdir(), 'brawl-page-bench-'));
+const server = spawn(brawl, ['serve', '--fresh', '--port', '0', '--scene', 'City', '--mission', '4'],
+  { env: { ...process.env, HOME: home }, stdio: ['ignore', 'pipe', 'inherit'] });
+const url = await new Promise((resolve, reject) => {
+  let out = '';
+  server.stdout.on('data', (c) => { out += c; const m = out.match(/http:\/\/\S+\/\?t=[0-9a-f]{32}/); if (m) resolve(m[0]); });
+  server.on('exit', (code) => reject(new Error(`brawl serve ended (${code})`)));
+});
+const rssMiB = () => {
+  const line = readFileSync(`/proc/${server.pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS'));
+  return Number(line.split(/\s+/)[1]) / 1024;
+};
+
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${path.join(home, 'profile')}`,
+  '--enable-precise-memory-info'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: process.env.BRAWL_CHROMIUM ?? '/usr/bin/chromium', headless: true, args,
+  defaultViewport: { width: 1280, height: 720 } });
+const page = await browser.newPage();
+// The page's own socket, kept where the figures can reach it.
+await page.evaluateOnNewDocument(() => {
+  const Native = window.WebSocket;
+  window.WebSocket = class extends Native { constructor(...a) { super(...a); window.__socket = this; } };
+});
+
+const opened = performance.now();
+await page.goto(url);
+await page.waitForFunction(() => window.brawl?.model?.scene === 'City', { timeout: 60000, polling: 'raf' });
+await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const firstFrame = performance.now() - opened;
+
+const fpsOver = (ms) => page.evaluate((ms) => new Promise((resolve) => {
+  let n = 0;
+  const start = performance.now();
+  const tick = (now) => { n++; if (now - start < ms) requestAnimationFrame(tick); else resolve(n / ((now - start) / 1000)); };
+  requestAnimationFrame(tick);
+}), ms);
+
+const pings = () => page.evaluate(() => new Promise((resolve) => {
+  const ws = window.__socket;
+  const times = [];
+  let n = 0, sentAt = 0;
+  const onMessage = (e) => {
+    const msg = JSON.parse(e.data);
+    if (msg.t !== 'pong' || msg.n !== n) return;
+    times.push(performance.now() - sentAt);
+    if (times.length === 30) { ws.removeEventListener('message', onMessage); resolve(times); return; }
+    setTimeout(send, 37);  // not locked to the server's frame phase
+  };
+  const send = () => { sentAt = performance.now(); ws.send(JSON.stringify({ t: 'ping', n: ++n })); };
+  ws.addEventListener('message', onMessage);
+  send();
+}));
+
+const heapMiB = async () => {
+  const cdp = await page.createCDPSession();
+  await cdp.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await cdp.send('Runtime.getHeapUsage');
+  await cdp.detach();
+  return usedSize / 1048576;
+};
+
+console.log(`first frame of the City: ${firstFrame.toFixed(0)} ms after opening the page`);
+const rtt = (await pings()).sort((a, b) => a - b);
+console.log(`ping round trip through the page's socket: median ${rtt[15].toFixed(1)} ms, max ${rtt[29].toFixed(1)} ms ` +
+  `(one frame is ${(1000 / 60).toFixed(1)} ms)`);
+for (let m = 0; m <= minutes; m++) {
+  const fps = await fpsOver(5000);
+  console.log(`minute ${m}: page ${fps.toFixed(1)} frames/s, JS heap ${(await heapMiB()).toFixed(1)} MiB, ` +
+    `server RSS ${rssMiB().toFixed(1)} MiB, scene ${await page.evaluate(() => window.brawl.model.scene)}`);
+  if (m < minutes) await sleep(55000);
+}
+await browser.close();
+server.kill('SIGTERM');
+await new Promise((r) => server.once('exit', r));
+rmSync(home, { recursive: true, force: true });
