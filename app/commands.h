@@ -5,6 +5,10 @@
 
 #include "runtime/scenario.h"
 
+namespace autopilot {
+class Autopilot;
+}
+
 namespace brawl {
 
 struct CommonOptions {
@@ -37,9 +41,14 @@ struct ServeOptions {
     std::string host = "127.0.0.1";
     std::string record;  // write the page's inputs as a scenario file at the end
     bool fresh = false;  // a temporary data folder instead of the user's
+    bool autopilot = false;  // the autopilot plays, as in `play`; the pages watch and set its speed
 };
 
 int play(const CommonOptions& common, const PlayOptions& options);
+// The autopilot's inputs so far as a scenario for `brawl run`, written to `path` (scene empty:
+// the whole game); false when it cannot be written.
+bool write_autopilot_recording(const std::string& path, const autopilot::Autopilot& pilot, const engine::Scenario& scenario,
+                               const std::string& scene, double until);
 // Runs the game in real time for the page in a browser until SIGINT or SIGTERM.
 int serve(const CommonOptions& common, const ServeOptions& options);
 int run(const CommonOptions& common, const RunOptions& options);

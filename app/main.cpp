@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
     serve_cmd->add_option("--port", serve.port, "port for the page (0: any free one)")->check(CLI::Range(0, 65535));
     serve_cmd->add_option("--host", serve.host, "address to listen on (default 127.0.0.1; any other is reachable from the network)")
         ->check(brawl::ip_address());
-    serve_cmd->add_option("--record", serve.record, "write the page's inputs as a scenario file for `brawl run`")
+    serve_cmd->add_option("--record", serve.record,
+                          "write the page's inputs (with --autopilot: the autopilot's) as a scenario file for `brawl run`")
         ->check(brawl::writable_file());
+    serve_cmd->add_flag("--autopilot", serve.autopilot,
+                        "the autopilot plays (the whole game, or --scene's mission) and every page watches, setting its speed");
 
     bool types_json = false;
     auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");

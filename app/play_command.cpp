@@ -34,6 +34,19 @@ private:
 
 }  // namespace
 
+bool write_autopilot_recording(const std::string& path, const autopilot::Autopilot& pilot, const engine::Scenario& scenario,
+                               const std::string& scene, double until) {
+    nlohmann::json rec = {{"seed", scenario.seed}, {"fps", scenario.fps}, {"until", until},
+                          {"promo_server", true}, {"steps", pilot.recorded_steps()}};
+    if (!scene.empty()) {
+        rec["scene"] = scene;
+        rec["mission"] = *scenario.mission;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << rec.dump(1) << "\n";
+    return static_cast<bool>(out);
+}
+
 int play(const CommonOptions& common, const PlayOptions& options) {
     std::shared_ptr<engine::Content> content;
     try {
@@ -88,19 +101,9 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     session.finish();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     story.summary(pilot.results(), rt.real_time(), wall);
-    if (!options.record.empty()) {
-        nlohmann::json rec = {{"seed", options.seed}, {"fps", options.fps}, {"until", rt.real_time()},
-                              {"promo_server", true}, {"steps", pilot.recorded_steps()}};
-        if (!options.scene.empty()) {
-            rec["scene"] = options.scene;
-            rec["mission"] = *plan.mission;
-        }
-        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
-        out << rec.dump(1) << "\n";
-        if (!out) {
-            std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
-            return 1;
-        }
+    if (!options.record.empty() && !write_autopilot_recording(options.record, pilot, scenario, options.scene, rt.real_time())) {
+        std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
+        return 1;
     }
     return 0;
 }

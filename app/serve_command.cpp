@@ -7,10 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/web_server.h"
+#include "autopilot/Autopilot.h"
 #include "runtime/live/images.h"
+#include "runtime/live/pace.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/prefs_store.h"
 #include "runtime/session.h"
 
@@ -71,9 +75,13 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
+    autopilot::Plan plan;
+    if (options.autopilot) scenario.nav_cache_dir = engine::NavDiskCache::default_folder();  // as `play` does
     if (!options.scene.empty()) {
         scenario.scene = options.scene;
         scenario.mission = options.mission.value_or(4);
+        plan.whole_game = false;
+        plan.mission = scenario.mission;
         if (engine::Session::scene_index(*content, scenario.scene) < 0) {
             std::cerr << "brawl: --scene: no scene '" << options.scene << "' in the build list (" << assets_dir(common)
                       << "/build.json)\n";
@@ -89,11 +97,16 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     engine::Runtime& rt = session.runtime();
     engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt), true};
     engine::live::LiveInput input;
-    rt.set_input(&input);
+    std::optional<autopilot::Autopilot> pilot;
+    if (options.autopilot) pilot.emplace(rt, plan);
+    if (pilot) rt.set_input(&*pilot);
+    else rt.set_input(&input);
     session.start();
 
     std::unique_ptr<engine::live::Hub> hub;
-    const auto clock_now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
+    using Clock = std::chrono::steady_clock;
+    const auto clock_now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
+    engine::live::Pace pace(scenario.fps, clock_now());
     WebServerEvents events;
     events.opened = [&](int c) { hub->opened(c); };
     events.received = [&](int c, std::string_view text) { hub->received(c, text, clock_now()); };
@@ -101,7 +114,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     events.image = [](std::string_view id_and_slot) { return engine::live::image_png(id_and_slot); };
     const std::string token = new_token();
     WebServer server({options.host, options.port, token, BRAWL_WEB_DIR}, events);
-    hub = std::make_unique<engine::live::Hub>(rt, server, input);
+    hub = std::make_unique<engine::live::Hub>(rt, server, input, pilot ? &pace : nullptr);
 
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
@@ -111,19 +124,14 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     std::cout << "Open http://" << url_host(options.host) << ":"
               << server.port() << "/?t=" << token << std::endl;
 
-    // Frames are due at the game's rate on the steady clock; between them the network is served.
-    // A late frame moves the schedule on instead of running a burst to catch up.
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / scenario.fps));
-    auto due = Clock::now() + period;
+    // Frames are due at the game's rate times the pace's speed on the steady clock; between them
+    // the network is served. Once the autopilot is done the game runs on, idle, until stopped.
     while (!stop_requested && !rt.quit_requested()) {
-        server.poll_until(due);
+        server.poll_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(pace.next_look(clock_now())))));
         if (stop_requested) break;
-        if (Clock::now() < due) continue;
-        rt.frame();
-        hub->after_frame();
-        due += period;
-        if (due < Clock::now()) due = Clock::now();
+        if (pace.take_frame(clock_now())) rt.frame();
+        if (pace.update_due(clock_now()) && !hub->after_frame()) pace.unshown();
     }
 
     hub->bye();
@@ -131,9 +139,15 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     server.shut_down(std::chrono::milliseconds(500));
     hub.reset();
     if (!options.record.empty()) {
-        std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
-        out << engine::live::recording(start, input, rt.frame_count()).dump(1) << "\n";
-        if (!out) {
+        bool written = false;
+        if (pilot) {
+            written = write_autopilot_recording(options.record, *pilot, scenario, options.scene, rt.real_time());
+        } else {
+            std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
+            out << engine::live::recording(start, input, rt.frame_count()).dump(1) << "\n";
+            written = static_cast<bool>(out);
+        }
+        if (!written) {
             std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
             return 1;
         }

@@ -4,7 +4,8 @@
 
 namespace engine::live {
 
-Hub::Hub(Runtime& rt, Transport& transport, LiveInput& input) : rt_(rt), transport_(transport), input_(input) {
+Hub::Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched)
+    : rt_(rt), transport_(transport), input_(input), watched_(watched) {
     rt_.set_live_events(this);
 }
 
@@ -20,9 +21,14 @@ void Hub::opened(int connection) {
     bool controlled = false;
     for (auto& [c, p] : pages_) controlled = controlled || p.control;
     Page& page = pages_[connection];
-    page.control = !controlled;
-    send(connection, {{"t", "hello"}, {"v", 1}, {"role", page.control ? "control" : "watch"}, {"fps", rt_.options().fps},
-                      {"ref", {1280, 720}}});
+    page.control = !controlled && !watched_;
+    json hello = {{"t", "hello"}, {"v", 1}, {"role", page.control ? "control" : "watch"}, {"fps", rt_.options().fps},
+                  {"ref", {1280, 720}}};
+    if (watched_) {
+        hello["autopilot"] = true;
+        hello["speed"] = watched_->speed();
+    }
+    send(connection, hello);
     send(connection, page.mirror.snapshot(rt_));
     page.snapshot_due = false;
 }
@@ -66,17 +72,43 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
+    if (watched_) return watch_message(connection, page, *parsed.message, now);
+    const auto kind = parsed.message->kind;
+    if (kind == Message::Kind::Speed || kind == Message::Kind::Step)
+        return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot)");
     if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
     if (std::string why = check_target(*parsed.message); !why.empty()) return refuse(connection, page, why);
     if (!input_.push(connection, *parsed.message)) return refuse(connection, page, "too many inputs waiting for the next frame");
     page.refusals = 0;
 }
 
-void Hub::after_frame() {
+// The autopilot is the frame's input: the pages set the pace and ping; their inputs are refused.
+void Hub::watch_message(int connection, Page& page, const Message& m, double now) {
+    switch (m.kind) {
+        case Message::Kind::Speed:
+            watched_->set_speed(m.speed, now);
+            for (auto& [c, p] : pages_)
+                if (!p.closing) send(c, {{"t", "speed"}, {"x", m.speed}});
+            break;
+        case Message::Kind::Step:
+            if (!watched_->step()) return refuse(connection, page, "a step is one frame of a paused run: pause first");
+            break;
+        case Message::Kind::Ping: send(connection, {{"t", "pong"}, {"n", m.n}, {"f", rt_.frame_count()}}); break;
+        default: return refuse(connection, page, "the autopilot plays: inputs are refused");
+    }
+    page.refusals = 0;
+}
+
+bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
         if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_.frame_count()}});
+    bool all_shown = true;
     for (auto& [connection, page] : pages_) {
-        if (page.closing || !transport_.idle(connection)) continue;
+        if (page.closing) continue;
+        if (!transport_.idle(connection)) {
+            all_shown = false;
+            continue;
+        }
         json u = page.mirror.update(rt_);
         if (u["t"] == "u") {
             for (json& s : page.sounds) u["sound"].push_back(std::move(s));
@@ -86,6 +118,7 @@ void Hub::after_frame() {
         }
         send(connection, u);
     }
+    return all_shown;
 }
 
 void Hub::bye() {

@@ -10,6 +10,7 @@
 
 #include "runtime/live/live_input.h"
 #include "runtime/live/mirror.h"
+#include "runtime/live/pace.h"
 
 namespace engine::live {
 
@@ -29,7 +30,9 @@ public:
     static constexpr int max_messages_per_second = 200;
     static constexpr int max_refusals_in_a_row = 20;
 
-    Hub(Runtime& rt, Transport& transport, LiveInput& input);
+    // With `watched`, the autopilot plays: every page watches, inputs are refused, and any page
+    // sets the speed of that pace or steps it.
+    Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched = nullptr);
     ~Hub() override;
 
     // hello and a snapshot; the first page controls, later ones watch.
@@ -37,8 +40,9 @@ public:
     // `now` in seconds on a steady clock, for the flood limit.
     void received(int connection, std::string_view text, double now);
     void closed(int connection);
-    // After each frame: pongs, then a `u` (or a snapshot) to every page whose last write is done.
-    void after_frame();
+    // After each frame: pongs, then a `u` (or a snapshot) to every page whose last write is done;
+    // false when a page was still busy and has not seen this frame.
+    bool after_frame();
     // `bye` to every page.
     void bye();
 
@@ -59,10 +63,12 @@ private:
     };
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
+    void watch_message(int connection, Page& page, const Message& m, double now);
 
     Runtime& rt_;
     Transport& transport_;
     LiveInput& input_;
+    Pace* watched_;
     std::map<int, Page> pages_;  // by connection, which count up: the first is the longest connected
 };
 

@@ -72,6 +72,15 @@ Parsed parse_message(std::string_view text) {
         if (!n) return refuse(mistyped(t, "n", "an integer"));
         m.kind = Message::Kind::Ping;
         m.n = n->is_number_unsigned() && n->get<uint64_t>() > INT64_MAX ? INT64_MAX : n->get<int64_t>();
+    } else if (t == "speed") {
+        const json* x = field(j, "x", &json::is_number);
+        const double xv = x ? x->get<double>() : -1;
+        if (std::find(std::begin(watch_speeds), std::end(watch_speeds), xv) == std::end(watch_speeds))
+            return refuse(mistyped(t, "x", "one of 0, 0.25, 0.5, 1, 2, 4, 8, 16"));
+        m.kind = Message::Kind::Speed;
+        m.speed = xv;
+    } else if (t == "step") {
+        m.kind = Message::Kind::Step;
     } else {
         return refuse("unknown message '" + t + "'");
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The page's messages to the server, parsed and checked. Only inputs: a tap on a UI button, the
-// on-screen stick, a key, a named input button, and a ping.
+// The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
+// on-screen stick, a key, a named input button), a ping, and the speed and one-frame step of a
+// watched autopilot run.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -23,7 +24,11 @@ struct Message {
     std::string button;      // button: Fly, Kick, Sprint
     bool down = false;       // key, button
     int64_t n = 0;           // ping
+    double speed = 1;        // speed: one of watch_speeds
 };
+
+// The speeds a watched run may go at, times the game's frame rate; 0 is paused.
+inline constexpr double watch_speeds[] = {0, 0.25, 0.5, 1, 2, 4, 8, 16};
 
 struct Parsed {
     std::optional<Message> message;

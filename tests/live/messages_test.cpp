@@ -28,6 +28,15 @@ TEST(LiveMessages, InputsParse) {
     auto ping = parse_message(R"({"t":"ping","n":3})");
     ASSERT_TRUE(ping.message) << ping.error;
     EXPECT_EQ(ping.message->n, 3);
+    for (double x : engine::live::watch_speeds) {
+        auto speed = parse_message(R"({"t":"speed","x":)" + nlohmann::json(x).dump() + "}");
+        ASSERT_TRUE(speed.message) << x << ": " << speed.error;
+        EXPECT_EQ(speed.message->kind, Message::Kind::Speed);
+        EXPECT_EQ(speed.message->speed, x);
+    }
+    auto step = parse_message(R"({"t":"step"})");
+    ASSERT_TRUE(step.message) << step.error;
+    EXPECT_EQ(step.message->kind, Message::Kind::Step);
 }
 
 TEST(LiveMessages, RefusalsSayWhy) {
@@ -56,6 +65,11 @@ TEST(LiveMessages, RefusalsSayWhy) {
         {R"({"t":"button","name":"Jump2","down":true})", "unknown button 'Jump2'"},
         {R"({"t":"button","down":true})", "'button' needs 'name'"},
         {R"({"t":"ping","n":"3"})", "'ping' needs 'n'"},
+        {R"({"t":"speed"})", "'speed' needs 'x'"},
+        {R"({"t":"speed","x":3})", "'speed' needs 'x': one of 0, 0.25"},
+        {R"({"t":"speed","x":-1})", "'speed' needs 'x'"},
+        {R"({"t":"speed","x":"16"})", "'speed' needs 'x'"},
+        {R"({"t":"speed","x":32})", "'speed' needs 'x'"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse_message(c.text);
