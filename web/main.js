@@ -7,6 +7,7 @@ import { Overlay } from './ui/overlay.js';
 import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
 import { Sounds } from './audio/sounds.js';
+import { WatchBar } from './ui/watch_bar.js';
 
 const $ = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get('t') ?? '';
@@ -29,13 +30,16 @@ const controls = new Controls({
   onPage: (a) => (a.help ? toggleHelp() : toggleMute()),
 });
 
+const watchBar = new WatchBar($('watch-bar'), (msg) => conn.send(msg));
+
 function receive(msg) {
   const ch = applyMessage(model, msg);
   for (const e of ch.errors) console.error(`brawl: ${e}`);
   if (ch.role) {
     document.body.classList.toggle('watching', model.role === 'watch');
-    $('watching').hidden = model.role !== 'watch';
+    $('watching').hidden = model.role !== 'watch' || model.autopilot;
   }
+  if (ch.speed) watchBar.show(model.autopilot, model.speed);
   if (ch.reset) sounds.stopLoops();
   else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);

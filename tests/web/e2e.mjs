@@ -1,6 +1,7 @@
 // The page against the real game in headless Chromium: through consent, menus, shop, level and
 // mission lists into the jail, mission 0 played with the page's controls until it is won, and
-// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire.
+// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire; and the
+// autopilot watched at 16×, paused and stepped.
 // Env: BRAWL_BINARY, BRAWL_CHROMIUM, BRAWL_ARTIFACTS (the screenshots' folder).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, accessSync, constants } from 'node:fs';
@@ -340,11 +341,37 @@ async function lookAt(browser, home, [sceneName, mission], what, shot, seconds) 
   }
 }
 
+// `--autopilot`: the page watches with the speed bar; its 16× button speeds the run up, Space
+// pauses it and `.` steps one frame.
+async function watchTheAutopilot(browser, home) {
+  const server = startServer(home, ['--autopilot']);
+  try {
+    const page = await openPage(browser, await server.url);
+    assert.deepEqual(await page.evaluate(() => [window.brawl.model.role, window.brawl.model.autopilot]), ['watch', true]);
+    await page.click('[data-control="speed/16"]');
+    await page.waitForFunction(() => window.brawl.model.speed === 16, { timeout: 5000 });
+    assert.equal(await page.$eval('[data-control="speed/16"]', (b) => b.getAttribute('aria-pressed')), 'true');
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.brawl.model.speed === 0, { timeout: 5000 });
+    await sleep(500);  // the frame the run paused on reaches the page
+    const paused = await page.evaluate(() => window.brawl.model.frame);
+    await page.keyboard.press('Period');
+    await page.waitForFunction((f) => window.brawl.model.frame === f + 1, { timeout: 5000 }, paused);
+    await shoot(page, 'autopilot_paused');
+    await page.close();
+  } catch (e) {
+    throw new Error(`${e.message}\n-- brawl serve --autopilot said:\n${server.log()}`);
+  } finally {
+    await stopServer(server);
+  }
+}
+
 async function main() {
   mkdirSync(artifacts, { recursive: true });
   const home = mkdtempSync(path.join(tmpdir(), 'brawl-e2e-'));
   const browser = await launchBrowser(path.join(home, 'profile'));
   try {
+    await watchTheAutopilot(browser, home);
     const server = startServer(home);
     try {
       const page = await openPage(browser, await server.url);

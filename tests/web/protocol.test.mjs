@@ -99,6 +99,17 @@ test('sounds, addresses and the camera come out as events; roles and errors are 
   assert.equal(applyMessage(m, { t: 'hello', v: 2, role: 'control' }).errors.length, 1);
 });
 
+test('a watched autopilot run: hello says so with its speed, and speed messages change it', () => {
+  const m = loaded();
+  assert.deepEqual([m.autopilot, m.speed], [false, 1]);
+  applyMessage(m, { t: 'hello', v: 1, role: 'watch', autopilot: true, speed: 4 });
+  assert.deepEqual([m.autopilot, m.speed], [true, 4]);
+  assert.ok(applyMessage(m, { t: 'speed', x: 0 }).speed);
+  assert.equal(m.speed, 0);
+  assert.equal(applyMessage(m, { t: 'speed', x: 'fast' }).speed, false);
+  assert.equal(m.speed, 0);
+});
+
 test('decode takes JSON objects with a message name only', () => {
   for (const [text, ok] of [['{"t":"u"}', true], ['{"t":1}', false], ['[1]', false], ['nope', false], ['null', false]]) {
     assert.equal(decode(text) !== null, ok, text);

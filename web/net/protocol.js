@@ -5,7 +5,7 @@ export const PROTOCOL_VERSION = 1;
 
 export function createModel() {
   return {
-    version: 0, role: 'watch', fps: 60, ref: [1280, 720],
+    version: 0, role: 'watch', fps: 60, ref: [1280, 720], autopilot: false, speed: 1,
     frame: -1, scene: '', sceneIndex: -1, timeScale: 1,
     cam: null, objects: new Map(), roots: [], epoch: 0, bye: false,
   };
@@ -45,7 +45,7 @@ function removeObject(model, id, removed = []) {
 // What one message changed, for the views: `dirty` ids to redraw, `removed` ids, events.
 function emptyChanges() {
   return { reset: false, dirty: new Set(), removed: [], sounds: [], urls: [], camera: false,
-           role: false, errors: [], activity: false, respawned: new Set(), animated: new Set() };
+           role: false, speed: false, errors: [], activity: false, respawned: new Set(), animated: new Set() };
 }
 
 // Each returns whether the object has what the change is about.
@@ -126,12 +126,18 @@ export function applyMessage(model, msg) {
       model.role = msg.role;
       model.fps = msg.fps ?? model.fps;
       model.ref = msg.ref ?? model.ref;
+      model.autopilot = msg.autopilot === true;
+      model.speed = typeof msg.speed === 'number' ? msg.speed : 1;
       ch.role = true;
+      ch.speed = true;
       if (msg.v !== PROTOCOL_VERSION) ch.errors.push(`server speaks protocol ${msg.v}, page ${PROTOCOL_VERSION}`);
       break;
     case 'role':
       model.role = msg.role;
       ch.role = true;
+      break;
+    case 'speed':
+      if (typeof msg.x === 'number') { model.speed = msg.x; ch.speed = true; }
       break;
     case 'snapshot':
       model.objects = new Map();

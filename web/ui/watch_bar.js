@@ -1,0 +1,56 @@
+// The bar of a watched autopilot run: pause/play, one-frame step, and the speeds, by button or
+// key (Space, `.`, `[`, `]`). It only asks; the server's `speed` messages set what it shows.
+import { SPEEDS, speedLabel, watchKey, watchMessage } from './watch_speed.js';
+
+export class WatchBar {
+  constructor(root, send) {
+    this.root = root;
+    this.send = send;
+    this.speed = 1;
+    this.before = 1;  // the speed to resume at
+    const button = (control, label, text) => {
+      const b = document.createElement('button');
+      b.dataset.control = control;
+      b.setAttribute('aria-label', label);
+      b.textContent = text;
+      b.onclick = (e) => { e.stopPropagation(); this.choose(control.replace(/^speed\//, '')); };
+      root.append(b);
+      return b;
+    };
+    this.pause = button('pause', 'Pause', '❚❚');
+    this.step = button('step', 'One frame', '▸|');
+    this.speeds = SPEEDS.filter((x) => x > 0).map((x) => button(`speed/${x}`, `Speed ${x} times`, speedLabel(x)));
+    this.shown = document.createElement('span');
+    this.shown.className = 'speed';
+    this.shown.setAttribute('aria-live', 'polite');
+    root.append(this.shown);
+    window.addEventListener('keydown', (e) => this.key(e), { capture: true });
+  }
+
+  show(on, speed) {
+    this.root.hidden = !on;
+    this.on = on;
+    if (speed > 0) this.before = speed;
+    this.speed = speed;
+    const paused = speed === 0;
+    this.pause.textContent = paused ? '▶' : '❚❚';
+    this.pause.setAttribute('aria-label', paused ? 'Play' : 'Pause');
+    this.step.disabled = !paused;
+    SPEEDS.filter((x) => x > 0).forEach((x, i) => this.speeds[i].setAttribute('aria-pressed', String(x === speed)));
+    this.shown.textContent = speedLabel(speed);
+  }
+
+  choose(action) {
+    const msg = watchMessage(action, this.speed, this.before);
+    if (msg) this.send(msg);
+  }
+
+  key(e) {
+    if (!this.on || e.ctrlKey || e.metaKey || e.altKey) return;
+    const action = watchKey(e.code);
+    if (!action) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();  // Space is the bar's here, not the game's
+    if (!e.repeat || action !== 'pause') this.choose(action);
+  }
+}
