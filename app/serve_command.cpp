@@ -75,6 +75,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
+    scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
     if (options.autopilot) scenario.nav_cache_dir = engine::NavDiskCache::default_folder();  // as `play` does
     if (!options.scene.empty()) {
