@@ -178,7 +178,7 @@ function look(page, tails) {
 
 // The thumb on the on-screen joystick: held at the stick's centre plus `dir` (x right, y up) of
 // its radius; null lifts it. Where the game's layout covers the stick, the touch goes to the
-// stick itself.
+// stick itself. (The HUD showing is checked where the fight's screenshot is taken.)
 async function thumb(page, dir, state) {
   if (!dir && !state.down) return;
   const r = await page.evaluate((d, down) => {
@@ -195,10 +195,15 @@ async function thumb(page, dir, state) {
     }
     return { ...c, covered };
   }, dir, state.down);
-  assert.ok(r, 'the on-screen joystick shows');
+  if (!r) {
+    // The game hides its controls as a mission ends, before its dialog shows: the thumb lifts.
+    if (state.mouse) await page.mouse.up();
+    state.down = state.mouse = false;
+    return;
+  }
   if (!r.covered) {
-    if (!dir) { await page.mouse.up(); state.down = false; return; }
-    if (!state.down) { await page.mouse.move(r.x, r.y); await page.mouse.down(); }
+    if (!dir) { await page.mouse.up(); state.down = state.mouse = false; return; }
+    if (!state.down) { await page.mouse.move(r.x, r.y); await page.mouse.down(); state.mouse = true; }
     await page.mouse.move(r.x + dir[0] * r.r * 0.9, r.y - dir[1] * r.r * 0.9);
   }
   state.down = !!dir;
