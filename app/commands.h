@@ -56,6 +56,10 @@ int types(bool as_json);
 
 // The content folder to use and the data folder (made on demand, removed when temporary).
 std::string assets_dir(const CommonOptions& common);
+// The content of a folder, or null after saying on stderr what is wrong with it (exit code 2).
+std::shared_ptr<engine::Content> load_content(const std::string& assets);
+// Whether the build list has the scene `--scene` names; says on stderr when it has not.
+bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets);
 
 // Serves the content's promotion folder on loopback and points the device's promotion host at
 // it, when the scenario asks for the offline demo; null otherwise.

@@ -48,13 +48,8 @@ bool write_autopilot_recording(const std::string& path, const autopilot::Autopil
 }
 
 int play(const CommonOptions& common, const PlayOptions& options) {
-    std::shared_ptr<engine::Content> content;
-    try {
-        content = engine::Content::load(assets_dir(common));
-    } catch (const engine::ContentError& e) {
-        std::cerr << "brawl: " << e.what() << "\n";
-        return 2;
-    }
+    const std::shared_ptr<engine::Content> content = load_content(assets_dir(common));
+    if (!content) return 2;
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.fps = options.fps;
@@ -66,11 +61,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
         plan.whole_game = false;
         plan.mission = options.mission.value_or(4);
         scenario.mission = plan.mission;
-        if (engine::Session::scene_index(*content, scenario.scene) < 0) {
-            std::cerr << "brawl: --scene: no scene '" << options.scene << "' in the build list (" << assets_dir(common)
-                      << "/build.json)\n";
-            return 2;
-        }
+        if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {

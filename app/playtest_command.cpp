@@ -106,17 +106,9 @@ int write_outputs(const Results& results, const PlaytestOptions& options) {
 }
 
 int one_run(const PlaytestOptions& options) {
-    std::shared_ptr<engine::Content> content;
-    try {
-        content = engine::Content::load(assets_dir({options.assets, ""}));
-    } catch (const engine::ContentError& e) {
-        std::cerr << "brawl: " << e.what() << "\n";
-        return 2;
-    }
-    if (content->index_of(options.one_scene) < 0) {
-        std::cerr << "brawl: --scene: no scene '" << options.one_scene << "' in the build list\n";
-        return 2;
-    }
+    const std::string assets = assets_dir({options.assets, ""});
+    const std::shared_ptr<engine::Content> content = load_content(assets);
+    if (!content || !has_scene_option(*content, options.one_scene, assets)) return 2;
     std::ofstream trace;
     if (!options.one_trace.empty()) trace.open(options.one_trace, std::ios::binary | std::ios::trunc);
     DataDir data("");
@@ -139,14 +131,9 @@ int merge_files(const PlaytestOptions& options) {
 }
 
 int run_matrix(const PlaytestOptions& options) {
-    std::shared_ptr<engine::Content> content;
     const std::string assets = assets_dir({options.assets, ""});
-    try {
-        content = engine::Content::load(assets);
-    } catch (const engine::ContentError& e) {
-        std::cerr << "brawl: " << e.what() << "\n";
-        return 2;
-    }
+    const std::shared_ptr<engine::Content> content = load_content(assets);
+    if (!content) return 2;
     Matrix m;
     const auto levels = level_scenes(*content);
     m.scenes = options.scenes.empty() ? levels : options.scenes;

@@ -39,8 +39,8 @@ Shard parse_shard(const std::string& text) {
     return s;
 }
 
-std::vector<RunSpec> expand(const Matrix& m) {
-    std::vector<RunSpec> runs;
+std::vector<PlannedRun> expand(const Matrix& m) {
+    std::vector<PlannedRun> runs;
     for (const auto& scene : m.scenes)
         for (int mission : m.missions)
             for (uint64_t seed = m.first_seed; seed <= m.last_seed; ++seed) {
@@ -50,8 +50,8 @@ std::vector<RunSpec> expand(const Matrix& m) {
     return runs;
 }
 
-std::vector<RunSpec> slice(const std::vector<RunSpec>& runs, const Shard& shard) {
-    std::vector<RunSpec> out;
+std::vector<PlannedRun> slice(const std::vector<PlannedRun>& runs, const Shard& shard) {
+    std::vector<PlannedRun> out;
     for (size_t i = static_cast<size_t>(shard.index - 1); i < runs.size(); i += static_cast<size_t>(shard.count)) out.push_back(runs[i]);
     return out;
 }

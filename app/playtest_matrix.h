@@ -31,10 +31,10 @@ std::pair<uint64_t, uint64_t> parse_seeds(const std::string& text);
 Shard parse_shard(const std::string& text);
 
 // Every run of the matrix, scene by scene, mission by mission, seed by seed, profile by profile.
-std::vector<RunSpec> expand(const Matrix& m);
+std::vector<PlannedRun> expand(const Matrix& m);
 // The runs of one shard: every count-th run of the matrix from the shard's index on, so that
 // each shard gets a like share of long and short levels.
-std::vector<RunSpec> slice(const std::vector<RunSpec>& runs, const Shard& shard);
+std::vector<PlannedRun> slice(const std::vector<PlannedRun>& runs, const Shard& shard);
 
 nlohmann::json to_json(const Matrix& m);
 Matrix matrix_from_json(const nlohmann::json& j);  // throws std::runtime_error

@@ -25,10 +25,10 @@ struct Child {
     bool killed = false;
 };
 
-Child spawn(const PoolOptions& options, const RunSpec& spec, size_t index) {
+Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
-    const std::vector<std::string> args = child_arguments(options, spec);
+    const std::vector<std::string> args = child_arguments(options, planned);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -46,13 +46,13 @@ Child spawn(const PoolOptions& options, const RunSpec& spec, size_t index) {
     return {index, pid, fds[0], {}, Clock::now() + limit};
 }
 
-RunRecord finish(Child& c, const RunSpec& spec, double limit) {
+RunRecord finish(Child& c, const PlannedRun& planned, double limit) {
     ::close(c.out);
     int status = 0;
     while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
     }
     RunRecord failed;
-    failed.spec = spec;
+    failed.planned = planned;
     if (c.killed) {
         failed.result = "hung";
         failed.detail = "stopped after " + std::to_string(static_cast<int>(limit)) + " s of wall time";
@@ -61,7 +61,7 @@ RunRecord finish(Child& c, const RunSpec& spec, double limit) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         try {
             RunRecord r = record_from_json(nlohmann::json::parse(c.text));
-            if (r.spec == spec) return r;
+            if (r.planned == planned) return r;
             failed.detail = "the run reported another run";
         } catch (const std::exception& e) {
             failed.detail = std::string("unreadable record: ") + e.what();
@@ -77,14 +77,14 @@ RunRecord finish(Child& c, const RunSpec& spec, double limit) {
 
 }  // namespace
 
-std::vector<std::string> child_arguments(const PoolOptions& options, const RunSpec& spec) {
-    std::vector<std::string> args = {options.binary, "playtest-run", "--scene", spec.scene, "--mission", std::to_string(spec.mission),
-                                     "--seed", std::to_string(spec.seed), "--profile", spec.profile};
+std::vector<std::string> child_arguments(const PoolOptions& options, const PlannedRun& planned) {
+    std::vector<std::string> args = {options.binary, "playtest-run", "--scene", planned.scene, "--mission", std::to_string(planned.mission),
+                                     "--seed", std::to_string(planned.seed), "--profile", planned.profile};
     args.insert(args.end(), options.extra.begin(), options.extra.end());
     return args;
 }
 
-std::vector<RunRecord> run_children(const std::vector<RunSpec>& runs, const PoolOptions& options) {
+std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options) {
     std::vector<RunRecord> records(runs.size());
     std::vector<Child> live;
     size_t next = 0, done = 0;

@@ -19,9 +19,9 @@ struct PoolOptions {
 };
 
 // The records in the order of `runs`.
-std::vector<RunRecord> run_children(const std::vector<RunSpec>& runs, const PoolOptions& options);
+std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options);
 
 // The child's command line for one run: BINARY playtest-run --scene S --mission N --seed X --profile P.
-std::vector<std::string> child_arguments(const PoolOptions& options, const RunSpec& spec);
+std::vector<std::string> child_arguments(const PoolOptions& options, const PlannedRun& planned);
 
 }  // namespace brawl::playtest

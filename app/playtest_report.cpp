@@ -144,7 +144,7 @@ std::string time_chart(const std::vector<Row>& rows, const std::vector<std::stri
 std::string level_map(const std::string& scene, const LevelMap& boxes, const std::vector<RunRecord>& runs) {
     std::vector<glm::vec2> lost;
     for (const RunRecord& r : runs)
-        if (r.spec.scene == scene && r.lost_at) lost.push_back(*r.lost_at);
+        if (r.planned.scene == scene && r.lost_at) lost.push_back(*r.lost_at);
     glm::vec2 lo(1e9f), hi(-1e9f);
     auto take = [&](glm::vec2 p) {
         lo = glm::min(lo, p);
@@ -251,7 +251,7 @@ std::string report_html(const Results& results) {
     for (const auto& scene : m.scenes) {
         const auto it = results.maps.find(scene);
         int losses = 0;
-        for (const RunRecord& r : results.runs) losses += r.spec.scene == scene && r.lost_at.has_value();
+        for (const RunRecord& r : results.runs) losses += r.planned.scene == scene && r.lost_at.has_value();
         s << "<figure>" << level_map(scene, it == results.maps.end() ? LevelMap{} : it->second, results.runs) << "<figcaption>"
           << esc(scene) << ": " << losses << " losses (yellow: few, red: the most in one spot)</figcaption></figure>";
     }

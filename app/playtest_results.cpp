@@ -104,7 +104,7 @@ Results merge(const std::vector<std::string>& files) {
         if (part.runs.size() != expected.size())
             throw std::runtime_error(file + ": has " + std::to_string(part.runs.size()) + " runs, its shard has " + std::to_string(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
-            if (!(part.runs[i].spec == expected[i])) throw std::runtime_error(file + ": run " + std::to_string(i) + " is not of its shard");
+            if (!(part.runs[i].planned == expected[i])) throw std::runtime_error(file + ": run " + std::to_string(i) + " is not of its shard");
         whole.maps.insert(part.maps.begin(), part.maps.end());
         parts[part.shard.index] = std::move(part.runs);
     }

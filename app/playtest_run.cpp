@@ -54,8 +54,8 @@ T field(const nlohmann::json& j, const char* name) {
 }  // namespace
 
 nlohmann::json to_json(const RunRecord& r) {
-    nlohmann::json j = {{"scene", r.spec.scene},   {"mission", r.spec.mission}, {"seed", r.spec.seed},
-                        {"profile", r.spec.profile}, {"result", r.result},      {"game_time", r.game_time},
+    nlohmann::json j = {{"scene", r.planned.scene},   {"mission", r.planned.mission}, {"seed", r.planned.seed},
+                        {"profile", r.planned.profile}, {"result", r.result},      {"game_time", r.game_time},
                         {"health", r.health},      {"kills", r.kills},         {"transformations", r.transformations},
                         {"cause", r.cause},        {"cause_kind", r.cause_kind}, {"detail", r.detail}};
     j["lost_at"] = r.lost_at ? nlohmann::json::array({r.lost_at->x, r.lost_at->y}) : nlohmann::json();
@@ -65,7 +65,7 @@ nlohmann::json to_json(const RunRecord& r) {
 RunRecord record_from_json(const nlohmann::json& j) {
     if (!j.is_object()) throw std::runtime_error("a run is not a JSON object");
     RunRecord r;
-    r.spec = {field<std::string>(j, "scene"), field<int>(j, "mission"), field<uint64_t>(j, "seed"), field<std::string>(j, "profile")};
+    r.planned = {field<std::string>(j, "scene"), field<int>(j, "mission"), field<uint64_t>(j, "seed"), field<std::string>(j, "profile")};
     r.result = field<std::string>(j, "result");
     r.game_time = field<double>(j, "game_time");
     r.health = field<double>(j, "health");
@@ -155,21 +155,21 @@ void Recorder::fill(RunRecord& r) const {
     }
 }
 
-RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir,
+RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const PlannedRun& planned, const std::string& data_dir,
                          std::ostream* trace) {
-    const auto profile = autopilot::Profile::named(spec.profile);
-    if (!profile) throw std::invalid_argument("no player profile '" + spec.profile + "'");
+    const auto profile = autopilot::Profile::named(planned.profile);
+    if (!profile) throw std::invalid_argument("no player profile '" + planned.profile + "'");
     engine::Scenario scenario;
-    scenario.seed = spec.seed;
-    scenario.scene = spec.scene;
-    scenario.mission = spec.mission;
+    scenario.seed = planned.seed;
+    scenario.scene = planned.scene;
+    scenario.mission = planned.mission;
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
     plan.whole_game = false;
-    plan.mission = spec.mission;
+    plan.mission = planned.mission;
     plan.retries = 0;
     plan.profile = *profile;
-    plan.seed = spec.seed;
+    plan.seed = planned.seed;
     engine::Session session(content, scenario, data_dir, trace);
     Recorder recorder;
     session.trace().set_listener([&](const engine::Trace::Fields& line) { recorder.on_line(line); });
@@ -184,7 +184,7 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const R
                 session.trace().emit("probe", engine::probe_fields(*hero));
     }
     RunRecord r;
-    r.spec = spec;
+    r.planned = planned;
     if (pilot.results().empty()) {
         r.result = "no result";
         r.game_time = rt.game_time();

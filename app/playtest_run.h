@@ -15,16 +15,16 @@
 
 namespace brawl::playtest {
 
-struct RunSpec {
+struct PlannedRun {
     std::string scene;
     int mission = 0;
     uint64_t seed = 1;
     std::string profile = "expert";
-    bool operator==(const RunSpec&) const = default;
+    bool operator==(const PlannedRun&) const = default;
 };
 
 struct RunRecord {
-    RunSpec spec;
+    PlannedRun planned;
     // "success", "failure", "time up", "no result" (a level without one, left after the limit),
     // "crashed", "hung" (the run's process died or passed its wall-time limit).
     std::string result;
@@ -70,8 +70,8 @@ private:
 };
 
 // Plays the run in this process, in `data_dir` (fresh and empty), writing its trace to `trace`
-// when given. Same spec, same record.
-RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const RunSpec& spec, const std::string& data_dir,
+// when given. Same planned, same record.
+RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const PlannedRun& planned, const std::string& data_dir,
                          std::ostream* trace = nullptr);
 
 }  // namespace brawl::playtest

@@ -39,13 +39,13 @@ std::vector<Aggregate> aggregate(const std::vector<RunRecord>& runs) {
     std::vector<std::map<std::string, int>> causes, results;
     std::vector<double> health_sum;
     for (const RunRecord& r : runs) {
-        const auto key = std::make_tuple(r.spec.scene, r.spec.mission, r.spec.profile);
+        const auto key = std::make_tuple(r.planned.scene, r.planned.mission, r.planned.profile);
         auto [it, fresh] = slot.try_emplace(key, out.size());
         if (fresh) {
             Aggregate a;
-            a.scene = r.spec.scene;
-            a.mission = r.spec.mission;
-            a.profile = r.spec.profile;
+            a.scene = r.planned.scene;
+            a.mission = r.planned.mission;
+            a.profile = r.planned.profile;
             out.push_back(a);
             causes.emplace_back();
             results.emplace_back();

@@ -18,6 +18,21 @@ std::string assets_dir(const CommonOptions& common) {
     return BRAWL_CONTENT_DIR;
 }
 
+std::shared_ptr<engine::Content> load_content(const std::string& assets) {
+    try {
+        return engine::Content::load(assets);
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets) {
+    if (content.index_of(scene) >= 0) return true;
+    std::cerr << "brawl: --scene: no scene '" << scene << "' in the build list (" << assets << "/build.json)\n";
+    return false;
+}
+
 DataDir::DataDir(const std::string& requested) {
     if (!requested.empty()) {
         path_ = requested;

@@ -65,29 +65,19 @@ nlohmann::json saved_progress(engine::Runtime& rt) {
 }  // namespace
 
 int serve(const CommonOptions& common, const ServeOptions& options) {
-    std::shared_ptr<engine::Content> content;
-    try {
-        content = engine::Content::load(assets_dir(common));
-    } catch (const engine::ContentError& e) {
-        std::cerr << "brawl: " << e.what() << "\n";
-        return 2;
-    }
+    const std::shared_ptr<engine::Content> content = load_content(assets_dir(common));
+    if (!content) return 2;
     engine::Scenario scenario;
     scenario.seed = options.seed;
     scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
-    if (options.autopilot) scenario.nav_cache_dir = engine::NavDiskCache::default_folder();  // as `play` does
     if (!options.scene.empty()) {
         scenario.scene = options.scene;
         scenario.mission = options.mission.value_or(4);
         plan.whole_game = false;
         plan.mission = scenario.mission;
-        if (engine::Session::scene_index(*content, scenario.scene) < 0) {
-            std::cerr << "brawl: --scene: no scene '" << options.scene << "' in the build list (" << assets_dir(common)
-                      << "/build.json)\n";
-            return 2;
-        }
+        if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
     }
     std::string data_path = options.fresh ? std::string() : common.data_dir.empty() ? user_data_dir() : common.data_dir;
     if (!data_path.empty()) fs::create_directories(data_path);

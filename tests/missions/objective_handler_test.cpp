@@ -16,15 +16,15 @@ struct Associated {
     bool disable_on_next;
     std::string object;  // name of a "World" child
 };
-struct ObjectiveSpec {
+struct ObjectiveSetup {
     std::string type;  // "Secure", "Kill", "Rescue"
     std::vector<Associated> objects;
 };
-using LevelSpec = std::vector<ObjectiveSpec>;
+using LevelSetup = std::vector<ObjectiveSetup>;
 
 // One "Objectives/L<i>" record per mission index, each objective and associated object on its
 // own child; the world objects named in them start inactive.
-json tracker_scene(const std::vector<LevelSpec>& levels) {
+json tracker_scene(const std::vector<LevelSetup>& levels) {
     json records = json::array(), all_levels = json::array(), world = json::array();
     std::set<std::string> world_names;
     for (size_t l = 0; l < levels.size(); ++l) {
@@ -68,7 +68,7 @@ json tracker_scene(const std::vector<LevelSpec>& levels) {
     return scene;
 }
 
-std::unique_ptr<testkit::Game> play(int mission, const std::vector<LevelSpec>& levels, json steps, json prefs = {{"Rated", 1}}) {
+std::unique_ptr<testkit::Game> play(int mission, const std::vector<LevelSetup>& levels, json steps, json prefs = {{"Rated", 1}}) {
     level::Options o;
     o.mission = mission;
     o.steps = std::move(steps);
@@ -92,7 +92,7 @@ std::vector<std::string> counts(testkit::Game& g) {
 }
 size_t successes(const testkit::Game& g) { return level::events(g, "active", {{"path", "Canvas/successPanel"}, {"value", true}}).size(); }
 
-const LevelSpec three_guards_then_two_doors = {
+const LevelSetup three_guards_then_two_doors = {
     {"Kill", {{true, "Guard0"}, {false, "Guard1"}, {true, "Guard2"}}},
     {"Secure", {{true, "Door"}}},
     {"Rescue", {{false, "Prisoner"}}},
@@ -168,8 +168,8 @@ TEST(ObjectiveTracker, MissionsTwoAndFourHintAtTheirKeysAndDoors) {
     };
     for (const auto& c : table) {
         SCOPED_TRACE("mission " + std::to_string(c.mission) + " with " + std::to_string(c.objectives) + " objectives");
-        std::vector<LevelSpec> levels(static_cast<size_t>(c.mission) + 1, LevelSpec{{"Secure", {}}});
-        levels[c.mission] = LevelSpec(c.objectives, ObjectiveSpec{"Secure", {}});
+        std::vector<LevelSetup> levels(static_cast<size_t>(c.mission) + 1, LevelSetup{{"Secure", {}}});
+        levels[c.mission] = LevelSetup(c.objectives, ObjectiveSetup{"Secure", {}});
         json steps = json::array({call_at(0.5, "InitObjeiveMech")});
         for (size_t i = 0; i < c.after_each_advance.size(); ++i) steps.push_back(call_at(1.0 + 3.0 * i, "Progressed"));
         auto g = play(c.mission, levels, steps);
@@ -199,7 +199,7 @@ TEST(ObjectiveTracker, AHintIsShownFromATenthOfASecondToFiveSecondsAndALaterOneD
 }
 
 TEST(ObjectiveTracker, AnEnemyDeathDuringASecureObjectiveChangesNothing) {
-    const LevelSpec secure_first = {{"Secure", {{true, "Door"}}}, {"Kill", {{true, "Guard0"}}}};
+    const LevelSetup secure_first = {{"Secure", {{true, "Door"}}}, {"Kill", {{true, "Guard0"}}}};
     auto g = play(0, {secure_first}, json::array({call_at(0.5, "InitObjeiveMech"), call_at(1.0, "EnemyKilled"), call_at(1.5, "EnemyKilled")}));
     g->seconds(2.0);
     EXPECT_EQ(tracker(*g).Progress, 0);
@@ -210,7 +210,7 @@ TEST(ObjectiveTracker, AnEnemyDeathDuringASecureObjectiveChangesNothing) {
 }
 
 TEST(ObjectiveTracker, TheSecondKillObjectiveCountsOnFromItsOwnSizeWithoutRefreshingTheDisplay) {
-    const LevelSpec two_waves = {{"Kill", {{true, "Guard0"}}}, {"Kill", {{true, "Guard1"}, {true, "Guard2"}}}, {"Secure", {}}};
+    const LevelSetup two_waves = {{"Kill", {{true, "Guard0"}}}, {"Kill", {{true, "Guard1"}, {true, "Guard2"}}}, {"Secure", {}}};
     auto g = play(0, {two_waves}, json::array({call_at(0.5, "InitObjeiveMech"), call_at(1.0, "EnemyKilled"), call_at(4.0, "EnemyKilled")}));
     g->seconds(3.5);
     EXPECT_EQ(tracker(*g).Enemies, 2);
@@ -220,7 +220,7 @@ TEST(ObjectiveTracker, TheSecondKillObjectiveCountsOnFromItsOwnSizeWithoutRefres
 }
 
 TEST(ObjectiveTracker, ASingleObjectiveLevelIsWonAtItsFirstAdvanceWithoutTheLastObjectiveHint) {
-    auto g = play(0, {LevelSpec{{"Kill", {{true, "Guard0"}}}}},
+    auto g = play(0, {LevelSetup{{"Kill", {{true, "Guard0"}}}}},
                   json::array({call_at(0.5, "InitObjeiveMech"), call_at(1.0, "EnemyKilled"), call_at(1.5, "EnemyKilled")}));
     g->seconds(2.2);
     EXPECT_EQ(successes(*g), 1u);

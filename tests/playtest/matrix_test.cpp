@@ -37,24 +37,24 @@ TEST(Matrix, ExpandsInSceneMissionSeedProfileOrder) {
     const Matrix m{{"Scene", "City"}, {0, 3}, 5, 6, {"expert", "human"}};
     const auto runs = expand(m);
     ASSERT_EQ(runs.size(), 16u);
-    EXPECT_EQ(runs[0], (RunSpec{"Scene", 0, 5, "expert"}));
-    EXPECT_EQ(runs[1], (RunSpec{"Scene", 0, 5, "human"}));
-    EXPECT_EQ(runs[2], (RunSpec{"Scene", 0, 6, "expert"}));
-    EXPECT_EQ(runs[4], (RunSpec{"Scene", 3, 5, "expert"}));
-    EXPECT_EQ(runs[15], (RunSpec{"City", 3, 6, "human"}));
+    EXPECT_EQ(runs[0], (PlannedRun{"Scene", 0, 5, "expert"}));
+    EXPECT_EQ(runs[1], (PlannedRun{"Scene", 0, 5, "human"}));
+    EXPECT_EQ(runs[2], (PlannedRun{"Scene", 0, 6, "expert"}));
+    EXPECT_EQ(runs[4], (PlannedRun{"Scene", 3, 5, "expert"}));
+    EXPECT_EQ(runs[15], (PlannedRun{"City", 3, 6, "human"}));
 }
 
 TEST(Matrix, ShardsTakeEveryRunOnce) {
     const auto runs = expand({{"Scene", "City", "Rescue"}, {0, 1, 2, 3, 4, 5, 6}, 1, 9, {"expert", "human"}});
     for (int n : {1, 2, 4, 7, 500}) {
-        std::vector<RunSpec> all;
+        std::vector<PlannedRun> all;
         for (int i = 1; i <= n; ++i) {
             const auto part = slice(runs, {i, n});
             EXPECT_LE(part.size(), runs.size() / n + 1) << i << "/" << n;
             all.insert(all.end(), part.begin(), part.end());
         }
         ASSERT_EQ(all.size(), runs.size()) << n;
-        for (const RunSpec& r : runs) EXPECT_EQ(std::count(all.begin(), all.end(), r), 1) << n;
+        for (const PlannedRun& r : runs) EXPECT_EQ(std::count(all.begin(), all.end(), r), 1) << n;
     }
 }
 

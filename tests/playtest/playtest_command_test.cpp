@@ -22,11 +22,11 @@ nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse
 
 TEST(PlaytestCommand, AChildsRunEqualsTheSameRunInProcess) {
     const auto content = engine::Content::load(testkit::source_path("content"));
-    for (const RunSpec& spec : {RunSpec{"City", 0, 3, "human"}, RunSpec{"Scene", 1, 2, "expert"}}) {
+    for (const PlannedRun& planned : {PlannedRun{"City", 0, 3, "human"}, PlannedRun{"Scene", 1, 2, "expert"}}) {
         testkit::TempDir data;
-        const RunRecord here = run_in_process(content, spec, data.str());
-        const auto child = testkit::run_command(brawl + " playtest-run --scene " + spec.scene + " --mission " + std::to_string(spec.mission) +
-                                                " --seed " + std::to_string(spec.seed) + " --profile " + spec.profile);
+        const RunRecord here = run_in_process(content, planned, data.str());
+        const auto child = testkit::run_command(brawl + " playtest-run --scene " + planned.scene + " --mission " + std::to_string(planned.mission) +
+                                                " --seed " + std::to_string(planned.seed) + " --profile " + planned.profile);
         ASSERT_EQ(child.code, 0) << child.out;
         EXPECT_EQ(record_from_json(nlohmann::json::parse(child.out)), here) << child.out;
         EXPECT_NE(here.result, "");
@@ -119,13 +119,13 @@ TEST(Pool, ARunThatDiesOrHangsIsRecordedAndTheOthersGoOn) {
         options.binary = script;
         options.jobs = 2;
         options.run_limit = 3;
-        const std::vector<RunSpec> runs = {{"Scene", 0, 1, "expert"}, {"Scene", 0, 2, "expert"}, {"Scene", 0, 3, "expert"}};
+        const std::vector<PlannedRun> runs = {{"Scene", 0, 1, "expert"}, {"Scene", 0, 2, "expert"}, {"Scene", 0, 3, "expert"}};
         const auto records = run_children(runs, options);
         ASSERT_EQ(records.size(), 3u);
         for (size_t i : {0u, 2u}) {
             EXPECT_EQ(records[i].result, c.result) << c.script;
             EXPECT_NE(records[i].detail.find(c.detail), std::string::npos) << records[i].detail;
-            EXPECT_EQ(records[i].spec, runs[i]);
+            EXPECT_EQ(records[i].planned, runs[i]);
         }
         EXPECT_EQ(records[1].result, "success") << c.script << records[1].detail;
     }

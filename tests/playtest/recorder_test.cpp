@@ -122,7 +122,7 @@ TEST(Recorder, TakesTheHerosPositionFromTheProbeAfterTheLoss) {
 
 TEST(Record, ReadsBackFromJsonAndNamesABadField) {
     RunRecord r;
-    r.spec = {"City", 3, 42, "human"};
+    r.planned = {"City", 3, 42, "human"};
     r.result = "failure";
     r.game_time = 49.788335965014994;
     r.health = 0;

@@ -18,9 +18,9 @@ const Matrix matrix{{"Scene", "City"}, {0, 1, 2}, 1, 5, {"expert", "human"}};
 Results whole() {
     Results r;
     r.matrix = matrix;
-    for (const RunSpec& s : expand(matrix)) {
+    for (const PlannedRun& s : expand(matrix)) {
         RunRecord rec;
-        rec.spec = s;
+        rec.planned = s;
         const bool won = (s.seed + static_cast<uint64_t>(s.mission)) % 3 != 0;
         rec.result = won ? "success" : "failure";
         rec.game_time = 10.0 * static_cast<double>(s.seed) + s.mission + (s.profile == "human" ? 0.5 : 0);
@@ -121,7 +121,7 @@ TEST(Report, SelfContainedWithAMapPerLevelAndTheHardMissions) {
     EXPECT_EQ(html.find("<li><b>"), std::string::npos);
     Results hard = all;
     for (RunRecord& r : hard.runs)
-        if (r.spec.scene == "City" && r.spec.mission == 1 && r.spec.profile == "human") r.result = "failure", r.cause = "clock", r.cause_kind = "";
+        if (r.planned.scene == "City" && r.planned.mission == 1 && r.planned.profile == "human") r.result = "failure", r.cause = "clock", r.cause_kind = "";
     const std::string flagged = report_html(hard);
     EXPECT_NE(flagged.find("<li><b>City 1</b>: 0 %"), std::string::npos);
     EXPECT_NE(flagged.find("clock (5)"), std::string::npos);

@@ -34,7 +34,7 @@ TEST(Quantile, InterpolatesBetweenOrderStatistics) {
 RunRecord run(const char* scene, int mission, const char* profile, const char* result, double time, double health, const char* cause = "",
               const char* kind = "") {
     RunRecord r;
-    r.spec = {scene, mission, 1, profile};
+    r.planned = {scene, mission, 1, profile};
     r.result = result;
     r.game_time = time;
     r.health = health;
