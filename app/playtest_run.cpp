@@ -39,8 +39,6 @@ std::string kind_of(const std::string& path) {
     return name;
 }
 
-bool hero_or_screen(const std::string& path) { return path.rfind("Player", 0) == 0 || path.rfind("Level", 0) == 0; }
-
 template <typename T>
 T field(const nlohmann::json& j, const char* name) {
     if (!j.contains(name)) throw std::runtime_error(std::string("a run has no \"") + name + "\"");
@@ -85,6 +83,10 @@ RunRecord record_from_json(const nlohmann::json& j) {
 void Recorder::on_line(const engine::Trace::Fields& line) {
     const std::string ev = line["ev"];
     const double g = line["g"];
+    if (auto moment = moments_.read(line)) {
+        kills_ += moment->kind == "kill";
+        transformations_ += moment->kind == "giant";
+    }
     if (ev == "fill") {
         const std::string path = line["path"];
         if (!ends_with(path, "Controls/HealthBar/Fill")) return;
@@ -100,7 +102,7 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
     } else if (ev == "sound") {
         const std::string path = line["path"];
         if (has(path, "Alarm")) alarm_ = {path, line["clip"], g};
-        else if (!hero_or_screen(path)) last_threat_ = {path, line["clip"], g};
+        else if (!autopilot::hero_or_screen(path)) last_threat_ = {path, line["clip"], g};
     } else if (ev == "text") {
         if (countdown_seconds(line["value"]) == 0 || countdown_seconds(line["value"]) == 1) ran_out_at_ = g;
     } else if (ev == "active" || ev == "spawn") {
@@ -114,15 +116,6 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
             lost_ = true;
             lost_g_ = g;
         }
-    } else if (ev == "state") {
-        const std::string path = line["path"];
-        const std::string state = line["state"];
-        if (state.rfind("Dea", 0) == 0 && !hero_or_screen(path) && std::find(dead_.begin(), dead_.end(), path) == dead_.end()) {
-            dead_.push_back(path);
-            ++kills_;
-        }
-    } else if (ev == "anim") {
-        if (line["param"] == "Ruri" && line.contains("value") && line["value"].get<bool>()) ++transformations_;
     } else if (ev == "probe") {
         if (lost_ && !lost_at_ && line.contains("position")) lost_at_ = glm::vec2(line["position"][0].get<float>(), line["position"][2].get<float>());
     }

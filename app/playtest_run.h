@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "autopilot/Moments.h"
 #include "runtime/content/content.h"
 #include "runtime/trace.h"
 
@@ -59,8 +60,8 @@ private:
         double at = -1e9;
     };
     double health_ = 1;
+    autopilot::Moments moments_;
     int kills_ = 0, transformations_ = 0;
-    std::vector<std::string> dead_;
     Threat last_threat_, harm_, alarm_;
     double harmed_at_ = -1e9;
     double ran_out_at_ = -1e9;  // a countdown on the screen showed its last second

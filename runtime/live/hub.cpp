@@ -31,6 +31,7 @@ void Hub::opened(int connection) {
     send(connection, hello);
     send(connection, page.mirror.snapshot(rt_));
     page.snapshot_due = false;
+    if (run_log_) send(connection, run_log_->summary());
 }
 
 void Hub::closed(int connection) {
@@ -72,6 +73,12 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
+    if (parsed.message->kind == Message::Kind::Log) {  // reading the log is for every page, in every mode
+        if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
+        send(connection, run_log_->query(parsed.message->log));
+        page.refusals = 0;
+        return;
+    }
     if (watched_) return watch_message(connection, page, *parsed.message, now);
     const auto kind = parsed.message->kind;
     if (kind == Message::Kind::Speed || kind == Message::Kind::Step)

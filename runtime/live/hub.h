@@ -11,6 +11,7 @@
 #include "runtime/live/live_input.h"
 #include "runtime/live/mirror.h"
 #include "runtime/live/pace.h"
+#include "runtime/live/run_log.h"
 
 namespace engine::live {
 
@@ -45,6 +46,9 @@ public:
     bool after_frame();
     // `bye` to every page.
     void bye();
+    // The log and markers of the run being replayed: each page gets its summary on connect and
+    // pages of it on request. Null (the default) when no recorded run is shown.
+    void show_run_log(const RunLog* log) { run_log_ = log; }
 
     void sound(GameObject* source, const std::string& clip, const glm::vec3& position, float volume, bool loop) override;
     void url(const std::string& address) override;
@@ -69,6 +73,7 @@ private:
     Transport& transport_;
     LiveInput& input_;
     Pace* watched_;
+    const RunLog* run_log_ = nullptr;
     std::map<int, Page> pages_;  // by connection, which count up: the first is the longest connected
 };
 

@@ -24,6 +24,35 @@ std::string mistyped(const std::string& t, const char* name, const char* expecte
     return "'" + t + "' needs '" + name + "': " + expected;
 }
 
+constexpr size_t max_log_kinds = 32;
+constexpr size_t max_log_name = 64;
+
+// The optional fields of a log page: kinds, path, from and limit.
+std::string parse_log_query(const json& j, LogQuery& q) {
+    if (auto it = j.find("kinds"); it != j.end()) {
+        if (!it->is_array() || it->size() > max_log_kinds) return mistyped("log", "kinds", "a list of at most 32 event names");
+        for (const json& k : *it) {
+            if (!k.is_string() || k.get_ref<const std::string&>().size() > max_log_name)
+                return mistyped("log", "kinds", "a list of at most 32 event names");
+            q.kinds.push_back(k.get<std::string>());
+        }
+    }
+    if (auto it = j.find("path"); it != j.end()) {
+        if (!it->is_string()) return mistyped("log", "path", "a part of an object path");
+        q.path = it->get<std::string>();
+    }
+    if (auto it = j.find("from"); it != j.end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() > uint64_t(INT64_MAX)) return mistyped("log", "from", "a frame, 0 or more");
+        q.from = it->get<int64_t>();
+    }
+    if (auto it = j.find("limit"); it != j.end()) {
+        if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > RunLog::max_limit)
+            return mistyped("log", "limit", "an integer in 1..500");
+        q.limit = it->get<int>();
+    }
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_message(std::string_view text) {
@@ -81,6 +110,9 @@ Parsed parse_message(std::string_view text) {
         m.speed = xv;
     } else if (t == "step") {
         m.kind = Message::Kind::Step;
+    } else if (t == "log") {
+        if (std::string why = parse_log_query(j, m.log); !why.empty()) return refuse(why);
+        m.kind = Message::Kind::Log;
     } else {
         return refuse("unknown message '" + t + "'");
     }

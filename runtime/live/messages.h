@@ -1,7 +1,7 @@
 #pragma once
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
 // on-screen stick, a key, a named input button), a ping, and the speed and one-frame step of a
-// watched autopilot run.
+// watched autopilot run, and a page of a replayed run's log.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,13 +10,14 @@
 #include <glm/glm.hpp>
 
 #include "engine/input.h"
+#include "runtime/live/run_log.h"
 
 namespace engine::live {
 
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Log };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -25,6 +26,7 @@ struct Message {
     bool down = false;       // key, button
     int64_t n = 0;           // ping
     double speed = 1;        // speed: one of watch_speeds
+    LogQuery log;            // log
 };
 
 // The speeds a watched run may go at, times the game's frame rate; 0 is paused.

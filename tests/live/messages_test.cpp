@@ -37,6 +37,14 @@ TEST(LiveMessages, InputsParse) {
     auto step = parse_message(R"({"t":"step"})");
     ASSERT_TRUE(step.message) << step.error;
     EXPECT_EQ(step.message->kind, Message::Kind::Step);
+    auto log = parse_message(R"({"t":"log","kinds":["state","text"],"path":"Guard","from":120,"limit":50})");
+    ASSERT_TRUE(log.message) << log.error;
+    EXPECT_EQ(log.message->kind, Message::Kind::Log);
+    EXPECT_EQ(log.message->log.kinds, (std::vector<std::string>{"state", "text"}));
+    EXPECT_EQ(log.message->log.path, "Guard");
+    EXPECT_EQ(log.message->log.from, 120);
+    EXPECT_EQ(log.message->log.limit, 50);
+    EXPECT_EQ(parse_message(R"({"t":"log"})").message->log.limit, 100);
 }
 
 TEST(LiveMessages, RefusalsSayWhy) {
@@ -65,6 +73,13 @@ TEST(LiveMessages, RefusalsSayWhy) {
         {R"({"t":"button","name":"Jump2","down":true})", "unknown button 'Jump2'"},
         {R"({"t":"button","down":true})", "'button' needs 'name'"},
         {R"({"t":"ping","n":"3"})", "'ping' needs 'n'"},
+        {R"({"t":"log","kinds":"state"})", "'log' needs 'kinds': a list of at most 32 event names"},
+        {R"({"t":"log","kinds":[1]})", "'log' needs 'kinds'"},
+        {R"({"t":"log","path":3})", "'log' needs 'path'"},
+        {R"({"t":"log","from":-1})", "'log' needs 'from': a frame, 0 or more"},
+        {R"({"t":"log","from":1.5})", "'log' needs 'from'"},
+        {R"({"t":"log","limit":0})", "'log' needs 'limit': an integer in 1..500"},
+        {R"({"t":"log","limit":501})", "'log' needs 'limit'"},
         {R"({"t":"speed"})", "'speed' needs 'x'"},
         {R"({"t":"speed","x":3})", "'speed' needs 'x': one of 0, 0.25"},
         {R"({"t":"speed","x":-1})", "'speed' needs 'x'"},

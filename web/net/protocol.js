@@ -8,6 +8,7 @@ export function createModel() {
     version: 0, role: 'watch', fps: 60, ref: [1280, 720], autopilot: false, speed: 1,
     frame: -1, scene: '', sceneIndex: -1, timeScale: 1,
     cam: null, objects: new Map(), roots: [], epoch: 0, bye: false,
+    runlog: null,
   };
 }
 
@@ -45,7 +46,8 @@ function removeObject(model, id, removed = []) {
 // What one message changed, for the views: `dirty` ids to redraw, `removed` ids, events.
 function emptyChanges() {
   return { reset: false, dirty: new Set(), removed: [], sounds: [], urls: [], camera: false,
-           role: false, speed: false, errors: [], activity: false, respawned: new Set(), animated: new Set() };
+           role: false, speed: false, errors: [], activity: false, respawned: new Set(), animated: new Set(),
+           runlog: false, log: null };
 }
 
 // Each returns whether the object has what the change is about.
@@ -160,6 +162,13 @@ export function applyMessage(model, msg) {
       break;
     case 'bye':
       model.bye = true;
+      break;
+    case 'runlog':
+      model.runlog = { kinds: msg.kinds ?? {}, markers: Array.isArray(msg.markers) ? msg.markers : [] };
+      ch.runlog = true;
+      break;
+    case 'log':
+      if (Array.isArray(msg.events)) ch.log = { from: msg.from ?? 0, total: msg.total ?? msg.events.length, events: msg.events };
       break;
     default:
       break;
