@@ -1,5 +1,7 @@
 // Figures of the page in headless Chromium against `brawl serve` in the City (run on request):
 //   node tests/bench/page.mjs [minutes]   (default 10)
+//   node tests/bench/page.mjs --replay FILE [seconds]   (default 30): a recorded run replayed at
+//   16×, the frames per second the page draws and the game frames per second it is shown
 // Time from opening the page to the first frame drawn of the City, frames per second the page
 // draws while the City plays, the round trip of a ping through the page's own socket (the server
 // answers after the frame that read it, so an input reaches the game's frame within it), and the
@@ -12,12 +14,14 @@ import { fileURLToPath } from 'node:url';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
-const minutes = Number(process.argv[2] ?? 10);
+const replay = process.argv[2] === '--replay' ? path.resolve(process.argv[3]) : null;
+const minutes = Number(process.argv[replay ? 4 : 2] ?? (replay ? 30 : 10));
 const { default: puppeteer } = await import(path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const home = mkdtempSync(path.join(tmpdir(), 'brawl-page-bench-'));
-const server = spawn(brawl, ['serve', '--fresh', '--port', '0', '--scene', 'City', '--mission', '4'],
+const serveArgs = replay ? ['--replay', replay] : ['--scene', 'City', '--mission', '4'];
+const server = spawn(brawl, ['serve', '--fresh', '--port', '0', ...serveArgs],
   { env: { ...process.env, HOME: home }, stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve, reject) => {
   let out = '';
@@ -42,18 +46,41 @@ await page.evaluateOnNewDocument(() => {
   window.WebSocket = class extends Native { constructor(...a) { super(...a); window.__socket = this; } };
 });
 
-const opened = performance.now();
-await page.goto(url);
-await page.waitForFunction(() => window.brawl?.model?.scene === 'City', { timeout: 60000, polling: 'raf' });
-await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-const firstFrame = performance.now() - opened;
-
 const fpsOver = (ms) => page.evaluate((ms) => new Promise((resolve) => {
   let n = 0;
   const start = performance.now();
   const tick = (now) => { n++; if (now - start < ms) requestAnimationFrame(tick); else resolve(n / ((now - start) / 1000)); };
   requestAnimationFrame(tick);
 }), ms);
+
+const finish = async () => {
+  await browser.close();
+  server.kill('SIGTERM');
+  await new Promise((r) => server.once('exit', r));
+  rmSync(home, { recursive: true, force: true });
+};
+
+if (replay) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.brawl?.model?.frame >= 0, { timeout: 120000 });
+  await page.evaluate(() => window.__socket.send(JSON.stringify({ t: 'speed', x: 16 })));
+  await page.waitForFunction(() => window.brawl.model.speed === 16, { timeout: 10000 });
+  const f0 = await page.evaluate(() => window.brawl.model.frame);
+  const t0 = performance.now();
+  const fps = await fpsOver(minutes * 1000);
+  const shown = (await page.evaluate(() => window.brawl.model.frame)) - f0;
+  const fpsGame = await page.evaluate(() => window.brawl.model.fps);
+  console.log(`replay at 16×: page ${fps.toFixed(1)} frames/s drawn; game frames shown ${(shown / ((performance.now() - t0) / 1000)).toFixed(0)}/s ` +
+    `(16× of ${fpsGame} fps is ${16 * fpsGame}/s); server RSS ${rssMiB().toFixed(1)} MiB`);
+  await finish();
+  process.exit(0);
+}
+
+const opened = performance.now();
+await page.goto(url);
+await page.waitForFunction(() => window.brawl?.model?.scene === 'City', { timeout: 60000, polling: 'raf' });
+await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const firstFrame = performance.now() - opened;
 
 const pings = () => page.evaluate(() => new Promise((resolve) => {
   const ws = window.__socket;
@@ -89,7 +116,4 @@ for (let m = 0; m <= minutes; m++) {
     `server RSS ${rssMiB().toFixed(1)} MiB, scene ${await page.evaluate(() => window.brawl.model.scene)}`);
   if (m < minutes) await sleep(55000);
 }
-await browser.close();
-server.kill('SIGTERM');
-await new Promise((r) => server.once('exit', r));
-rmSync(home, { recursive: true, force: true });
+await finish();
