@@ -69,7 +69,9 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         }
         case Message::Kind::Ping: pongs_.push_back({connection, m.n}); return;
         case Message::Kind::Speed:
-        case Message::Kind::Step: return;  // the hub's, never queued
+        case Message::Kind::Step:
+        case Message::Kind::Seek:
+        case Message::Kind::TakeOver: return;  // the hub's, never queued
     }
 }
 
@@ -93,7 +95,8 @@ nlohmann::json recording(const RecordingStart& start, const LiveInput& input, in
     if (start.mission) rec["mission"] = *start.mission;
     if (start.promo_server) rec["promo_server"] = true;
     rec["until"] = static_cast<double>(end_frame) / start.fps;
-    rec["steps"] = input.steps(end_frame, start.fps);
+    rec["steps"] = start.steps;
+    for (nlohmann::json& step : input.steps(end_frame, start.fps)) rec["steps"].push_back(std::move(step));
     return rec;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
-// on-screen stick, a key, a named input button), a ping, and the speed and one-frame step of a
-// watched autopilot run.
+// on-screen stick, a key, a named input button), a ping, the speed and one-frame step of a
+// watched run, the seek of a replayed one, and the take-over of either.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +16,7 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -25,6 +25,8 @@ struct Message {
     bool down = false;       // key, button
     int64_t n = 0;           // ping
     double speed = 1;        // speed: one of watch_speeds
+    bool back = false;       // step: one frame back (a replay only)
+    int64_t frame = 0;       // seek: the frame to show, >= 0
 };
 
 // The speeds a watched run may go at, times the game's frame rate; 0 is paused.
