@@ -8,6 +8,7 @@ import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
 import { Sounds } from './audio/sounds.js';
 import { WatchBar } from './ui/watch_bar.js';
+import { TimelineBar } from './ui/timeline_bar.js';
 
 const $ = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get('t') ?? '';
@@ -31,15 +32,22 @@ const controls = new Controls({
 });
 
 const watchBar = new WatchBar($('watch-bar'), (msg) => conn.send(msg));
+const timeline = new TimelineBar($('timeline'), (msg) => conn.send(msg));
 
 function receive(msg) {
   const ch = applyMessage(model, msg);
   for (const e of ch.errors) console.error(`brawl: ${e}`);
   if (ch.role) {
     document.body.classList.toggle('watching', model.role === 'watch');
-    $('watching').hidden = model.role !== 'watch' || model.autopilot;
+    $('watching').hidden = model.role !== 'watch' || model.autopilot || !!model.replay;
   }
-  if (ch.speed) watchBar.show(model.autopilot, model.speed);
+  if (ch.speed) {
+    watchBar.show(model.autopilot, model.speed);
+    timeline.show(model.replay, model.speed, model.fps);
+    document.body.classList.toggle('replaying', !!model.replay);
+  }
+  if (ch.reset) timeline.arrived();
+  timeline.showFrame(model.frame);
   if (ch.reset) sounds.stopLoops();
   else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);
@@ -124,5 +132,6 @@ function frame(now) {
 }
 requestAnimationFrame(frame);
 conn.connect();
-// For the end-to-end test and curious players: the page's copy of the game, read only.
-window.brawl = { model, view };
+// For the end-to-end test and curious players: the page's copy of the game, read only, and the
+// seek of a replay's timeline.
+window.brawl = { model, view, seek: (frame) => timeline.seek(frame) };
