@@ -42,6 +42,8 @@ struct ServeOptions {
     std::string record;  // write the page's inputs as a scenario file at the end
     bool fresh = false;  // a temporary data folder instead of the user's
     bool autopilot = false;  // the autopilot plays, as in `play`; the pages watch and set its speed
+    std::string replay;  // a scenario file shown frame by frame; the pages seek in it
+    std::string trace;   // with `replay`: its trace, as `brawl run` writes it
 };
 
 int play(const CommonOptions& common, const PlayOptions& options);
@@ -58,6 +60,8 @@ int types(bool as_json);
 std::string assets_dir(const CommonOptions& common);
 // The content of a folder, or null after saying on stderr what is wrong with it (exit code 2).
 std::shared_ptr<engine::Content> load_content(const std::string& assets);
+// Throws ContentError naming the file when the scenario's first scene is not in the build list.
+void check_scene(const engine::Scenario& scenario, const engine::Content& content);
 // Whether the build list has the scene `--scene` names; says on stderr when it has not.
 bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets);
 

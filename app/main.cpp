@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
         ->check(brawl::writable_file());
     serve_cmd->add_flag("--autopilot", serve.autopilot,
                         "the autopilot plays (the whole game, or --scene's mission) and every page watches, setting its speed");
+    auto* replay_opt = serve_cmd->add_option("--replay", serve.replay,
+                                             "show a scenario file's run (a --record file, say) frame by frame: the pages seek, "
+                                             "play, pause and may take over; it runs in temporary data folders of its own");
+    serve_cmd->add_option("--trace", serve.trace, "with --replay: write the run's trace, as `brawl run` does")->needs(replay_opt);
 
     bool types_json = false;
     auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");
@@ -100,6 +104,14 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    // The file gives the run its scene, mission, seed and inputs.
+    if (*serve_cmd && !serve.replay.empty())
+        for (const char* option : {"--autopilot", "--scene", "--mission", "--seed"})
+            if (serve_cmd->count(option)) {
+                std::cerr << "brawl: serve --replay shows the run its file holds, with the file's scene, mission, seed and inputs: "
+                          << option << " cannot go with it\n";
+                return 2;
+            }
     try {
         if (*play_cmd) return brawl::play(common, play);
         if (*run_cmd) return brawl::run(common, run);

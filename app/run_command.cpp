@@ -55,6 +55,11 @@ std::shared_ptr<PromoServer> serve_promotion(const std::string& assets, const st
     return server;
 }
 
+void check_scene(const engine::Scenario& scenario, const engine::Content& content) {
+    if (engine::Session::scene_index(content, scenario.scene) < 0)
+        throw engine::ContentError(scenario.file, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+}
+
 int run(const CommonOptions& common, const RunOptions& options) {
     std::shared_ptr<engine::Content> content;
     engine::Scenario scenario;
@@ -64,8 +69,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
         if (options.fps) scenario.fps = *options.fps;
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
         content = engine::Content::load(assets_dir(common));
-        if (engine::Session::scene_index(*content, scenario.scene) < 0)
-            throw engine::ContentError(options.scenario, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+        check_scene(scenario, *content);
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return 2;

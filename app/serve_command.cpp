@@ -12,8 +12,11 @@
 #include "app/commands.h"
 #include "app/web_server.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/Moments.h"
+#include "runtime/content/reading.h"
 #include "runtime/live/images.h"
 #include "runtime/live/pace.h"
+#include "runtime/live/replay.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/prefs_store.h"
 #include "runtime/session.h"
@@ -62,14 +65,42 @@ nlohmann::json saved_progress(engine::Runtime& rt) {
     return prefs;
 }
 
+// The file of `--replay`, loaded and checked as `brawl run` checks it; with its JSON as read,
+// for the recording of a take-over.
+std::optional<std::pair<engine::Scenario, nlohmann::json>> replay_file(const std::string& path, const engine::Content& content) {
+    engine::Scenario scenario;
+    try {
+        scenario = engine::Scenario::load(path);
+        check_scene(scenario, content);
+    } catch (const engine::ContentError& e) {
+        std::cerr << "brawl: " << e.what() << "\n";
+        return std::nullopt;
+    }
+    if (const auto text = engine::reading::text_of(path)) {
+        try {
+            return std::pair{std::move(scenario), engine::reading::parse_json_text(*text)};
+        } catch (const engine::reading::JsonTextError&) {
+        }
+    }
+    std::cerr << "brawl: " << path << ": the file changed while it was read\n";
+    return std::nullopt;
+}
+
 }  // namespace
 
 int serve(const CommonOptions& common, const ServeOptions& options) {
     const std::shared_ptr<engine::Content> content = load_content(assets_dir(common));
     if (!content) return 2;
     engine::Scenario scenario;
-    scenario.seed = options.seed;
-    scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
+    nlohmann::json file;
+    if (!options.replay.empty()) {
+        auto loaded = replay_file(options.replay, *content);
+        if (!loaded) return 2;
+        std::tie(scenario, file) = std::move(*loaded);
+    } else {
+        scenario.seed = options.seed;
+        scenario.promo_server = true;  // the promotion endpoints are served offline, as `play` does
+    }
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
     if (!options.scene.empty()) {
@@ -79,25 +110,50 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
         plan.mission = scenario.mission;
         if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
     }
-    std::string data_path = options.fresh ? std::string() : common.data_dir.empty() ? user_data_dir() : common.data_dir;
+    std::ofstream trace_file;
+    if (!options.trace.empty()) {
+        trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!trace_file) {
+            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
+            return 2;
+        }
+    }
+    // A replay runs in temporary folders of its own, as `brawl run` does; a served game keeps the
+    // player's saved progress.
+    const bool replaying = !options.replay.empty();
+    std::string data_path = options.fresh || replaying ? std::string() : common.data_dir.empty() ? user_data_dir() : common.data_dir;
     if (!data_path.empty()) fs::create_directories(data_path);
     DataDir data(data_path);
 
     const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
-    engine::Session session(content, scenario, data.path(), nullptr);
-    engine::Runtime& rt = session.runtime();
-    engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt), true};
+    std::optional<engine::Session> session;
+    std::optional<engine::live::Replay> replay;
+    std::optional<engine::live::RunLog> run_log;  // the replayed run's log and markers
+    if (replaying) {
+        replay.emplace(content, scenario, file, data.path());
+        for (const std::string& line : replay->trace_lines()) trace_file << line << '\n';
+        run_log.emplace(replay->trace_lines(), autopilot::timeline_markers());
+        if (trace_file.is_open() && !trace_file.flush()) {
+            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
+            return 1;
+        }
+    } else {
+        session.emplace(content, scenario, data.path(), nullptr);
+    }
+    const auto rt = [&]() -> engine::Runtime& { return replay ? replay->runtime() : session->runtime(); };
+    engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt()), true};
     engine::live::LiveInput input;
     std::optional<autopilot::Autopilot> pilot;
-    if (options.autopilot) pilot.emplace(rt, plan);
-    if (pilot) rt.set_input(&*pilot);
-    else rt.set_input(&input);
-    session.start();
+    if (options.autopilot) pilot.emplace(rt(), plan);
+    if (pilot) rt().set_input(&*pilot);
+    else if (!replay) rt().set_input(&input);
+    if (session) session->start();
 
     std::unique_ptr<engine::live::Hub> hub;
     using Clock = std::chrono::steady_clock;
     const auto clock_now = [] { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); };
     engine::live::Pace pace(scenario.fps, clock_now());
+    if (replay) pace.set_speed(0, clock_now());  // a replay opens paused at frame 0
     WebServerEvents events;
     events.opened = [&](int c) { hub->opened(c); };
     events.received = [&](int c, std::string_view text) { hub->received(c, text, clock_now()); };
@@ -105,7 +161,17 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     events.image = [](std::string_view id_and_slot) { return engine::live::image_png(id_and_slot); };
     const std::string token = new_token();
     WebServer server({options.host, options.port, token, BRAWL_WEB_DIR}, events);
-    hub = std::make_unique<engine::live::Hub>(rt, server, input, pilot ? &pace : nullptr);
+    hub = std::make_unique<engine::live::Hub>(rt(), server, input, pilot || replay ? &pace : nullptr, replay ? &*replay : nullptr);
+    if (run_log) hub->show_run_log(&*run_log);
+    // From a take-over on, the page's inputs play: the autopilot's and the file's steps so far
+    // stay in the recording.
+    bool taken_over = false;
+    if (pilot || replay)
+        hub->on_take_over([&] {
+            taken_over = true;
+            if (pilot) start.steps = pilot->recorded_steps();
+            rt().set_input(&input);
+        });
 
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
@@ -116,26 +182,39 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
               << server.port() << "/?t=" << token << std::endl;
 
     // Frames are due at the game's rate times the pace's speed on the steady clock; between them
-    // the network is served. Once the autopilot is done the game runs on, idle, until stopped.
-    while (!stop_requested && !rt.quit_requested()) {
+    // the network is served. Once the autopilot is done the game runs on, idle, until stopped. A
+    // replay's frames stop at its last one, where the run pauses; a game it ends there does not
+    // end the serving, which goes on until stopped.
+    while (!stop_requested && !(rt().quit_requested() && (!replay || taken_over))) {
         server.poll_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(pace.next_look(clock_now())))));
         if (stop_requested) break;
-        if (pace.take_frame(clock_now())) rt.frame();
+        const bool timeline = replay && !taken_over;
+        if (timeline && replay->settle()) {
+            hub->follow(rt());
+            pace.unshown();
+        }
+        if (pace.take_frame(clock_now())) {
+            if (timeline) replay->forward();
+            else rt().frame();
+        }
+        if (timeline && replay->at_end() && pace.speed() > 0) hub->set_speed(0, clock_now());
         if (pace.update_due(clock_now()) && !hub->after_frame()) pace.unshown();
     }
 
     hub->bye();
-    session.finish();
+    if (session) session->finish();
+    else replay->session().finish();
     server.shut_down(std::chrono::milliseconds(500));
     hub.reset();
     if (!options.record.empty()) {
         bool written = false;
-        if (pilot) {
-            written = write_autopilot_recording(options.record, *pilot, scenario, options.scene, rt.real_time());
+        if (pilot && !taken_over) {
+            written = write_autopilot_recording(options.record, *pilot, scenario, options.scene, rt().real_time());
         } else {
             std::ofstream out(options.record, std::ios::binary | std::ios::trunc);
-            out << engine::live::recording(start, input, rt.frame_count()).dump(1) << "\n";
+            const auto rec = replay ? replay->recording(input, rt().frame_count()) : engine::live::recording(start, input, rt().frame_count());
+            out << rec.dump(1) << "\n";
             written = static_cast<bool>(out);
         }
         if (!written) {

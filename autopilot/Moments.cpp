@@ -1,6 +1,7 @@
 #include "autopilot/Moments.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace autopilot {
 namespace {
@@ -45,6 +46,13 @@ std::optional<Moment> Moments::read(const engine::Trace::Fields& line) {
     }
     if (ev == "log" && text_of(line, "level") == "error") return Moment{"error", text_of(line, "text")};
     return std::nullopt;
+}
+
+engine::live::MarkerReader timeline_markers() {
+    return [moments = std::make_shared<Moments>()](const nlohmann::ordered_json& line) -> std::optional<engine::live::Marker> {
+        if (auto m = moments->read(line)) return engine::live::Marker{m->kind, m->label};
+        return std::nullopt;
+    };
 }
 
 }  // namespace autopilot

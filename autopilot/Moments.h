@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/live/run_log.h"
 #include "runtime/trace.h"
 
 namespace autopilot {
@@ -26,5 +27,8 @@ public:
 private:
     std::vector<std::string> dead_;  // each enemy is killed once, whatever death states follow
 };
+
+// The game's moments as the markers of a replayed run's timeline, for the log of `brawl serve`.
+engine::live::MarkerReader timeline_markers();
 
 }  // namespace autopilot

@@ -56,6 +56,8 @@ class ScenarioInput : public InputDriver {
 public:
     explicit ScenarioInput(const Scenario& s) : steps_(s.steps) {}
     void deliver(Runtime& rt) override;
+    // How many steps have run: the first ones in the order of `at`.
+    size_t applied() const { return next_; }
 
 private:
     void run_step(Runtime& rt, const ScenarioStep& step);

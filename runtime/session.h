@@ -22,6 +22,8 @@ public:
 
     Runtime& runtime() { return *runtime_; }
     Trace& trace() { return trace_; }
+    // The scenario's steps as the frame's input (until another input is set on the runtime).
+    const ScenarioInput& scenario_input() const { return *input_; }
 
     // Writes the scenario's saved progress, sets the mission, loads the first scene.
     void start();

@@ -8,6 +8,9 @@ import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
 import { Sounds } from './audio/sounds.js';
 import { WatchBar } from './ui/watch_bar.js';
+import { TimelineBar } from './ui/timeline_bar.js';
+import { MarkerStrip } from './ui/markers.js';
+import { LogPanel } from './ui/log_panel.js';
 
 const $ = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get('t') ?? '';
@@ -27,19 +30,37 @@ const controls = new Controls({
   send: (msg) => conn.send(msg),
   overlay,
   canSend: () => model.role === 'control',
-  onPage: (a) => (a.help ? toggleHelp() : toggleMute()),
+  onPage: (a) => (a.help ? toggleHelp() : a.log ? toggleLog() : toggleMute()),
 });
 
 const watchBar = new WatchBar($('watch-bar'), (msg) => conn.send(msg));
+const timeline = new TimelineBar($('timeline'), (msg) => conn.send(msg));
+const markers = new MarkerStrip(timeline.markers, (f) => timeline.seek(f));
+const log = new LogPanel($('log-panel'), { send: (msg) => conn.send(msg), seek: (f) => timeline.seek(f) });
 
 function receive(msg) {
   const ch = applyMessage(model, msg);
   for (const e of ch.errors) console.error(`brawl: ${e}`);
   if (ch.role) {
     document.body.classList.toggle('watching', model.role === 'watch');
-    $('watching').hidden = model.role !== 'watch' || model.autopilot;
+    $('watching').hidden = model.role !== 'watch' || model.autopilot || !!model.replay;
   }
-  if (ch.speed) watchBar.show(model.autopilot, model.speed);
+  if (ch.speed) {
+    watchBar.show(model.autopilot, model.speed);
+    timeline.show(model.replay, model.speed, model.fps);
+    document.body.classList.toggle('replaying', !!model.replay);
+    $('log-button').hidden = !model.replay || !model.runlog;
+    if (!model.replay) log.toggle(false);  // a run taken over has no timeline to seek in
+  }
+  if (ch.runlog) {
+    markers.show(model.runlog.markers, model.replay?.frames ?? 0);
+    log.start(model.runlog, model.fps);
+    $('log-button').hidden = !model.replay;
+  }
+  if (ch.log) log.received(ch.log);
+  if (ch.reset) timeline.arrived();
+  timeline.showFrame(model.frame);
+  log.showFrame(model.frame);
   if (ch.reset) sounds.stopLoops();
   else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);
@@ -85,6 +106,7 @@ function showNotice(text) {
 }
 
 function toggleHelp() { $('help').hidden = !$('help').hidden; }
+function toggleLog() { if (model.replay && model.runlog) log.toggle(); }
 function toggleMute() {
   const muted = sounds.toggleMute();
   showMute(muted);
@@ -110,6 +132,7 @@ for (const type of ['pointerdown', 'keydown', 'touchstart']) {
 window.addEventListener('resize', () => { view.resize(); overlay.layout(); });
 $('mute').onclick = (e) => { e.stopPropagation(); toggleMute(); };
 $('help-button').onclick = (e) => { e.stopPropagation(); toggleHelp(); };
+$('log-button').onclick = (e) => { e.stopPropagation(); toggleLog(); };
 $('help').onclick = () => toggleHelp();
 showMute(sounds.muted);
 buildHelp();
@@ -124,5 +147,6 @@ function frame(now) {
 }
 requestAnimationFrame(frame);
 conn.connect();
-// For the end-to-end test and curious players: the page's copy of the game, read only.
-window.brawl = { model, view };
+// For the end-to-end test and curious players: the page's copy of the game, read only, and the
+// seek of a replay's timeline.
+window.brawl = { model, view, seek: (frame) => timeline.seek(frame) };

@@ -4,13 +4,22 @@
 
 namespace engine::live {
 
-Hub::Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched)
-    : rt_(rt), transport_(transport), input_(input), watched_(watched) {
-    rt_.set_live_events(this);
+Hub::Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched, Replay* replay)
+    : rt_(&rt), transport_(transport), input_(input), watched_(watched), replay_(replay) {
+    rt_->set_live_events(this);
 }
 
 Hub::~Hub() {
-    if (rt_.live_events() == this) rt_.set_live_events(nullptr);
+    if (rt_->live_events() == this) rt_->set_live_events(nullptr);
+}
+
+void Hub::follow(Runtime& rt) {
+    rt_ = &rt;
+    rt_->set_live_events(this);
+    for (auto& [c, page] : pages_) {
+        page.snapshot_due = true;
+        page.sounds.clear();  // of frames before the seek
+    }
 }
 
 void Hub::send(int connection, const json& message) {
@@ -22,14 +31,15 @@ void Hub::opened(int connection) {
     for (auto& [c, p] : pages_) controlled = controlled || p.control;
     Page& page = pages_[connection];
     page.control = !controlled && !watched_;
-    json hello = {{"t", "hello"}, {"v", 1}, {"role", page.control ? "control" : "watch"}, {"fps", rt_.options().fps},
+    json hello = {{"t", "hello"}, {"v", 1}, {"role", page.control ? "control" : "watch"}, {"fps", rt_->options().fps},
                   {"ref", {1280, 720}}};
     if (watched_) {
-        hello["autopilot"] = true;
+        hello["autopilot"] = !replay_;
         hello["speed"] = watched_->speed();
     }
+    if (replay_) hello["replay"] = {{"frames", replay_->end_frame()}};
     send(connection, hello);
-    send(connection, page.mirror.snapshot(rt_));
+    send(connection, page.mirror.snapshot(*rt_));
     page.snapshot_due = false;
     if (run_log_) send(connection, run_log_->summary());
 }
@@ -80,35 +90,73 @@ void Hub::received(int connection, std::string_view text, double now) {
         return;
     }
     if (watched_) return watch_message(connection, page, *parsed.message, now);
-    const auto kind = parsed.message->kind;
-    if (kind == Message::Kind::Speed || kind == Message::Kind::Step)
-        return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot)");
+    switch (parsed.message->kind) {
+        case Message::Kind::Speed:
+        case Message::Kind::Step:
+            return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot) or a replay (--replay)");
+        case Message::Kind::Seek: return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
+        case Message::Kind::TakeOver: return refuse(connection, page, "nothing to take over: the pages play");
+        default: break;
+    }
     if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
     if (std::string why = check_target(*parsed.message); !why.empty()) return refuse(connection, page, why);
     if (!input_.push(connection, *parsed.message)) return refuse(connection, page, "too many inputs waiting for the next frame");
     page.refusals = 0;
 }
 
-// The autopilot is the frame's input: the pages set the pace and ping; their inputs are refused.
+void Hub::set_speed(double x, double now) {
+    watched_->set_speed(x, now);
+    for (auto& [c, p] : pages_)
+        if (!p.closing) send(c, {{"t", "speed"}, {"x", x}});
+}
+
+// The autopilot or the replayed file is the frame's input: the pages set the pace, seek, take
+// over and ping; their inputs are refused.
 void Hub::watch_message(int connection, Page& page, const Message& m, double now) {
+    const char* at_end = "the replay is at its last frame: seek back first";
     switch (m.kind) {
         case Message::Kind::Speed:
-            watched_->set_speed(m.speed, now);
-            for (auto& [c, p] : pages_)
-                if (!p.closing) send(c, {{"t", "speed"}, {"x", m.speed}});
+            if (m.speed > 0 && replay_ && replay_->at_end()) return refuse(connection, page, at_end);
+            set_speed(m.speed, now);
             break;
         case Message::Kind::Step:
-            if (!watched_->step()) return refuse(connection, page, "a step is one frame of a paused run: pause first");
+            if (watched_->speed() > 0) return refuse(connection, page, "a step is one frame of a paused run: pause first");
+            if (m.back && !replay_) return refuse(connection, page, "a step back is for a replay (brawl serve --replay)");
+            if (m.back) replay_->step_back();
+            else if (replay_ && replay_->at_end()) return refuse(connection, page, at_end);
+            else watched_->step();
             break;
-        case Message::Kind::Ping: send(connection, {{"t", "pong"}, {"n", m.n}, {"f", rt_.frame_count()}}); break;
-        default: return refuse(connection, page, "the autopilot plays: inputs are refused");
+        case Message::Kind::Seek:
+            if (!replay_) return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
+            replay_->seek(m.frame);
+            break;
+        case Message::Kind::TakeOver:
+            if (!take_over_) return refuse(connection, page, "this run cannot be taken over");
+            take_over(connection, now);
+            break;
+        case Message::Kind::Ping: send(connection, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
+        default:
+            return refuse(connection, page, replay_ ? "a replay plays its file's inputs: take it over to play"
+                                                    : "the autopilot plays: inputs are refused");
     }
     page.refusals = 0;
 }
 
+void Hub::take_over(int connection, double now) {
+    take_over_();
+    watched_->set_speed(1, now);
+    watched_ = nullptr;
+    replay_ = nullptr;
+    take_over_ = nullptr;
+    for (auto& [c, p] : pages_) {
+        p.control = c == connection;
+        if (!p.closing) send(c, {{"t", "takeover"}, {"f", rt_->frame_count()}, {"role", p.control ? "control" : "watch"}});
+    }
+}
+
 bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
-        if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_.frame_count()}});
+        if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;
@@ -116,7 +164,7 @@ bool Hub::after_frame() {
             all_shown = false;
             continue;
         }
-        json u = page.mirror.update(rt_);
+        json u = std::exchange(page.snapshot_due, false) ? page.mirror.snapshot(*rt_) : page.mirror.update(*rt_);
         if (u["t"] == "u") {
             for (json& s : page.sounds) u["sound"].push_back(std::move(s));
             for (std::string& a : page.urls) u["url"].push_back(std::move(a));

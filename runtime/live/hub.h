@@ -4,6 +4,7 @@
 // network sits behind Transport.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "runtime/live/mirror.h"
 #include "runtime/live/pace.h"
 #include "runtime/live/run_log.h"
+#include "runtime/live/replay.h"
 
 namespace engine::live {
 
@@ -31,10 +33,21 @@ public:
     static constexpr int max_messages_per_second = 200;
     static constexpr int max_refusals_in_a_row = 20;
 
-    // With `watched`, the autopilot plays: every page watches, inputs are refused, and any page
-    // sets the speed of that pace or steps it.
-    Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched = nullptr);
+    // With `watched`, the autopilot plays, or with `replay` too, a recorded run is shown: every
+    // page watches, inputs are refused, and any page sets the speed of that pace or steps it, and
+    // seeks in the replay.
+    Hub(Runtime& rt, Transport& transport, LiveInput& input, Pace* watched = nullptr, Replay* replay = nullptr);
     ~Hub() override;
+
+    // The game goes on in `rt` (a replay's seek back made a new one): every page gets a snapshot
+    // with the next update.
+    void follow(Runtime& rt);
+    // What a take-over does to the run (the page's inputs become the frame's input); without it,
+    // a take-over is refused. After it the pages play as in a served game: the one that took over
+    // controls, the others watch, and the pace runs at 1x.
+    void on_take_over(std::function<void()> take_over) { take_over_ = std::move(take_over); }
+    // Sets the pace of a watched run and tells every page.
+    void set_speed(double x, double now);
 
     // hello and a snapshot; the first page controls, later ones watch.
     void opened(int connection);
@@ -68,12 +81,15 @@ private:
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
     void watch_message(int connection, Page& page, const Message& m, double now);
+    void take_over(int connection, double now);
 
-    Runtime& rt_;
+    Runtime* rt_;
     Transport& transport_;
     LiveInput& input_;
     Pace* watched_;
     const RunLog* run_log_ = nullptr;
+    Replay* replay_;
+    std::function<void()> take_over_;
     std::map<int, Page> pages_;  // by connection, which count up: the first is the longest connected
 };
 

@@ -70,6 +70,8 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         case Message::Kind::Ping: pongs_.push_back({connection, m.n}); return;
         case Message::Kind::Speed:
         case Message::Kind::Step:
+        case Message::Kind::Seek:
+        case Message::Kind::TakeOver:
         case Message::Kind::Log: return;  // the hub's, never queued
     }
 }
@@ -94,7 +96,8 @@ nlohmann::json recording(const RecordingStart& start, const LiveInput& input, in
     if (start.mission) rec["mission"] = *start.mission;
     if (start.promo_server) rec["promo_server"] = true;
     rec["until"] = static_cast<double>(end_frame) / start.fps;
-    rec["steps"] = input.steps(end_frame, start.fps);
+    rec["steps"] = start.steps;
+    for (nlohmann::json& step : input.steps(end_frame, start.fps)) rec["steps"].push_back(std::move(step));
     return rec;
 }
 

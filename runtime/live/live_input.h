@@ -51,7 +51,8 @@ private:
 };
 
 // A scenario that replays a live session: its start (scene, mission, seed, fps, the saved
-// progress it started from) and the inputs applied until `end_frame`.
+// progress it started from, the steps the autopilot applied before a page took over) and the
+// inputs applied until `end_frame`.
 struct RecordingStart {
     nlohmann::json scene = 0;
     std::optional<int> mission;
@@ -59,6 +60,7 @@ struct RecordingStart {
     int fps = 60;
     nlohmann::json prefs = nlohmann::json::object();
     bool promo_server = false;
+    nlohmann::json steps = nlohmann::json::array();
 };
 nlohmann::json recording(const RecordingStart& start, const LiveInput& input, int64_t end_frame);
 

@@ -109,7 +109,17 @@ Parsed parse_message(std::string_view text) {
         m.kind = Message::Kind::Speed;
         m.speed = xv;
     } else if (t == "step") {
+        const auto back = j.find("back");
+        if (back != j.end() && !back->is_boolean()) return refuse(mistyped(t, "back", "true or false"));
         m.kind = Message::Kind::Step;
+        m.back = back != j.end() && back->get<bool>();
+    } else if (t == "seek") {
+        const json* f = field(j, "f", &json::is_number_integer);
+        if (!f || (!f->is_number_unsigned() && f->get<int64_t>() < 0)) return refuse(mistyped(t, "f", "a frame, an integer >= 0"));
+        m.kind = Message::Kind::Seek;
+        m.frame = f->is_number_unsigned() && f->get<uint64_t>() > INT64_MAX ? INT64_MAX : f->get<int64_t>();
+    } else if (t == "takeover") {
+        m.kind = Message::Kind::TakeOver;
     } else if (t == "log") {
         if (std::string why = parse_log_query(j, m.log); !why.empty()) return refuse(why);
         m.kind = Message::Kind::Log;

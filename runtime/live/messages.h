@@ -1,7 +1,8 @@
 #pragma once
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
-// on-screen stick, a key, a named input button), a ping, and the speed and one-frame step of a
-// watched autopilot run, and a page of a replayed run's log.
+// on-screen stick, a key, a named input button), a ping, the speed and one-frame step of a
+// watched run, the seek of a replayed one, the take-over of either, and a page of a replayed
+// run's log.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Log };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -26,6 +27,8 @@ struct Message {
     bool down = false;       // key, button
     int64_t n = 0;           // ping
     double speed = 1;        // speed: one of watch_speeds
+    bool back = false;       // step: one frame back (a replay only)
+    int64_t frame = 0;       // seek: the frame to show, >= 0
     LogQuery log;            // log
 };
 

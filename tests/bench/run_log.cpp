@@ -35,17 +35,10 @@ const std::vector<std::string>& whole_game_trace() {
     return lines;
 }
 
-engine::live::MarkerReader game_markers() {
-    return [moments = std::make_shared<autopilot::Moments>()](const nlohmann::ordered_json& line) -> std::optional<engine::live::Marker> {
-        if (auto m = moments->read(line)) return engine::live::Marker{m->kind, m->label};
-        return std::nullopt;
-    };
-}
-
 void BM_ReadWholeGameLog(benchmark::State& state) {
     const auto& lines = whole_game_trace();
     for (auto _ : state) {
-        engine::live::RunLog log(lines, game_markers());
+        engine::live::RunLog log(lines, autopilot::timeline_markers());
         benchmark::DoNotOptimize(log);
     }
     state.counters["lines"] = static_cast<double>(lines.size());
@@ -53,7 +46,7 @@ void BM_ReadWholeGameLog(benchmark::State& state) {
 BENCHMARK(BM_ReadWholeGameLog)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LogPage(benchmark::State& state) {
-    const engine::live::RunLog log(whole_game_trace(), game_markers());
+    const engine::live::RunLog log(whole_game_trace(), autopilot::timeline_markers());
     const engine::live::LogQuery q{{"state", "active", "text"}, "", 7000, 100};
     size_t bytes = 0;
     for (auto _ : state) bytes = log.query(q).dump().size();

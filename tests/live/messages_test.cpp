@@ -37,6 +37,21 @@ TEST(LiveMessages, InputsParse) {
     auto step = parse_message(R"({"t":"step"})");
     ASSERT_TRUE(step.message) << step.error;
     EXPECT_EQ(step.message->kind, Message::Kind::Step);
+    EXPECT_FALSE(step.message->back);
+    auto back = parse_message(R"({"t":"step","back":true})");
+    ASSERT_TRUE(back.message) << back.error;
+    EXPECT_TRUE(back.message->back);
+    // [text, frame sought]: a frame too big for int64 is past every end.
+    for (auto [text, frame] : std::vector<std::pair<std::string, int64_t>>{
+             {R"({"t":"seek","f":0})", 0}, {R"({"t":"seek","f":1234})", 1234}, {R"({"t":"seek","f":18446744073709551615})", INT64_MAX}}) {
+        auto seek = parse_message(text);
+        ASSERT_TRUE(seek.message) << text << ": " << seek.error;
+        EXPECT_EQ(seek.message->kind, Message::Kind::Seek);
+        EXPECT_EQ(seek.message->frame, frame) << text;
+    }
+    auto takeover = parse_message(R"({"t":"takeover"})");
+    ASSERT_TRUE(takeover.message) << takeover.error;
+    EXPECT_EQ(takeover.message->kind, Message::Kind::TakeOver);
     auto log = parse_message(R"({"t":"log","kinds":["state","text"],"path":"Guard","from":120,"limit":50})");
     ASSERT_TRUE(log.message) << log.error;
     EXPECT_EQ(log.message->kind, Message::Kind::Log);
@@ -85,6 +100,12 @@ TEST(LiveMessages, RefusalsSayWhy) {
         {R"({"t":"speed","x":-1})", "'speed' needs 'x'"},
         {R"({"t":"speed","x":"16"})", "'speed' needs 'x'"},
         {R"({"t":"speed","x":32})", "'speed' needs 'x'"},
+        {R"({"t":"step","back":1})", "'step' needs 'back': true or false"},
+        {R"({"t":"seek"})", "'seek' needs 'f': a frame, an integer >= 0"},
+        {R"({"t":"seek","f":-1})", "'seek' needs 'f'"},
+        {R"({"t":"seek","f":2.5})", "'seek' needs 'f'"},
+        {R"({"t":"seek","f":10.0})", "'seek' needs 'f'"},
+        {R"({"t":"seek","f":"10"})", "'seek' needs 'f'"},
     };
     for (const Case& c : cases) {
         const auto parsed = parse_message(c.text);

@@ -13,13 +13,6 @@ using engine::live::json;
 
 std::vector<std::string> lines(std::initializer_list<const char*> texts) { return {texts.begin(), texts.end()}; }
 
-engine::live::MarkerReader game_markers() {
-    return [moments = std::make_shared<autopilot::Moments>()](const json& line) -> std::optional<engine::live::Marker> {
-        if (auto m = moments->read(line)) return engine::live::Marker{m->kind, m->label};
-        return std::nullopt;
-    };
-}
-
 TEST(RunMarkers, TheGameMarksScenesKillsGiantFormDialogsResultsAndErrors) {
     struct Case {
         const char* line;
@@ -61,7 +54,7 @@ const std::vector<std::string> run = lines({
 });
 
 TEST(RunLog, SumsUpKindsAndMarkersOfTheRun) {
-    engine::live::RunLog log(run, game_markers());
+    engine::live::RunLog log(run, autopilot::timeline_markers());
     EXPECT_EQ(log.summary(), json::parse(R"({"t":"runlog","kinds":{"active":1,"scene":1,"state":2,"text":2},
         "markers":[[0,"scene","Scene Jail"],[30,"kill","Guard killed"],[40,"result","Mission complete"]]})"));
 }
@@ -107,7 +100,7 @@ TEST(RunLog, APageAsksForTheLogOfTheRunShownAndIsRefusedWithoutOne) {
     hub.received(1, R"({"t":"log","kinds":["state"]})", 0);
     EXPECT_EQ(net.sent.back(), json({{"t", "error"}, {"msg", "the log lists a recorded run: brawl serve --replay FILE"}}));
 
-    engine::live::RunLog log(run, game_markers());
+    engine::live::RunLog log(run, autopilot::timeline_markers());
     hub.show_run_log(&log);
     hub.opened(2);  // a watcher reads the log as well
     EXPECT_EQ(net.sent.back()["t"], "runlog");

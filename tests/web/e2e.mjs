@@ -1,10 +1,11 @@
 // The page against the real game in headless Chromium: through consent, menus, shop, level and
 // mission lists into the jail, mission 0 played with the page's controls until it is won, and
-// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire; and the
-// autopilot watched at 16×, paused and stepped.
+// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire; the
+// autopilot watched at 16×, paused, stepped and taken over; and a recorded jail run replayed on
+// its timeline, sought by the slider's keys and a drag, and taken over.
 // Env: BRAWL_BINARY, BRAWL_CHROMIUM, BRAWL_ARTIFACTS (the screenshots' folder).
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, accessSync, constants } from 'node:fs';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, accessSync, constants, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -347,7 +348,7 @@ async function lookAt(browser, home, [sceneName, mission], what, shot, seconds) 
 }
 
 // `--autopilot`: the page watches with the speed bar; its 16× button speeds the run up, Space
-// pauses it and `.` steps one frame.
+// pauses it, `.` steps one frame and "Take over" hands the run to the page.
 async function watchTheAutopilot(browser, home) {
   const server = startServer(home, ['--autopilot']);
   try {
@@ -363,9 +364,132 @@ async function watchTheAutopilot(browser, home) {
     await page.keyboard.press('Period');
     await page.waitForFunction((f) => window.brawl.model.frame === f + 1, { timeout: 5000 }, paused);
     await shoot(page, 'autopilot_paused');
+    await page.click('[data-control="takeover"]');
+    await page.waitForFunction(() => window.brawl.model.role === 'control' && !window.brawl.model.autopilot, { timeout: 5000 });
+    assert.ok(await page.$eval('#watch-bar', (el) => el.hidden), 'the speed bar goes with the take-over');
     await page.close();
   } catch (e) {
     throw new Error(`${e.message}\n-- brawl serve --autopilot said:\n${server.log()}`);
+  } finally {
+    await stopServer(server);
+  }
+}
+
+// The world position of the object at `path` in the page's model (the game's axes): its local
+// pose composed up its parents.
+function modelPosition(page, objectPath) {
+  return page.evaluate((p) => {
+    const { model } = window.brawl;
+    const rotate = ([x, y, z], [qx, qy, qz, qw]) => {
+      const t = [2 * (qy * z - qz * y), 2 * (qz * x - qx * z), 2 * (qx * y - qy * x)];
+      return [x + qw * t[0] + (qy * t[2] - qz * t[1]), y + qw * t[1] + (qz * t[0] - qx * t[2]), z + qw * t[2] + (qx * t[1] - qy * t[0])];
+    };
+    let o = [...model.objects.values()].find((x) => x.path === p);
+    if (!o) return null;
+    let v = [0, 0, 0];
+    for (; o; o = model.objects.get(o.parent)) {
+      v = rotate(v.map((c, i) => c * o.scale[i]), o.rot).map((c, i) => c + o.pos[i]);
+    }
+    return v;
+  }, objectPath);
+}
+
+// Focuses the slider and presses `keys` on it, each once its seek has shown; resolves with the
+// frame then shown.
+async function slide(page, keys) {
+  await page.focus('#timeline .slider');
+  for (const key of keys) {
+    const before = await page.evaluate(() => window.brawl.model.frame);
+    await page.keyboard.press(key);
+    await page.waitForFunction((f) => window.brawl.model.frame !== f || document.querySelector('#timeline .slider').getAttribute('aria-valuenow') !== String(f), { timeout: 20000 }, before);
+  }
+  return page.evaluate(() => Number(document.querySelector('#timeline .slider').getAttribute('aria-valuenow')));
+}
+
+async function seekTo(page, frame) {
+  await page.evaluate((f) => window.brawl.seek(f), frame);
+  await page.waitForFunction((f) => window.brawl.model.frame === f, { timeout: 20000 }, frame);
+  await sleep(200);  // the overlay lays the snapshot out
+}
+
+// `brawl play` records mission 0 of the jail (probes of the hero added to its steps change
+// nothing of the run, and put the hero's position in the trace); `serve --replay` shows it.
+// The slider's keys seek to the frame the success dialog shows on, seeks back and forth show
+// the hero where the trace has it, and a take-over hands the hero to the page's keys.
+async function replayTheJail(browser, home) {
+  const file = path.join(home, 'jail.json');
+  const traceFile = path.join(home, 'jail.trace');
+  execFileSync(brawl, ['play', '--scene', 'Scene', '--mission', '0', '--record', file], { stdio: 'ignore' });
+  const rec = JSON.parse(readFileSync(file, 'utf8'));
+  for (const at of [1.5, 3, 4.5, 6, 7.5]) rec.steps.push({ at, probe: 'Level/Player' });
+  writeFileSync(file, JSON.stringify(rec));
+  const server = startServer(home, ['--replay', file, '--trace', traceFile]);
+  try {
+    const page = await openPage(browser, await server.url);
+    const lines = readFileSync(traceFile, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+    const end = lines.at(-1).f;
+    const success = lines.find((l) => l.ev === 'active' && l.path.endsWith('Canvas/SuccessPanel') && l.value).f;
+    const probes = lines.filter((l) => l.ev === 'probe');
+    assert.equal(probes.length, 5);
+    const slider = await page.$eval('#timeline .slider', (el) => ({ role: el.getAttribute('role'), min: el.getAttribute('aria-valuemin'),
+      max: el.getAttribute('aria-valuemax'), now: el.getAttribute('aria-valuenow'), tab: el.tabIndex, markers: !!el.querySelector('.markers') }));
+    assert.deepEqual(slider, { role: 'slider', min: '0', max: String(end), now: '0', tab: 0, markers: true });
+    assert.equal(await page.evaluate(() => window.brawl.model.speed), 0, 'a replay opens paused');
+
+    assert.equal(await slide(page, ['End']), end);
+    assert.equal(await slide(page, ['Home', 'ArrowRight', 'PageUp']), 61);
+    // A drag along the track seeks to the frame under the pointer.
+    const track = await page.$eval('#timeline .track', (el) => { const r = el.getBoundingClientRect(); return { x: r.left, y: r.top + r.height / 2, w: r.width }; });
+    await page.mouse.move(track.x + track.w * 0.25, track.y);
+    await page.mouse.down();
+    await page.mouse.move(track.x + track.w * 0.5, track.y, { steps: 5 });
+    await page.mouse.up();
+    const half = Math.round(end / 2);
+    await page.waitForFunction((f) => Math.abs(window.brawl.model.frame - f) <= 2, { timeout: 20000 }, half);
+    await slide(page, ['End', ...Array(end - success).fill('ArrowLeft')]);
+    assert.equal(await page.evaluate(() => window.brawl.model.frame), success);
+    await sleep(300);
+    assert.ok(await shown(page, 'Canvas/SuccessPanel'), `the success dialog shows at frame ${success}`);
+    await shoot(page, 'replay_success');
+    assert.equal(await slide(page, ['ArrowLeft']), success - 1);
+    await sleep(300);
+    assert.ok(!(await shown(page, 'Canvas/SuccessPanel')), `no success dialog before frame ${success}`);
+
+    // Back and forth: the hero stands where the trace's probe has it. A probe runs in the input
+    // stage of its frame, after that frame's physics, so it shows the hero as after that frame or
+    // as before it.
+    for (const i of [3, 0, 4, 1, 2]) {
+      const p = probes[i];
+      const near = [];
+      for (const f of [p.f - 1, p.f]) {
+        await seekTo(page, f);
+        const at = await modelPosition(page, 'Level/Player');
+        near.push(Math.hypot(...at.map((c, k) => c - p.position[k])));
+      }
+      assert.ok(Math.min(...near) < 0.01, `frame ${p.f}: the hero is ${near.map((d) => d.toFixed(3))} m from the trace's probe`);
+    }
+    const moved = Math.hypot(...probes[4].position.map((c, k) => c - probes[0].position[k]));
+    assert.ok(moved > 1, `the hero moved ${moved.toFixed(2)} m between the probes`);
+    await shoot(page, 'replay_timeline');
+
+    await seekTo(page, probes[1].f);
+    await page.click('#timeline [data-control="takeover"]');
+    await page.waitForFunction(() => window.brawl.model.role === 'control' && window.brawl.model.replay === null, { timeout: 5000 });
+    assert.ok(await page.$eval('#timeline', (el) => el.hidden), 'the timeline goes with the take-over');
+    await page.keyboard.down('KeyS');  // the file's stick stays as it was until the page moves its own
+    await sleep(200);
+    await page.keyboard.up('KeyS');
+    await sleep(700);
+    const still = await modelPosition(page, 'Level/Player');
+    await page.keyboard.down('KeyW');
+    await sleep(1500);
+    await page.keyboard.up('KeyW');
+    const walked = await modelPosition(page, 'Level/Player');
+    const far = Math.hypot(...walked.map((c, k) => c - still[k]));
+    assert.ok(far > 0.5, `the hero walked ${far.toFixed(2)} m on the page's W key`);
+    await page.close();
+  } catch (e) {
+    throw new Error(`${e.message}\n-- brawl serve --replay said:\n${server.log()}`);
   } finally {
     await stopServer(server);
   }
@@ -377,6 +501,7 @@ async function main() {
   const browser = await launchBrowser(path.join(home, 'profile'));
   try {
     await watchTheAutopilot(browser, home);
+    await replayTheJail(browser, home);
     const server = startServer(home);
     try {
       const page = await openPage(browser, await server.url);

@@ -128,3 +128,17 @@ test('active in hierarchy needs every parent active', () => {
 test('reconnect waits longer after each failure, up to a cap', () => {
   assert.deepEqual([0, 1, 2, 3, 10].map((n) => reconnectDelay(n, 250, 4000)), [250, 500, 1000, 2000, 4000]);
 });
+
+test('a replay announces its timeline; a take-over ends it and gives the page its role', () => {
+  const m = createModel();
+  let ch = applyMessage(m, { t: 'hello', v: 1, role: 'watch', fps: 60, autopilot: false, speed: 0, replay: { frames: 7200 } });
+  assert.deepEqual(m.replay, { frames: 7200 });
+  assert.equal(m.speed, 0);
+  assert.ok(ch.speed);
+  ch = applyMessage(m, { t: 'takeover', f: 1800, role: 'control' });
+  assert.deepEqual([m.replay, m.role, m.autopilot, m.speed, ch.role, ch.speed], [null, 'control', false, 1, true, true]);
+  applyMessage(m, { t: 'hello', v: 1, role: 'watch', fps: 60, autopilot: true, speed: 1 });
+  assert.equal(m.replay, null, 'an autopilot run has no timeline');
+  applyMessage(m, { t: 'hello', v: 1, role: 'watch', fps: 60, replay: { frames: 'many' } });
+  assert.equal(m.replay, null, 'a timeline needs a frame count');
+});

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { markerSpots, frameTime, logRequest, startFilter, pageCovers, currentRow } from '../../web/ui/run_log.js';
+import { markerSpots, logRequest, startFilter, pageCovers, currentRow } from '../../web/ui/run_log.js';
 
 test('markers spread along the track, and those too close to tell apart fold into one spot', () => {
   const markers = [[600, 'kill', 'Guard killed'], [0, 'scene', 'Scene Jail'], [602, 'result', 'Mission complete'],
@@ -38,10 +38,4 @@ test('a new log page is due when the frame leaves the one held', () => {
   assert.equal(currentRow(full.events, 99), -1);
   assert.equal(currentRow(full.events, 150), 1);
   assert.equal(currentRow(full.events, 500), 2);
-});
-
-test('game time of a frame', () => {
-  assert.equal(frameTime(0, 60), '0:00.0');
-  assert.equal(frameTime(90, 60), '0:01.5');
-  assert.equal(frameTime(60 * 75, 60), '1:15.0');
 });

@@ -20,6 +20,8 @@ test('the bar and its keys choose among the speeds the server takes', () => {
     ['0.25', 2, 2, { t: 'speed', x: 0.25 }],
     ['1', 1, 1, null],
     ['3', 1, 1, null],
+    ['takeover', 0, 1, { t: 'takeover' }],
+    ['takeover', 16, 16, { t: 'takeover' }],
   ];
   for (const [action, x, before, want] of cases)
     assert.deepEqual(watchMessage(action, x, before), want, `${action} at ${x} (before ${before})`);

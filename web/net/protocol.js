@@ -5,7 +5,7 @@ export const PROTOCOL_VERSION = 1;
 
 export function createModel() {
   return {
-    version: 0, role: 'watch', fps: 60, ref: [1280, 720], autopilot: false, speed: 1,
+    version: 0, role: 'watch', fps: 60, ref: [1280, 720], autopilot: false, speed: 1, replay: null,
     frame: -1, scene: '', sceneIndex: -1, timeScale: 1,
     cam: null, objects: new Map(), roots: [], epoch: 0, bye: false,
     runlog: null,
@@ -130,6 +130,7 @@ export function applyMessage(model, msg) {
       model.ref = msg.ref ?? model.ref;
       model.autopilot = msg.autopilot === true;
       model.speed = typeof msg.speed === 'number' ? msg.speed : 1;
+      model.replay = Number.isInteger(msg.replay?.frames) ? { frames: msg.replay.frames } : null;
       ch.role = true;
       ch.speed = true;
       if (msg.v !== PROTOCOL_VERSION) ch.errors.push(`server speaks protocol ${msg.v}, page ${PROTOCOL_VERSION}`);
@@ -140,6 +141,15 @@ export function applyMessage(model, msg) {
       break;
     case 'speed':
       if (typeof msg.x === 'number') { model.speed = msg.x; ch.speed = true; }
+      break;
+    case 'takeover':
+      // The run goes on live: the timeline and the speed are gone.
+      model.role = msg.role;
+      model.autopilot = false;
+      model.replay = null;
+      model.speed = 1;
+      ch.role = true;
+      ch.speed = true;
       break;
     case 'snapshot':
       model.objects = new Map();

@@ -6,7 +6,7 @@ export class Controls {
   constructor({ send, overlay, canSend, onPage }) {
     this.send = (msg) => canSend() && send(msg);
     this.overlay = overlay;
-    this.onPage = onPage;          // page-only actions: help, mute
+    this.onPage = onPage;          // page-only actions: help, mute, the log
     this.held = new Set();
     this.touchStick = null;        // {pointerId, axes} while a finger holds the joystick
     this.padStick = [0, 0];
@@ -31,7 +31,7 @@ export class Controls {
   }
 
   act(a) {
-    if (a.help || a.mute) return this.onPage(a);
+    if (a.help || a.mute || a.log) return this.onPage(a);
     if (a.key) return this.send({ t: 'key', key: a.key, down: a.down });
     if (a.button) return this.send({ t: 'button', name: a.button, down: a.down });
     const target = resolveTarget(a, this.overlay.visibleButtons());

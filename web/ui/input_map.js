@@ -1,6 +1,6 @@
 // Keys and gamepad turned into the page's actions; pure, for node's test runner.
 // An action is {tap: 'path suffix'} (a HUD button), {dialog: 'primary'|'cancel'},
-// {key: 'Space', down}, {button: 'Sprint', down}, {help: true} or {mute: true}.
+// {key: 'Space', down}, {button: 'Sprint', down}, {help: true}, {mute: true} or {log: true}.
 
 const HUD = 'Controls/';
 // Keys by KeyboardEvent.code: the six attacks, the controller punch and kick, fly, transform, spray.
@@ -24,7 +24,7 @@ export const KEY_HELP = [
   ['W A S D / arrows', 'move'], ['Shift', 'sprint'], ['1 2 3', 'punches'], ['4 5 6', 'kicks'],
   ['J / K', 'punch / kick'], ['F', 'fly'], ['T', 'transform'], ['R', 'spray water'],
   ['P', 'pause'], ['Enter / Esc', 'dialog: confirm / cancel (Esc pauses in a level)'],
-  ['M', 'sound on / off'], ['H or ?', 'this help'],
+  ['M', 'sound on / off'], ['H or ?', 'this help'], ['L', 'the log of a replayed run'],
 ];
 
 // Actions for one key event (`down` true on press); repeats of a held key give nothing.
@@ -39,6 +39,7 @@ export function keyActions(code, key, down, repeat = false) {
   if (code === 'Escape') out.push({ dialog: 'cancel' });
   if (code === 'KeyH' || key === '?') out.push({ help: true });
   if (code === 'KeyM') out.push({ mute: true });
+  if (code === 'KeyL') out.push({ log: true });
   return out;
 }
 

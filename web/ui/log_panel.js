@@ -1,7 +1,8 @@
 // The log of a replayed run beside the view: its trace events, filtered by kind and object path,
 // following the frame shown; a click on an event seeks there. The server keeps the log; the
 // panel asks for the page around the frame shown.
-import { currentRow, frameTime, logRequest, pageCovers, startFilter } from './run_log.js';
+import { currentRow, logRequest, pageCovers, startFilter } from './run_log.js';
+import { clock } from './timeline.js';
 
 const LIMIT = 100;
 const ASK_EVERY_MS = 250;
@@ -92,7 +93,7 @@ export class LogPanel {
     li.dataset.kind = kind;
     li.dataset.path = path;
     li.tabIndex = 0;
-    const cells = [frameTime(frame, this.fps), kind, path, text].map((t, i) => {
+    const cells = [clock(frame, this.fps), kind, path, text].map((t, i) => {
       const span = document.createElement('span');
       span.className = ['time', 'kind', 'path', 'text'][i];
       span.textContent = t;

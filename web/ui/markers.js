@@ -31,6 +31,7 @@ export class MarkerStrip {
     b.dataset.kind = s.kind;
     b.title = s.label;
     b.setAttribute('aria-label', `${MARKER_KINDS[s.kind]?.name ?? s.kind}: ${s.label}, frame ${s.frame}`);
+    b.onpointerdown = (e) => e.stopPropagation();  // a marker is no drag of the slider under it
     b.onclick = (e) => { e.stopPropagation(); this.seek(s.frame); };
     return b;
   }

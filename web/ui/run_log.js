@@ -40,14 +40,6 @@ function kindRank(kind) {
   return i < 0 ? order.length : i;
 }
 
-// Game time of a frame as m:ss.s.
-export function frameTime(frame, fps) {
-  const seconds = frame / (fps || 60);
-  const m = Math.floor(seconds / 60);
-  const s = seconds - m * 60;
-  return `${m}:${s < 10 ? '0' : ''}${s.toFixed(1)}`;
-}
-
 // The log page to ask for: the chosen kinds (all of them: none named), the path filter, from a
 // little before the frame shown so the event just passed stays in view.
 export function logRequest(filter, frame, fps, limit = 100) {

@@ -1,5 +1,6 @@
 // The bar of a watched autopilot run: pause/play, one-frame step, and the speeds, by button or
-// key (Space, `.`, `[`, `]`). It only asks; the server's `speed` messages set what it shows.
+// key (Space, `.`, `[`, `]`), and "Take over". It only asks; the server's `speed` messages set
+// what it shows.
 import { SPEEDS, speedLabel, watchKey, watchMessage } from './watch_speed.js';
 
 export class WatchBar {
@@ -24,6 +25,7 @@ export class WatchBar {
     this.shown.className = 'speed';
     this.shown.setAttribute('aria-live', 'polite');
     root.append(this.shown);
+    button('takeover', 'Take over: play from here', 'Take over');
     window.addEventListener('keydown', (e) => this.key(e), { capture: true });
   }
 

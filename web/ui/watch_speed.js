@@ -39,6 +39,7 @@ export function watchMessage(action, x, before) {
     case 'step': return x === 0 ? { t: 'step' } : null;
     case 'slower': return x === 0 ? null : { t: 'speed', x: slower(x) };
     case 'faster': return { t: 'speed', x: faster(x) };
+    case 'takeover': return { t: 'takeover' };
     default: {
       const chosen = Number(action);
       return SPEEDS.includes(chosen) && chosen !== x ? { t: 'speed', x: chosen } : null;

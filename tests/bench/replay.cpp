@@ -1,0 +1,94 @@
+// What `brawl serve --replay` costs on a five-minute City run (the default mission, the hero
+// walking, sprinting, kicking and flying about for 300 s at 60 fps): opening it (the whole run
+// simulated once with its trace kept), a seek from the first frame to the last (the view runs
+// on) and a seek back from the last to the middle (a fresh simulation to there, untraced).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/content/content.h"
+#include "runtime/live/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every 4 s the stick turns a quarter; sprints, kicks and flights in between.
+nlohmann::json five_minutes_of_city() {
+    nlohmann::json steps = nlohmann::json::array();
+    const float dirs[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+    for (int i = 0; i < 75; ++i) {
+        const double at = 0.5 + 4.0 * i;
+        steps.push_back({{"at", at}, {"joystick", {dirs[i % 4][0], dirs[i % 4][1]}}});
+        steps.push_back({{"at", at + 1.0}, {"button", "Sprint"}, {"hold", 1.5}});
+        steps.push_back({{"at", at + 3.0}, {"button", i % 5 == 4 ? "Fly" : "Kick"}});
+    }
+    return {{"scene", "City"}, {"until", 300}, {"steps", steps}};
+}
+
+class CityReplay {
+public:
+    CityReplay() {
+        fs::remove_all(scratch_);
+        fs::create_directories(scratch_);
+        const nlohmann::json file = five_minutes_of_city();
+        const auto t0 = Clock::now();
+        replay_ = std::make_unique<engine::live::Replay>(engine::Content::load(BRAWL_SOURCE_DIR "/content"),
+                                                         engine::Scenario::parse(file, "city.json"), file, scratch_.string());
+        open_seconds_ = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    ~CityReplay() {
+        replay_.reset();
+        fs::remove_all(scratch_);
+    }
+    engine::live::Replay& replay() { return *replay_; }
+    double open_seconds() const { return open_seconds_; }
+
+    // Wall seconds of a seek to `frame`.
+    double seek(int64_t frame) {
+        const auto t0 = Clock::now();
+        replay_->seek(frame);
+        replay_->settle();
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+
+private:
+    fs::path scratch_ = fs::temp_directory_path() / "brawl-bench-replay";
+    std::unique_ptr<engine::live::Replay> replay_;
+    double open_seconds_ = 0;
+};
+
+void BM_OpenFiveMinutes(benchmark::State& state) {
+    for (auto _ : state) {
+        CityReplay city;
+        state.SetIterationTime(city.open_seconds());
+        state.counters["frames"] = static_cast<double>(city.replay().end_frame());
+        state.counters["trace_lines"] = static_cast<double>(city.replay().trace_lines().size());
+    }
+}
+BENCHMARK(BM_OpenFiveMinutes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SeekToTheLastFrame(benchmark::State& state) {
+    CityReplay city;
+    for (auto _ : state) {
+        city.seek(0);
+        state.SetIterationTime(city.seek(city.replay().end_frame()));
+    }
+}
+BENCHMARK(BM_SeekToTheLastFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SeekBackToTheMiddle(benchmark::State& state) {
+    CityReplay city;
+    for (auto _ : state) {
+        city.seek(city.replay().end_frame());
+        state.SetIterationTime(city.seek(city.replay().end_frame() / 2));
+    }
+}
+BENCHMARK(BM_SeekBackToTheMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
