@@ -110,5 +110,6 @@ export class LogPanel {
     if (!this.page) return;
     const at = currentRow(this.page.events, this.frame);
     [...this.list.children].forEach((li, i) => li.classList.toggle('now', i === at));
+    this.list.children[at]?.scrollIntoView({ block: 'nearest' });
   }
 }
