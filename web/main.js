@@ -43,8 +43,9 @@ function receive(msg) {
   }
   if (ch.speed) {
     watchBar.show(model.autopilot, model.speed);
+    const wasShown = timeline.on;
     timeline.show(model.replay, model.speed, model.fps);
-    document.body.classList.toggle('replaying', !!model.replay);
+    if (timeline.on !== wasShown) { view.resize(); overlay.layout(); }  // the view makes room for it
   }
   if (ch.reset) timeline.arrived();
   timeline.showFrame(model.frame);
