@@ -47,10 +47,12 @@ function receive(msg) {
   }
   if (ch.speed) {
     watchBar.show(model.autopilot, model.speed);
+    const wasShown = timeline.on;
     timeline.show(model.replay, model.speed, model.fps);
     document.body.classList.toggle('replaying', !!model.replay);
     $('log-button').hidden = !model.replay || !model.runlog;
     if (!model.replay) log.toggle(false);  // a run taken over has no timeline to seek in
+    if (timeline.on !== wasShown) { view.resize(); overlay.layout(); }  // the view makes room for it
   }
   if (ch.runlog) {
     markers.show(model.runlog.markers, model.replay?.frames ?? 0);

@@ -435,6 +435,9 @@ async function replayTheJail(browser, home) {
       max: el.getAttribute('aria-valuemax'), now: el.getAttribute('aria-valuenow'), tab: el.tabIndex, markers: !!el.querySelector('.markers') }));
     assert.deepEqual(slider, { role: 'slider', min: '0', max: String(end), now: '0', tab: 0, markers: true });
     assert.equal(await page.evaluate(() => window.brawl.model.speed), 0, 'a replay opens paused');
+    const heights = () => page.evaluate(() => [document.getElementById('view').clientHeight, document.getElementById('timeline').offsetHeight, innerHeight]);
+    const [viewHeight, barHeight, windowHeight] = await heights();
+    assert.ok(barHeight > 0 && viewHeight + barHeight === windowHeight, `the bar lies under the view (${viewHeight} + ${barHeight} of ${windowHeight})`);
 
     assert.equal(await slide(page, ['End']), end);
     assert.equal(await slide(page, ['Home', 'ArrowRight', 'PageUp']), 61);
@@ -476,6 +479,7 @@ async function replayTheJail(browser, home) {
     await page.click('#timeline [data-control="takeover"]');
     await page.waitForFunction(() => window.brawl.model.role === 'control' && window.brawl.model.replay === null, { timeout: 5000 });
     assert.ok(await page.$eval('#timeline', (el) => el.hidden), 'the timeline goes with the take-over');
+    assert.equal((await heights())[0], windowHeight, 'the view takes the whole window again');
     await page.keyboard.down('KeyS');  // the file's stick stays as it was until the page moves its own
     await sleep(200);
     await page.keyboard.up('KeyS');

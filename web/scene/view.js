@@ -6,6 +6,7 @@ import { buildFigure, applyPose, isCharacter, shoulderHalfWidth, LIMB_PARTS } fr
 import { poseFor, stateSeconds } from './pose.js';
 import { Emitter, effectStyle, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
+import { viewSize } from '../ui/view_size.js';
 
 // Clothes, skin, trousers, shoes by controller: the hero stands out, foes by their kind.
 const OUTFITS = {
@@ -38,9 +39,9 @@ export class View {
   }
 
   resize() {
-    const w = window.innerWidth;
-    const h = window.innerHeight;
+    const { w, h } = viewSize();
     this.renderer.setSize(w, h, false);
+    this.renderer.domElement.style.height = `${h}px`;
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
   }

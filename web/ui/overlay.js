@@ -2,6 +2,7 @@
 import { layoutRect, fitScreen, cssBox } from './layout.js';
 import { activeInHierarchy } from '../net/protocol.js';
 import { imageColour } from './look.js';
+import { viewSize } from './view_size.js';
 
 const rgba = (c, alpha = 1) => (c ? `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${(c[3] ?? 1) * alpha})` : '');
 
@@ -111,8 +112,9 @@ export class Overlay {
   layout() {
     const model = this.model;
     if (!model) return;
-    const fit = fitScreen(model.ref, window.innerWidth, window.innerHeight);
-    Object.assign(this.root.style, { left: '0px', top: '0px', width: `${window.innerWidth}px`, height: `${window.innerHeight}px` });
+    const { w, h } = viewSize();
+    const fit = fitScreen(model.ref, w, h);
+    Object.assign(this.root.style, { left: '0px', top: '0px', width: `${w}px`, height: `${h}px` });
     const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
     const rects = new Map();
     // Parents first, whatever order the elements were made in.

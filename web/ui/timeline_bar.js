@@ -16,6 +16,7 @@ export class TimelineBar {
     this.end = 0;
     this.fps = 60;
     this.dragging = false;
+    this.on = false;
     const button = (control, label, text) => {
       const b = document.createElement('button');
       b.dataset.control = control;
