@@ -458,6 +458,31 @@ async function replayTheJail(browser, home) {
     await sleep(300);
     assert.ok(!(await shown(page, 'Canvas/SuccessPanel')), `no success dialog before frame ${success}`);
 
+    // The timeline marks the success dialog and its marker seeks there; the log lists the run's
+    // events, filtered by path, and a click on one shows its frame.
+    const marked = await page.$$eval('#timeline .marker', (els) => els.map((el) => [Number(el.dataset.frame), el.dataset.kind]));
+    assert.ok(marked.some(([f, k]) => f === success && k === 'result'), `a result marker at frame ${success}: ${JSON.stringify(marked)}`);
+    assert.ok(marked.some(([f, k]) => f <= 1 && k === 'scene'), `a scene marker at the start: ${JSON.stringify(marked)}`);
+    await seekTo(page, 0);
+    await page.click('#timeline .marker[data-kind="result"]');
+    await page.waitForFunction((f) => window.brawl.model.frame === f, { timeout: 20000 }, success);
+    await seekTo(page, 0);
+    await page.keyboard.press('KeyL');
+    await page.waitForSelector('#log-panel li');
+    await page.type('#log-panel input[type="search"]', 'SuccessPanel');
+    await page.waitForFunction(() => {
+      const rows = [...document.querySelectorAll('#log-panel li')];
+      return rows.length > 0 && rows.every((li) => li.dataset.path.includes('SuccessPanel'));
+    }, { timeout: 10000 });
+    const row = await page.$('#log-panel li[data-kind="active"][data-path$="Canvas/SuccessPanel"]');
+    assert.ok(row, 'the log lists the success dialog shown');
+    assert.equal(await row.evaluate((li) => Number(li.dataset.frame)), success);
+    await row.click();
+    await page.waitForFunction((f) => window.brawl.model.frame === f, { timeout: 20000 }, success);
+    await sleep(300);
+    await shoot(page, 'replay_log');
+    await page.keyboard.press('KeyL');
+
     // Back and forth: the hero stands where the trace's probe has it. A probe runs in the input
     // stage of its frame, after that frame's physics, so it shows the hero as after that frame or
     // as before it.

@@ -1,5 +1,5 @@
 // Mouse, touch, keys and gamepad turned into the protocol's inputs. Only a controlling page sends.
-import { keyActions, keyStick, padActions, padStick, resolveTarget } from './input_map.js';
+import { keyActions, keyStick, padActions, padStick, resolveTarget, typing } from './input_map.js';
 import { stickAxes } from './layout.js';
 
 export class Controls {
@@ -23,7 +23,7 @@ export class Controls {
   }
 
   key(e, down) {
-    if (e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.ctrlKey || e.metaKey || e.altKey || (down && typing(e))) return;
     if (down) this.held.add(e.code); else this.held.delete(e.code);
     const actions = keyActions(e.code, e.key, down, e.repeat);
     if (actions.length || /^(Arrow|Key[WASD]$|Space)/.test(e.code)) e.preventDefault();

@@ -27,6 +27,11 @@ export const KEY_HELP = [
   ['M', 'sound on / off'], ['H or ?', 'this help'], ['L', 'the log of a replayed run'],
 ];
 
+// A key typed into a text box of the page (a filter) is text, not a game key or a bar's shortcut.
+export function typing(e) {
+  return !!e.target?.closest?.('input, textarea, select, [contenteditable="true"]');
+}
+
 // Actions for one key event (`down` true on press); repeats of a held key give nothing.
 export function keyActions(code, key, down, repeat = false) {
   if (repeat) return [];

@@ -29,7 +29,6 @@ export class LogPanel {
     root.querySelector('[data-control="log/close"]').onclick = () => this.toggle(false);
     const path = root.querySelector('[data-control="log/path"]');
     path.oninput = () => { if (this.filter) { this.filter.path = path.value; this.refresh(); } };
-    path.onkeydown = (e) => e.stopPropagation();  // typing is not playing
   }
 
   // A run's summary came: its kinds with their counts.

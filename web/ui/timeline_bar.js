@@ -3,6 +3,7 @@
 // only asks; the server's `speed`, snapshots and updates set what it shows. The element of class
 // "markers" lies over the slider's track for marks along the run.
 import { SPEEDS, speedLabel } from './watch_speed.js';
+import { typing } from './input_map.js';
 import { Seeker, clock, frameAt, sliderKey, timelineKey, timelineMessage } from './timeline.js';
 
 export class TimelineBar {
@@ -131,7 +132,7 @@ export class TimelineBar {
   }
 
   key(e) {
-    if (!this.on || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (!this.on || e.ctrlKey || e.metaKey || e.altKey || typing(e)) return;
     const action = timelineKey(e.code);
     if (!action) return;
     e.preventDefault();

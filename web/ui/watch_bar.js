@@ -2,6 +2,7 @@
 // key (Space, `.`, `[`, `]`), and "Take over". It only asks; the server's `speed` messages set
 // what it shows.
 import { SPEEDS, speedLabel, watchKey, watchMessage } from './watch_speed.js';
+import { typing } from './input_map.js';
 
 export class WatchBar {
   constructor(root, send) {
@@ -48,7 +49,7 @@ export class WatchBar {
   }
 
   key(e) {
-    if (!this.on || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (!this.on || e.ctrlKey || e.metaKey || e.altKey || typing(e)) return;
     const action = watchKey(e.code);
     if (!action) return;
     e.preventDefault();
