@@ -72,8 +72,9 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
-    if (watched_) return watch_message(connection, page, *parsed.message, now);
     const auto kind = parsed.message->kind;
+    if (kind == Message::Kind::Inspect || kind == Message::Kind::Debug) return look_message(connection, page, *parsed.message);
+    if (watched_) return watch_message(connection, page, *parsed.message, now);
     if (kind == Message::Kind::Speed || kind == Message::Kind::Step)
         return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot)");
     if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
@@ -99,6 +100,13 @@ void Hub::watch_message(int connection, Page& page, const Message& m, double now
     page.refusals = 0;
 }
 
+// Inspecting and the debug overlays only read the game: every page may, in every mode.
+void Hub::look_message(int connection, Page& page, const Message& m) {
+    if (m.kind == Message::Kind::Inspect) page.inspection.select(m.id);
+    else if (std::string why = page.debug.ask(m); !why.empty()) return refuse(connection, page, why);
+    page.refusals = 0;
+}
+
 bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
         if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_.frame_count()}});
@@ -117,6 +125,8 @@ bool Hub::after_frame() {
             page.urls.clear();
         }
         send(connection, u);
+        for (const json& d : page.debug.due(rt_)) send(connection, d);
+        if (auto inspected = page.inspection.due(rt_)) send(connection, *inspected);
     }
     return all_shown;
 }

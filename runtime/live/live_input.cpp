@@ -69,7 +69,9 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         }
         case Message::Kind::Ping: pongs_.push_back({connection, m.n}); return;
         case Message::Kind::Speed:
-        case Message::Kind::Step: return;  // the hub's, never queued
+        case Message::Kind::Step:
+        case Message::Kind::Inspect:
+        case Message::Kind::Debug: return;  // the hub's, never queued
     }
 }
 
