@@ -42,6 +42,7 @@ std::string DebugFeed::ask(const Message& m) {
             watches.push_back({type, field, name});
         }
         watches_ = std::move(watches);
+        matching_.clear();
     }
     if (m.navmesh) {
         navmesh_ = *m.navmesh;
@@ -51,14 +52,21 @@ std::string DebugFeed::ask(const Message& m) {
     return {};
 }
 
-json DebugFeed::watched_json() const {
+const std::vector<size_t>& DebugFeed::watches_of(const TypeInfo& type) {
+    auto [it, fresh] = matching_.try_emplace(&type);
+    if (fresh)
+        for (size_t i = 0; i < watches_.size(); ++i)
+            if (&type == watches_[i].type || type.is_a(*watches_[i].type->cpp)) it->second.push_back(i);
+    return it->second;
+}
+
+json DebugFeed::watched_json() {
     json out = json::array();
     for (Component* c : all_components()) {
-        if (!c->game_object().active_in_hierarchy()) continue;
-        for (const Watch& w : watches_) {
-            if (&c->type() != w.type && !c->type().is_a(*w.type->cpp)) continue;
-            out.push_back({id_of(c->game_object()), w.name, field_json(*w.field, *c)["value"]});
-        }
+        const std::vector<size_t>& watches = watches_of(c->type());
+        if (watches.empty() || !c->game_object().active_in_hierarchy()) continue;
+        for (size_t i : watches)
+            out.push_back({id_of(c->game_object()), watches_[i].name, field_json(*watches_[i].field, *c)["value"]});
     }
     return out;
 }

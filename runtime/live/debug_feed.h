@@ -4,6 +4,7 @@
 // watched fields ("Type.field") of every active component of that type, after each frame.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/registry.h"
@@ -31,11 +32,15 @@ private:
         const FieldInfo* field = nullptr;
         std::string name;  // "Type.field"
     };
-    json watched_json() const;
+    json watched_json();
+    // Which watches a component type answers (itself or a type built on the watched one), worked
+    // out once per type: the registry's base lookups are too slow for every component each frame.
+    const std::vector<size_t>& watches_of(const TypeInfo& type);
 
     bool navmesh_ = false, paths_ = false;
     int64_t navmesh_sent_for_ = -1;  // the scene load it was sent after; -1 sends it now
     std::vector<Watch> watches_;
+    std::unordered_map<const TypeInfo*, std::vector<size_t>> matching_;
 };
 
 }  // namespace engine::live

@@ -128,6 +128,21 @@ TEST(DebugFeed, OnlyTheAskingPageGetsTheOverlaysAndTheMeshComesAgainAfterALoad) 
     EXPECT_EQ(net.sent[2].size(), before + 1) << "only the update once everything is off";
 }
 
+TEST(DebugFeed, AWatchedFieldOfABaseTypeIsReadOnEveryTypeBuiltOnIt) {
+    testkit::Game g(live_fixture::files());
+    engine::live::DebugFeed feed;
+    engine::live::Message ask;
+    ask.kind = engine::live::Message::Kind::Debug;
+    ask.fields = std::vector<std::string>{"Renderer.materials"};
+    ASSERT_EQ(feed.ask(ask), "");
+    for (int round = 0; round < 2; ++round) {  // the second from what the feed worked out per type
+        const auto due = feed.due(g.rt());
+        ASSERT_EQ(due.size(), 1u);
+        EXPECT_EQ(due[0]["fields"], json::array({json{live_fixture::id(g, "Box"), "Renderer.materials", {"brick", "glass"}}}))
+            << "the box's MeshRenderer is a Renderer";
+    }
+}
+
 TEST(DebugFeed, ABadDebugMessageIsRefusedAndChangesNothing) {
     testkit::Game g(yard_game());
     Pages net;
