@@ -113,11 +113,14 @@ struct Pages : engine::live::Transport {
     }
 };
 
-TEST(Inspect, AnyPageMayInspectEveryFewFramesUntilItsObjectIsGone) {
+class InspectInEveryMode : public testing::TestWithParam<bool> {};
+
+TEST_P(InspectInEveryMode, AnyPageMayInspectEveryFewFramesUntilItsObjectIsGone) {
     testkit::Game g(live_fixture::files());
     Pages net;
     engine::live::LiveInput input;
-    engine::live::Hub hub(g.rt(), net, input);
+    engine::live::Pace pace(60, 0);  // with it, the autopilot plays and every page watches
+    engine::live::Hub hub(g.rt(), net, input, GetParam() ? &pace : nullptr);
     g.rt().set_input(&input);
     auto frame = [&] {
         g.frames(1);
@@ -149,5 +152,8 @@ TEST(Inspect, AnyPageMayInspectEveryFewFramesUntilItsObjectIsGone) {
     hub.received(1, R"({"t":"inspect","id":"Box"})", 0);
     EXPECT_EQ(net.of(1, "error").back()["msg"], "'inspect' needs 'id': an object id or null");
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayedAndWatched, InspectInEveryMode, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Autopilot" : "Played"; });
 
 }  // namespace
