@@ -454,6 +454,12 @@ async function inspectTheJail(browser, home) {
     // The guard's label carries its health from the fields the overlays watch.
     await page.waitForFunction((p) => /· \d+%$/.test(document.querySelector(`.debug-label[data-path="${p}"]`)?.textContent ?? ''),
       { timeout: 5000 }, guard);
+    // The hero steps back, so that the guard walks a path after him.
+    const stick = { down: false };
+    await thumb(page, [0, -1], stick);
+    await sleep(1500);
+    await thumb(page, null, stick);
+    await page.waitForFunction(() => window.brawl.overlays.stats.paths > 0, { timeout: 5000 });
     await page.keyboard.press('KeyV');
     await page.evaluate(() => {
       const { freeCamera, view } = window.brawl;

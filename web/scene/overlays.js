@@ -45,8 +45,8 @@ export class Overlays {
     this.on[name] = on;
     if (name === 'colliders') this.drawColliders();
     if (name === 'navmesh' && !on) this.dropNavmesh();
-    if (name === 'paths' && !on) this.paths.clear();
-    if (name === 'arrow' && !on) this.arrows.clear();
+    if (name === 'paths' && !on) clearGroup(this.paths);
+    if (name === 'arrow' && !on) clearGroup(this.arrows);
     if (name === 'labels' && !on) this.dropLabels();
     this.ask();
   }
@@ -144,8 +144,7 @@ export class Overlays {
   showDebug(msg) {
     this.fields = fieldsById(msg);
     if (!this.on.paths || !msg.paths) return;
-    disposeAll(this.paths);
-    this.paths.clear();
+    clearGroup(this.paths);
     for (const p of msg.paths) {
       const line = new THREE.Line(new THREE.BufferGeometry(), drawnOnTop(new THREE.LineBasicMaterial({ color: 0xff8a00 })));
       line.geometry.setFromPoints(p.path.map((q) => new THREE.Vector3(q[0], q[1] + 0.1, -q[2])));
@@ -203,8 +202,7 @@ export class Overlays {
 
   // From each direction arrow to what it points at.
   drawArrows() {
-    disposeAll(this.arrows);
-    this.arrows.clear();
+    clearGroup(this.arrows);
     const from = new THREE.Vector3();
     const to = new THREE.Vector3();
     for (const [id, values] of this.fields) {
@@ -264,6 +262,11 @@ export class Overlays {
 function visibleInWorld(o) {
   for (let x = o; x; x = x.parent) if (!x.visible) return false;
   return true;
+}
+
+function clearGroup(group) {
+  disposeAll(group);
+  group.clear();
 }
 
 function disposeAll(node) {
