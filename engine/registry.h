@@ -40,6 +40,10 @@ enum class FieldKind {
 };
 const char* field_kind_name(FieldKind kind);
 
+struct FieldInfo;
+// A field's kind as `brawl types` shows it: "float", "list of audio clip".
+std::string field_kind_text(const FieldInfo& f);
+
 struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;

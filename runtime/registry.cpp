@@ -33,6 +33,12 @@ const char* field_kind_name(FieldKind kind) {
     return "?";
 }
 
+std::string field_kind_text(const FieldInfo& f) {
+    std::string k = field_kind_name(f.kind);
+    if (f.kind == FieldKind::List) k += " of " + std::string(field_kind_name(f.element));
+    return k;
+}
+
 const char* arg_kind_name(ArgKind kind) {
     switch (kind) {
         case ArgKind::None: return "none";

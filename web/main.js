@@ -11,6 +11,10 @@ import { WatchBar } from './ui/watch_bar.js';
 import { TimelineBar } from './ui/timeline_bar.js';
 import { MarkerStrip } from './ui/markers.js';
 import { LogPanel } from './ui/log_panel.js';
+import { Inspector } from './ui/inspector.js';
+import { DebugMenu, DEBUG_KEY_HELP } from './ui/debug_menu.js';
+import { Overlays } from './scene/overlays.js';
+import { FreeCamera } from './scene/free_camera.js';
 
 const $ = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get('t') ?? '';
@@ -37,6 +41,19 @@ const watchBar = new WatchBar($('watch-bar'), (msg) => conn.send(msg));
 const timeline = new TimelineBar($('timeline'), (msg) => conn.send(msg));
 const markers = new MarkerStrip(timeline.markers, (f) => timeline.seek(f));
 const log = new LogPanel($('log-panel'), { send: (msg) => conn.send(msg), seek: (f) => timeline.seek(f) });
+
+// Looking only, on any page: the inspector, the debug overlays and the free camera.
+const overlays = new Overlays(view, $('debug-labels'), (msg) => conn.send(msg));
+const inspector = new Inspector($('inspector'), { send: (msg) => conn.send(msg), onSelect: (id) => overlays.select(id) });
+const freeCamera = new FreeCamera(view, $('view'));
+const toggleInspector = () => {
+  inspector.toggle();
+  $('inspect-button').setAttribute('aria-pressed', String(inspector.open));
+};
+const debugMenu = new DebugMenu($('debug-menu'), {
+  onToggle: (name, on) => (name === 'free' ? freeCamera.toggle(on) : overlays.set(name, on)),
+  onInspector: toggleInspector,
+});
 
 function receive(msg) {
   const ch = applyMessage(model, msg);
@@ -67,6 +84,12 @@ function receive(msg) {
   else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);
   overlay.apply(model, ch);
+  overlays.apply(model, ch);
+  inspector.apply(model, ch);
+  if (msg.t === 'hello') { overlays.ask(); inspector.reconnected(); }
+  if (msg.t === 'inspect') inspector.show(msg);
+  if (msg.t === 'navmesh') overlays.showNavmesh(msg);
+  if (msg.t === 'debug') overlays.showDebug(msg);
   for (const s of ch.sounds) sounds.play(s, distanceFromCamera(s.pos));
   for (const u of ch.urls) showLink(u);
   if (ch.reset) document.body.dataset.scene = model.scene;
@@ -121,7 +144,7 @@ function showMute(muted) {
 
 function buildHelp() {
   const list = $('help-keys');
-  for (const [keys, what] of KEY_HELP) {
+  for (const [keys, what] of [...KEY_HELP, ...DEBUG_KEY_HELP]) {
     const dt = document.createElement('dt'); dt.textContent = keys;
     const dd = document.createElement('dd'); dd.textContent = what;
     list.append(dt, dd);
@@ -136,6 +159,15 @@ $('mute').onclick = (e) => { e.stopPropagation(); toggleMute(); };
 $('help-button').onclick = (e) => { e.stopPropagation(); toggleHelp(); };
 $('log-button').onclick = (e) => { e.stopPropagation(); toggleLog(); };
 $('help').onclick = () => toggleHelp();
+$('inspect-button').onclick = (e) => { e.stopPropagation(); toggleInspector(); };
+$('debug-button').onclick = (e) => { e.stopPropagation(); debugMenu.toggleShown(); };
+// While the inspector is open a click on the view (not a drag of the free camera) selects.
+let pressedAt = null;
+$('view').addEventListener('pointerdown', (e) => { pressedAt = [e.clientX, e.clientY]; });
+$('view').addEventListener('pointerup', (e) => {
+  if (!inspector.open || !pressedAt || Math.hypot(e.clientX - pressedAt[0], e.clientY - pressedAt[1]) > 5) return;
+  inspector.select(overlays.pick(e.clientX, e.clientY));
+});
 showMute(sounds.muted);
 buildHelp();
 
@@ -145,10 +177,12 @@ function frame(now) {
   last = now;
   controls.tick();
   view.frame(model, dt);
+  overlays.frame(model);
+  inspector.tick();
   requestAnimationFrame(frame);
 }
 requestAnimationFrame(frame);
 conn.connect();
-// For the end-to-end test and curious players: the page's copy of the game, read only, and the
-// seek of a replay's timeline.
-window.brawl = { model, view, seek: (frame) => timeline.seek(frame) };
+// For the end-to-end test and curious players: the page's copy of the game, read only, the seek
+// of a replay's timeline, and what looks at the game.
+window.brawl = { model, view, seek: (frame) => timeline.seek(frame), inspector, overlays, freeCamera };

@@ -83,14 +83,11 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
-    if (parsed.message->kind == Message::Kind::Log) {  // reading the log is for every page, in every mode
-        if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
-        send(connection, run_log_->query(parsed.message->log));
-        page.refusals = 0;
-        return;
-    }
+    const auto kind = parsed.message->kind;
+    if (kind == Message::Kind::Inspect || kind == Message::Kind::Debug || kind == Message::Kind::Log)
+        return look_message(connection, page, *parsed.message);
     if (watched_) return watch_message(connection, page, *parsed.message, now);
-    switch (parsed.message->kind) {
+    switch (kind) {
         case Message::Kind::Speed:
         case Message::Kind::Step:
             return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot) or a replay (--replay)");
@@ -154,6 +151,20 @@ void Hub::take_over(int connection, double now) {
     }
 }
 
+// Inspecting, the debug overlays and the replayed run's log only read the game: every page may,
+// in every mode.
+void Hub::look_message(int connection, Page& page, const Message& m) {
+    if (m.kind == Message::Kind::Log) {
+        if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
+        send(connection, run_log_->query(m.log));
+    } else if (m.kind == Message::Kind::Inspect) {
+        page.inspection.select(m.id);
+    } else if (std::string why = page.debug.ask(m); !why.empty()) {
+        return refuse(connection, page, why);
+    }
+    page.refusals = 0;
+}
+
 bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
         if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
@@ -172,6 +183,8 @@ bool Hub::after_frame() {
             page.urls.clear();
         }
         send(connection, u);
+        for (const json& d : page.debug.due(*rt_)) send(connection, d);
+        if (auto inspected = page.inspection.due(*rt_)) send(connection, *inspected);
     }
     return all_shown;
 }

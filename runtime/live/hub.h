@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/live/debug_feed.h"
+#include "runtime/live/inspect.h"
 #include "runtime/live/live_input.h"
 #include "runtime/live/mirror.h"
 #include "runtime/live/pace.h"
@@ -77,11 +79,14 @@ private:
         int window_messages = 0;
         int refusals = 0;
         bool closing = false;
+        Inspection inspection;  // what it looks at: read only, so any page may
+        DebugFeed debug;
     };
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
     void watch_message(int connection, Page& page, const Message& m, double now);
     void take_over(int connection, double now);
+    void look_message(int connection, Page& page, const Message& m);
 
     Runtime* rt_;
     Transport& transport_;

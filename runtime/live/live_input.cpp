@@ -72,7 +72,9 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         case Message::Kind::Step:
         case Message::Kind::Seek:
         case Message::Kind::TakeOver:
-        case Message::Kind::Log: return;  // the hub's, never queued
+        case Message::Kind::Log:
+        case Message::Kind::Inspect:
+        case Message::Kind::Debug: return;  // the hub's, never queued
     }
 }
 

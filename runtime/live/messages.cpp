@@ -53,6 +53,26 @@ std::string parse_log_query(const json& j, LogQuery& q) {
     return {};
 }
 
+// The overlays a `debug` message asks for: each key optional, of its type when present.
+std::string debug_fields(const json& j, Message& m) {
+    for (auto [name, flag] : {std::pair{"navmesh", &m.navmesh}, std::pair{"paths", &m.paths}}) {
+        if (!j.contains(name)) continue;
+        if (!j[name].is_boolean()) return mistyped("debug", name, "true or false");
+        *flag = j[name].get<bool>();
+    }
+    if (!j.contains("fields")) return {};
+    const json& f = j["fields"];
+    const std::string list = "a list of at most " + std::to_string(max_debug_fields) + " \"Type.field\" names";
+    const char* expected = list.c_str();
+    if (!f.is_array() || f.size() > max_debug_fields) return mistyped("debug", "fields", expected);
+    m.fields.emplace();
+    for (const json& name : f) {
+        if (!name.is_string()) return mistyped("debug", "fields", expected);
+        m.fields->push_back(name.get<std::string>());
+    }
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_message(std::string_view text) {
@@ -123,6 +143,14 @@ Parsed parse_message(std::string_view text) {
     } else if (t == "log") {
         if (std::string why = parse_log_query(j, m.log); !why.empty()) return refuse(why);
         m.kind = Message::Kind::Log;
+    } else if (t == "inspect") {
+        const auto id = j.find("id");
+        if (id == j.end() || !(id->is_null() || id->is_number_unsigned())) return refuse(mistyped(t, "id", "an object id or null"));
+        m.kind = Message::Kind::Inspect;
+        m.id = id->is_null() ? 0 : id->get<uint64_t>();
+    } else if (t == "debug") {
+        if (std::string why = debug_fields(j, m); !why.empty()) return refuse(why);
+        m.kind = Message::Kind::Debug;
     } else {
         return refuse("unknown message '" + t + "'");
     }

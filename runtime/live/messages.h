@@ -1,12 +1,13 @@
 #pragma once
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
 // on-screen stick, a key, a named input button), a ping, the speed and one-frame step of a
-// watched run, the seek of a replayed one, the take-over of either, and a page of a replayed
-// run's log.
+// watched run, the seek of a replayed one, the take-over of either, a page of a replayed run's
+// log, and what a page looks at (the inspected object, the debug overlays).
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -18,9 +19,9 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug };
     Kind kind = Kind::Ping;
-    uint64_t id = 0;         // tap
+    uint64_t id = 0;         // tap; inspect (0: none)
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
     input::Key key{};        // key
     std::string button;      // button: Fly, Kick, Sprint
@@ -30,7 +31,12 @@ struct Message {
     bool back = false;       // step: one frame back (a replay only)
     int64_t frame = 0;       // seek: the frame to show, >= 0
     LogQuery log;            // log
+    // debug: each asked for when present
+    std::optional<bool> navmesh, paths;
+    std::optional<std::vector<std::string>> fields;  // "Type.field", at most max_debug_fields
 };
+
+inline constexpr size_t max_debug_fields = 16;
 
 // The speeds a watched run may go at, times the game's frame rate; 0 is paused.
 inline constexpr double watch_speeds[] = {0, 0.25, 0.5, 1, 2, 4, 8, 16};

@@ -193,6 +193,7 @@ json object_json(GameObject& obj) {
               {"pos", vec_json(t.local_position())},
               {"rot", rot_json(t.local_rotation())},
               {"scale", vec_json(t.local_scale())}};
+    if (obj.survives_scene_load()) j["keeps"] = true;
     json types = json::array();
     json colliders = json::array();
     for (auto& c : obj.components()) {

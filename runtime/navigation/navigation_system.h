@@ -34,6 +34,8 @@ public:
     void add(NavMeshAgent& a);
     void remove(NavMeshAgent& a);
     backend::nav::NavWorld& world() { return *world_; }
+    // The agents in the crowd, in the order they joined.
+    const std::vector<NavMeshAgent*>& agents() const { return agents_; }
     // A component's record while it is in the crowd, else null; valid until the next join.
     AgentRecord* record(const NavMeshAgent& a) { return records_.find(a.record_); }
     backend::nav::AgentHandle handle_of(const NavMeshAgent& a) const {

@@ -26,7 +26,7 @@ function worldUvs(geo, dims, metres) {
   }
 }
 
-function colliderGeometry(c) {
+export function colliderGeometry(c) {
   switch (c.shape) {
     case 'sphere': return new THREE.SphereGeometry(c.radius ?? 0.5, 20, 14);
     case 'capsule': {

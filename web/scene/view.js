@@ -34,6 +34,7 @@ export class View {
     this.world = new THREE.Group();
     this.scene.add(this.world);
     this.nodes = new Map();
+    this.eye = null;  // a camera of the page's own (the free camera) that shows instead of the game's
     this.sunOffset = new THREE.Vector3(18, 40, 12);
     this.resize();
   }
@@ -42,8 +43,10 @@ export class View {
     const { w, h } = viewSize();
     this.renderer.setSize(w, h, false);
     this.renderer.domElement.style.height = `${h}px`;
-    this.camera.aspect = w / h;
-    this.camera.updateProjectionMatrix();
+    for (const cam of [this.camera, this.eye].filter(Boolean)) {
+      cam.aspect = w / h;
+      cam.updateProjectionMatrix();
+    }
   }
 
   // Everything the model has, built again (after a snapshot).
@@ -84,6 +87,7 @@ export class View {
   add(model, obj) {
     const group = new THREE.Group();
     group.name = obj.path;
+    group.userData.id = obj.id;
     const parent = this.nodes.get(obj.parent);
     (parent ? parent.group : this.world).add(group);
     const node = { group, obj, shapesKey: '', character: null, insideCharacter: !!(parent && (parent.character || parent.insideCharacter)) };
@@ -189,7 +193,7 @@ export class View {
     const ahead = new THREE.Vector3(0, 0, -15).applyQuaternion(this.camera.quaternion).add(this.camera.position);
     this.sun.target.position.copy(ahead);
     this.sun.position.copy(ahead).add(this.sunOffset);
-    this.renderer.render(this.scene, this.camera);
+    this.renderer.render(this.scene, this.eye ?? this.camera);
   }
 
   pose(model, node, dt, world) {

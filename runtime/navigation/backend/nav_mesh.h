@@ -85,6 +85,14 @@ private:
     int polygon_count_ = 0;
 };
 
+// The walkable surface of a mesh as triangles (its polygons' detail triangles, each polygon's own
+// vertices first), for drawing it; empty for an empty mesh.
+struct MeshTriangles {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::uint32_t> indices;  // three per triangle
+};
+MeshTriangles mesh_triangles(const NavMesh& mesh);
+
 // Voxelises the soup and builds one solo Detour mesh from it.
 NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings = {});
 

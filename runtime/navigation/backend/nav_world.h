@@ -103,6 +103,9 @@ public:
     bool has_path(AgentHandle agent) const;
     // The next corner of the path, where the agent is steering now; its position without a path.
     glm::vec3 steering_target(AgentHandle agent) const;
+    // The path still ahead as straight lines: its position, each corner, then the path's end;
+    // empty while it has no path.
+    std::vector<glm::vec3> path_corners(AgentHandle agent) const;
 
     // Advances every agent by dt seconds (no step for a dt that is not positive and finite).
     void update(float dt);
@@ -147,6 +150,8 @@ private:
     void settle(Agent& a);
     float path_distance(const dtCrowdAgent& ag, bool& exact) const;
     float exact_path_distance(const dtCrowdAgent& ag) const;
+    // The corners of the agent's corridor from its position to its target, into `points`.
+    int straight_path(const dtCrowdAgent& ag, float* points, int max_points) const;
 
     NavMesh mesh_;
     WorldSettings settings_;

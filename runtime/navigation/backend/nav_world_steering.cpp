@@ -129,13 +129,20 @@ float NavWorld::path_distance(const dtCrowdAgent& ag, bool& exact) const {
     return exact ? d : d + dtVdist(from, end);
 }
 
-float NavWorld::exact_path_distance(const dtCrowdAgent& ag) const {
-    float points[kMaxStraightPath * 3];
+int NavWorld::straight_path(const dtCrowdAgent& ag, float* points, int max_points) const {
     int count = 0;
     const dtPathCorridor& c = ag.corridor;
     if (dtStatusFailed(query_->findStraightPath(ag.npos, c.getTarget(), c.getPath(), c.getPathCount(), points, nullptr,
-                                                nullptr, &count, kMaxStraightPath)))
-        return kInfinity;
+                                                nullptr, &count, max_points)))
+        return -1;
+    return count;
+}
+
+float NavWorld::exact_path_distance(const dtCrowdAgent& ag) const {
+    float points[kMaxStraightPath * 3];
+    const int count = straight_path(ag, points, kMaxStraightPath);
+    if (count < 0) return kInfinity;
+    const dtPathCorridor& c = ag.corridor;
     float d = 0.0f;
     const float* from = ag.npos;
     for (int i = 0; i < count; ++i) {
@@ -166,6 +173,22 @@ glm::vec3 NavWorld::steering_target(AgentHandle h) const {
     const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
     if (ag && ag->ncorners > 0) return vec(ag->cornerVerts);
     return position(h);
+}
+
+std::vector<glm::vec3> NavWorld::path_corners(AgentHandle h) const {
+    const Agent* a = agents_.find(h);
+    const dtCrowdAgent* ag = a && a->motion == Motion::to_destination ? crowd_agent(*a) : nullptr;
+    if (!ag || !follows_path(*ag)) return {};
+    float points[kMaxStraightPath * 3];
+    const int count = straight_path(*ag, points, kMaxStraightPath);
+    // Detour's straight path starts at the agent's position.
+    std::vector<glm::vec3> out;
+    for (int i = 0; i < count; ++i) out.push_back(vec(&points[i * 3]));
+    if (out.empty()) out.push_back(vec(ag->npos));
+    // A straight path cut short by the buffer still ends where the agent is going.
+    const glm::vec3 end = vec(ag->corridor.getTarget());
+    if (out.back() != end) out.push_back(end);
+    return out;
 }
 
 }  // namespace engine::backend::nav
