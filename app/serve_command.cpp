@@ -131,8 +131,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     std::optional<engine::live::RunLog> run_log;  // the replayed run's log and markers
     if (replaying) {
         replay.emplace(content, scenario, file, data.path());
-        for (const std::string& line : replay->trace_lines()) trace_file << line << '\n';
-        run_log.emplace(replay->trace_lines(), autopilot::timeline_markers());
+        const std::vector<std::string> lines = replay->take_trace_lines();
+        for (const std::string& line : lines) trace_file << line << '\n';
+        run_log.emplace(lines, autopilot::timeline_markers());
         if (trace_file.is_open() && !trace_file.flush()) {
             std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
             return 1;

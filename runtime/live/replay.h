@@ -30,6 +30,8 @@ public:
 
     // The whole run's trace, as `brawl run` writes it: one line each, without the newline.
     const std::vector<std::string>& trace_lines() const { return lines_; }
+    // Hands the trace over to whoever reads it last, so a long run's lines are not kept twice.
+    std::vector<std::string> take_trace_lines() { return std::move(lines_); }
     // The last frame of the run: its `until`, or where the game quit.
     int64_t end_frame() const { return end_; }
 
