@@ -164,9 +164,10 @@ Color color_of(const json& v, const Where& at) {
 
 int layer_of(const std::array<std::string, 32>& layers, const json& v, const Where& at, std::string_view unknown) {
     if (v.is_number_integer()) {
-        const int n = v.get<int>();
-        if (n < 0 || n > 31) at.fail("expected a layer 0..31");
-        return n;
+        // Read whole first: 4294967296 taken as an int would wrap to layer 0.
+        const auto n = int_from_json(v);
+        if (!n || *n < 0 || *n > 31) at.fail("expected a layer 0..31");
+        return *n;
     }
     if (v.is_string()) {
         for (size_t i = 0; i < 32; ++i)
