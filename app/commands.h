@@ -60,6 +60,11 @@ std::string assets_dir(const CommonOptions& common);
 std::shared_ptr<engine::Content> load_content(const std::string& assets);
 // Whether the build list has the scene `--scene` names; says on stderr when it has not.
 bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets);
+// Whether the level `scene` (in the build list) sets up mission `mission` (none: the game's own);
+// says on stderr which missions it plays when it does not.
+bool has_mission_option(const engine::Content& content, const std::string& scene, std::optional<int> mission);
+// What is wrong with playing `mission` in the scene at build index `scene`; "" when nothing is.
+std::string mission_problem(const engine::Content& content, int scene, std::optional<int> mission);
 
 // Serves the content's promotion folder on loopback and points the device's promotion host at
 // it, when the scenario asks for the offline demo; null otherwise.

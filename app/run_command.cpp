@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/promo_server.h"
+#include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/session.h"
 
@@ -31,6 +32,20 @@ bool has_scene_option(const engine::Content& content, const std::string& scene, 
     if (content.index_of(scene) >= 0) return true;
     std::cerr << "brawl: --scene: no scene '" << scene << "' in the build list (" << assets << "/build.json)\n";
     return false;
+}
+
+bool has_mission_option(const engine::Content& content, const std::string& scene, std::optional<int> mission) {
+    const std::string problem = mission_problem(content, content.index_of(scene), mission);
+    if (problem.empty()) return true;
+    std::cerr << "brawl: --mission " << *mission << ": " << problem << "\n";
+    return false;
+}
+
+std::string mission_problem(const engine::Content& content, int scene, std::optional<int> mission) {
+    if (!mission || scene < 0) return {};
+    const auto missions = engine::level_missions(content, scene);
+    if (!missions || missions->plays(*mission)) return {};
+    return missions->explain(content.build()[static_cast<size_t>(scene)]);
 }
 
 DataDir::DataDir(const std::string& requested) {

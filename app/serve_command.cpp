@@ -77,7 +77,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
         scenario.mission = options.mission.value_or(4);
         plan.whole_game = false;
         plan.mission = scenario.mission;
-        if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
+        if (!has_scene_option(*content, options.scene, assets_dir(common)) ||
+            !has_mission_option(*content, options.scene, options.mission))
+            return 2;
     }
     std::string data_path = options.fresh ? std::string() : common.data_dir.empty() ? user_data_dir() : common.data_dir;
     if (!data_path.empty()) fs::create_directories(data_path);

@@ -1,5 +1,7 @@
 #include "missions/Zidadid_Controler.h"
 
+#include <iterator>
+#include <numeric>
 #include <optional>
 
 #include "engine/log.h"
@@ -25,16 +27,24 @@ struct Setup {
 };
 
 // Mission 0 speaks of one gangster, so one kill wins it.
+constexpr Setup setups[] = {
+    {1, "Go Fight with Gangster."},
+    {2, "Go Fight with two Gangsters."},
+    {3, "Go Fight with three Gangsters."},
+};
+
 std::optional<Setup> setup_of(int mission_index) {
-    switch (mission_index) {
-        case 0: return Setup{1, "Go Fight with Gangster."};
-        case 1: return Setup{2, "Go Fight with two Gangsters."};
-        case 2: return Setup{3, "Go Fight with three Gangsters."};
-        default: return std::nullopt;
-    }
+    if (mission_index < 0 || mission_index >= static_cast<int>(std::size(setups))) return std::nullopt;
+    return setups[mission_index];
 }
 
 }  // namespace
+
+std::vector<int> Zidadid_Controler::missions_set_up() {
+    std::vector<int> indices(std::size(setups));
+    std::iota(indices.begin(), indices.end(), 0);
+    return indices;
+}
 
 void Zidadid_Controler::start() {
     enemycount = 0;

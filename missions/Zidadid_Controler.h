@@ -18,6 +18,8 @@ public:
 
     void start() override;
     void Counter_enemy();
+    // The missions with a kill target: 0 to 2.
+    static std::vector<int> missions_set_up();
 
     static void reflect(engine::TypeBuilder<Zidadid_Controler>& t) {
         t.field("Enemyplayer", &Zidadid_Controler::Enemyplayer)
@@ -25,7 +27,8 @@ public:
             .field("totalenemy", &Zidadid_Controler::totalenemy)
             .field("Arrow", &Zidadid_Controler::Arrow)
             .field("missionstatement", &Zidadid_Controler::missionstatement)
-            .op("Counter_enemy", &Zidadid_Controler::Counter_enemy);
+            .op("Counter_enemy", &Zidadid_Controler::Counter_enemy)
+            .missions(missions_set_up());
     }
 
 private:
