@@ -79,8 +79,11 @@ int run(const CommonOptions& common, const RunOptions& options) {
         if (options.fps) scenario.fps = *options.fps;
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
         content = engine::Content::load(assets_dir(common));
-        if (engine::Session::scene_index(*content, scenario.scene) < 0)
+        const int scene = engine::Session::scene_index(*content, scenario.scene);
+        if (scene < 0)
             throw engine::ContentError(options.scenario, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+        if (const std::string problem = mission_problem(*content, scene, scenario.mission); !problem.empty())
+            throw engine::ContentError(options.scenario, "/mission", "mission " + std::to_string(*scenario.mission) + ": " + problem);
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return 2;

@@ -135,6 +135,7 @@ SCENARIO_CASES = [
     ("a step at a negative second", '{"steps": [{"at": -1, "tap": "Pad"}]}', 2, "/steps/0/at: expected the real second"),
     ("a saved int past int", '{"prefs": {"coins": 2147483648}}', 2, "/prefs/coins: expected an int in"),
     ("a scene index past int", '{"scene": 4294967296}', 2, "/scene: expected a scene name or build index"),
+    ("a City mission the fight does not set up", '{"scene": "City", "mission": 3}', 2, "s.json: /mission: mission 3: City plays missions 0-2"),
     ("a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "tap": "P" * 10000}], "until": 0.1}), 0, '"ev":"end"'),
     ("a move to a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "move": "Pad", "to": "#" + "T" * 10000}], "until": 0.1}),
      0, '"ev":"end"'),

@@ -76,13 +76,18 @@ TEST(LevelMissions, RangesReadAsRunsOfIndices) {
         EXPECT_EQ((engine::LevelMissions{c.indices, "", "", ""}.ranges()), c.shown);
 }
 
-// Refused before anything runs, naming the range and where it comes from.
+// Refused before anything runs, naming the range and where it comes from; an index the level
+// sets up runs.
 TEST(LevelMissions, AnIndexTheLevelDoesNotSetUpIsRefusedOnEveryCommand) {
     struct Case {
         std::string what, args;
         int code;
         std::string expect;
     };
+    testkit::TempDir work;
+    work.write("city3.json", R"({"scene": "City", "mission": 3, "until": 0.1})");
+    work.write("city2.json", R"({"scene": "City", "mission": 2, "until": 0.1})");
+    work.write("menu9.json", R"({"scene": "MainMenu", "mission": 9, "until": 0.1})");
     const std::string city = "City plays missions 0-2: the ones its Zidadid_Controler on GameController sets up (" + content_dir +
                              "/scenes/City.json)";
     const std::vector<Case> cases = {
@@ -90,6 +95,9 @@ TEST(LevelMissions, AnIndexTheLevelDoesNotSetUpIsRefusedOnEveryCommand) {
         {"serve", "serve --fresh --scene Rescue --mission 5", 2, "brawl: --mission 5: Rescue plays missions 0-3 and 6"},
         {"one playtest run", "playtest-run --scene City --mission 6 --seed 1 --profile expert", 2, "brawl: --mission 6: " + city},
         {"a playtest", "playtest --scene Scene --scene City --mission 1 --mission 4 --seeds 1", 2, "brawl: --mission 4: " + city},
+        {"a scenario file", "run " + work.str() + "/city3.json", 2, "brawl: " + work.str() + "/city3.json: /mission: mission 3: " + city},
+        {"a scenario in range", "run " + work.str() + "/city2.json", 0, R"("ev":"end")"},
+        {"a menu passes any index on", "run " + work.str() + "/menu9.json", 0, R"("ev":"end")"},
     };
     for (const auto& c : cases) {
         const auto r = testkit::run_command("timeout 60 " + std::string(BRAWL_BINARY) + " " + c.args + " --assets " + content_dir);
