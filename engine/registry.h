@@ -206,6 +206,12 @@ public:
         info_.mission_list = std::move(per_mission_list);
         return *this;
     }
+    // Missions 0 to count - 1.
+    TypeBuilder& missions(int count, std::string per_mission_list = {}) {
+        std::vector<int> indices(static_cast<size_t>(count > 0 ? count : 0));
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+        return missions(std::move(indices), std::move(per_mission_list));
+    }
 
     template <class R>
     TypeBuilder& op(const char* name, R (T::*fn)()) {

@@ -28,8 +28,8 @@ public:
 
     void start() override;
     void Counter_enemy();
-    // The missions with a kill target: 0 to 6 (each also needs its enemy group in Enemyplayer).
-    static std::vector<int> missions_set_up();
+    // The missions with a kill target, 0 to 6: seven (each also needs its enemy group in Enemyplayer).
+    static int mission_count();
     void onfailcondition();
     void playeffectonbuild();
     void changebuildmat();
@@ -51,7 +51,7 @@ public:
             .op("onfailcondition", &MissionController::onfailcondition)
             .op("playeffectonbuild", &MissionController::playeffectonbuild)
             .op("changebuildmat", &MissionController::changebuildmat)
-            .missions(missions_set_up(), "Enemyplayer");
+            .missions(mission_count(), "Enemyplayer");
     }
 
 private:

@@ -1,7 +1,6 @@
 #include "missions/Zidadid_Controler.h"
 
 #include <iterator>
-#include <numeric>
 #include <optional>
 
 #include "engine/log.h"
@@ -40,11 +39,7 @@ std::optional<Setup> setup_of(int mission_index) {
 
 }  // namespace
 
-std::vector<int> Zidadid_Controler::missions_set_up() {
-    std::vector<int> indices(std::size(setups));
-    std::iota(indices.begin(), indices.end(), 0);
-    return indices;
-}
+int Zidadid_Controler::mission_count() { return static_cast<int>(std::size(setups)); }
 
 void Zidadid_Controler::start() {
     enemycount = 0;

@@ -18,8 +18,8 @@ public:
 
     void start() override;
     void Counter_enemy();
-    // The missions with a kill target: 0 to 2.
-    static std::vector<int> missions_set_up();
+    // The missions with a kill target, 0 to 2: three.
+    static int mission_count();
 
     static void reflect(engine::TypeBuilder<Zidadid_Controler>& t) {
         t.field("Enemyplayer", &Zidadid_Controler::Enemyplayer)
@@ -28,7 +28,7 @@ public:
             .field("Arrow", &Zidadid_Controler::Arrow)
             .field("missionstatement", &Zidadid_Controler::missionstatement)
             .op("Counter_enemy", &Zidadid_Controler::Counter_enemy)
-            .missions(missions_set_up());
+            .missions(mission_count());
     }
 
 private:
