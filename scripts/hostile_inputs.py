@@ -109,6 +109,8 @@ CONTENT_CASES = [
      "/objects/0/components/0/type: unknown component type 'Nope'"),
     ("settings.json a folder", {"settings.json/x": ""}, "settings.json: /: cannot read the file"),
     ("layer number 2^40 in settings", {"settings.json": '{"layers": {"1099511627776": "Big"}}'}, "settings.json: /layers/1099511627776: expected a layer 0..31"),
+    ("a million objects, then one that is none", {"scenes/Main.json": '{"objects": [' + '{"name": "A"},' * 1000000 + '1]}'},
+     "scenes/Main.json: /objects/1000000: expected an object"),
     ("a mission controller with no mission", {"scenes/Main.json": '{"objects": [{"name": "Jail", "components": [{"type": "MissionController", "Enemyplayer": []}]}]}'},
      "--mission 0: Main plays no mission: its MissionController on Jail sets up none", ["play", "--scene", "Main", "--mission", "0"]),
 ]
@@ -141,7 +143,7 @@ SCENARIO_CASES = [
      0, '"ev":"end"'),
     ("a key held 1e300 seconds", '{"steps": [{"at": 0, "key": "Space", "hold": 1e300}], "until": 0.1}', 0, '"ev":"end"'),
     ("a joystick past a float", '{"steps": [{"at": 0, "joystick": [1e39, 0]}]}', 2, "/steps/0/joystick/0: expected a number that fits a float"),
-    ("100000 steps at one second", json.dumps({"steps": [{"at": 0.05, "probe": "Pad"}] * 100000, "until": 0.1}), 0, '"ev":"end"'),
+    ("a million steps at one second", json.dumps({"steps": [{"at": 0.05, "probe": "Pad"}] * 1000000, "until": 0.1}), 0, '"ev":"end"'),
 ]
 
 

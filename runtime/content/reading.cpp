@@ -57,21 +57,17 @@ private:
     size_t* taken_;
 };
 
-struct NestedTooDeep {};
-
 }  // namespace
 
 json parse_json_text(const std::string& text) {
     size_t taken = 0;
-    const auto refuse_deep = [](int depth, json::parse_event_t event, json&) {
-        if (opens_too_deep(depth, event)) throw NestedTooDeep{};
-        return true;
-    };
-    try {
-        return json::parse(CountingIterator(text.data(), &taken), CountingIterator(text.data() + text.size(), &taken),
-                           refuse_deep);
-    } catch (const NestedTooDeep&) {
+    const auto first = [&] { return CountingIterator(text.data(), &taken); };
+    const auto last = [&] { return CountingIterator(text.data() + text.size(), &taken); };
+    if (nests_too_deep(first(), last()))
         throw JsonTextError{taken, "nested deeper than " + std::to_string(max_json_depth) + " levels"};
+    taken = 0;
+    try {
+        return json::parse(first(), last());
     } catch (const json::parse_error& e) {
         throw JsonTextError{e.byte, "not valid JSON"};
     } catch (const json::out_of_range&) {
