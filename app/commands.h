@@ -60,10 +60,22 @@ int types(bool as_json);
 std::string assets_dir(const CommonOptions& common);
 // The content of a folder, or null after saying on stderr what is wrong with it (exit code 2).
 std::shared_ptr<engine::Content> load_content(const std::string& assets);
-// Throws ContentError naming the file when the scenario's first scene is not in the build list.
+// Throws ContentError naming the file when the scenario's first scene is not in the build list or
+// its mission is refused (check_mission); says on stderr when the mission has nothing to win there.
 void check_scene(const engine::Scenario& scenario, const engine::Content& content);
 // Whether the build list has the scene `--scene` names; says on stderr when it has not.
 bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets);
+// Mission `mission` (none: the game's own) in the scene at build index `scene`. An index no level
+// of the game sets up is refused. One the game has but this level does not set up plays, as the
+// game's menus can open it so (they open City and Rescue at the mission chosen last, 4 on a first
+// launch), with nothing to win there: a warning says so.
+struct MissionCheck {
+    std::string refused;  // why it cannot be played; "" when it can
+    std::string warning;  // why it has nothing to win there; "" when it has
+};
+MissionCheck check_mission(const engine::Content& content, int scene, std::optional<int> mission);
+// check_mission for `--mission`: the refusal or the warning on stderr; false when refused.
+bool has_mission_option(const engine::Content& content, const std::string& scene, std::optional<int> mission);
 
 // Serves the content's promotion folder on loopback and points the device's promotion host at
 // it, when the scenario asks for the offline demo; null otherwise.

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     add_common(play_cmd);
     auto* scene_opt = play_cmd->add_option("--scene", play.scene, "level scene to play (default: from the start-up scene)")
                           ->check(brawl::not_empty());
-    // The game keeps each level's mission count in its own code, so only negative indices are refused here.
+    // Negative indices are refused here; an index the chosen level does not set up, once the content is read.
     play_cmd->add_option("--mission", play.mission, "mission index for --scene")->check(brawl::mission_index())->needs(scene_opt);
     play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));

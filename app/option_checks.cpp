@@ -35,6 +35,19 @@ fs::path nearest_existing(fs::path p) {
     return p;
 }
 
+// A name that the file system of `existing` cannot make below it: the probe's short name would
+// pass where the run's own file or folder later fails.
+std::string too_long(const fs::path& existing, const fs::path& target) {
+    const long name_max = ::pathconf(existing.c_str(), _PC_NAME_MAX);
+    for (const fs::path& part : target.lexically_relative(existing)) {
+        const size_t length = part.string().size();
+        if (name_max > 0 && length > static_cast<size_t>(name_max))
+            return "a name of " + std::to_string(length) + " characters is longer than the " + std::to_string(name_max) +
+                   " the file system takes";
+    }
+    return {};
+}
+
 std::string folder_problem(const std::string& value) {
     if (value.empty()) return "a folder is required";
     const fs::path target = fs::absolute(value).lexically_normal();
@@ -42,6 +55,7 @@ std::string folder_problem(const std::string& value) {
     std::error_code ec;
     if (!fs::is_directory(existing, ec))
         return existing.string() + " is not a folder" + (existing == target ? "" : " (needed to make " + value + ")");
+    if (std::string problem = too_long(existing, target); !problem.empty()) return problem;
     return probe_folder(existing);
 }
 
@@ -58,6 +72,7 @@ std::string file_problem(const std::string& value) {
     }
     const fs::path folder = fs::absolute(value).parent_path();
     if (!fs::is_directory(folder, ec)) return "cannot write " + value + ": no folder " + folder.string();
+    if (std::string problem = too_long(folder, fs::absolute(value)); !problem.empty()) return "cannot write " + value + ": " + problem;
     return probe_folder(folder);
 }
 

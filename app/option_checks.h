@@ -6,11 +6,13 @@
 namespace brawl {
 
 // A folder the run can save into: an existing folder that takes a new file, or one that can be
-// made inside the nearest existing folder. Probed with a file made and removed at once.
+// made inside the nearest existing folder, by names the file system takes. Probed with a file
+// made and removed at once.
 CLI::Validator writable_folder();
 
 // A file the run can write at its end: an existing regular file that opens for writing (not
-// truncated here), or a new one in an existing folder that takes a new file.
+// truncated here), or a new one, of a name the file system takes, in an existing folder that
+// takes a new file.
 CLI::Validator writable_file();
 
 // A mission index: a whole number from 0.

@@ -61,7 +61,9 @@ int play(const CommonOptions& common, const PlayOptions& options) {
         plan.whole_game = false;
         plan.mission = options.mission.value_or(4);
         scenario.mission = plan.mission;
-        if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
+        if (!has_scene_option(*content, options.scene, assets_dir(common)) ||
+            !has_mission_option(*content, options.scene, options.mission))
+            return 2;
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {

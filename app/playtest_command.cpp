@@ -108,7 +108,9 @@ int write_outputs(const Results& results, const PlaytestOptions& options) {
 int one_run(const PlaytestOptions& options) {
     const std::string assets = assets_dir({options.assets, ""});
     const std::shared_ptr<engine::Content> content = load_content(assets);
-    if (!content || !has_scene_option(*content, options.one_scene, assets)) return 2;
+    if (!content || !has_scene_option(*content, options.one_scene, assets) ||
+        !has_mission_option(*content, options.one_scene, options.one_mission))
+        return 2;
     std::ofstream trace;
     if (!options.one_trace.empty()) trace.open(options.one_trace, std::ios::binary | std::ios::trunc);
     DataDir data("");
@@ -145,6 +147,15 @@ int run_matrix(const PlaytestOptions& options) {
             return 2;
         }
     m.missions = options.missions.empty() ? std::vector<int>{0, 1, 2, 3, 4, 5, 6} : options.missions;
+    // Missions asked for on the command line must be ones the game has (a level that does not set
+    // one up plays it with a warning); of the default ones, each level plays those it sets up.
+    for (const auto& s : m.scenes)
+        for (const int mission : m.missions) {
+            const MissionCheck check = check_mission(*content, content->index_of(s), mission);
+            if (check.refused.empty() && check.warning.empty()) continue;
+            if (options.missions.empty()) m.not_set_up[s].push_back(mission);
+            else if (!has_mission_option(*content, s, mission)) return 2;
+        }
     std::tie(m.first_seed, m.last_seed) = parse_seeds(options.seeds);
     m.profiles = options.profile == "both" ? std::vector<std::string>{"expert", "human"} : std::vector<std::string>{options.profile};
     Results results;

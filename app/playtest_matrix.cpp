@@ -1,5 +1,6 @@
 #include "app/playtest_matrix.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -42,11 +43,15 @@ Shard parse_shard(const std::string& text) {
 std::vector<PlannedRun> expand(const Matrix& m) {
     std::vector<PlannedRun> runs;
     for (const auto& scene : m.scenes)
-        for (int mission : m.missions)
+        for (int mission : m.missions) {
+            if (const auto left = m.not_set_up.find(scene);
+                left != m.not_set_up.end() && std::find(left->second.begin(), left->second.end(), mission) != left->second.end())
+                continue;
             for (uint64_t seed = m.first_seed; seed <= m.last_seed; ++seed) {
                 for (const auto& profile : m.profiles) runs.push_back({scene, mission, seed, profile});
                 if (seed == UINT64_MAX) break;
             }
+        }
     return runs;
 }
 
@@ -57,7 +62,9 @@ std::vector<PlannedRun> slice(const std::vector<PlannedRun>& runs, const Shard& 
 }
 
 nlohmann::json to_json(const Matrix& m) {
-    return {{"scenes", m.scenes}, {"missions", m.missions}, {"seeds", {m.first_seed, m.last_seed}}, {"profiles", m.profiles}};
+    nlohmann::json j = {{"scenes", m.scenes}, {"missions", m.missions}, {"seeds", {m.first_seed, m.last_seed}}, {"profiles", m.profiles}};
+    if (!m.not_set_up.empty()) j["not_set_up"] = m.not_set_up;
+    return j;
 }
 
 Matrix matrix_from_json(const nlohmann::json& j) {
@@ -68,6 +75,7 @@ Matrix matrix_from_json(const nlohmann::json& j) {
         m.first_seed = j.at("seeds").at(0).get<uint64_t>();
         m.last_seed = j.at("seeds").at(1).get<uint64_t>();
         m.profiles = j.at("profiles").get<std::vector<std::string>>();
+        if (j.contains("not_set_up")) m.not_set_up = j.at("not_set_up").get<std::map<std::string, std::vector<int>>>();
         return m;
     } catch (const nlohmann::json::exception&) {
         throw std::runtime_error("its \"matrix\" is not scenes, missions, seeds and profiles");

@@ -2,6 +2,7 @@
 // The playtest matrix: scenes x missions x seeds x profiles, in one fixed order, and the slice of
 // it that one shard of a spread-out playtest runs.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct Matrix {
     std::vector<int> missions;
     uint64_t first_seed = 1, last_seed = 100;
     std::vector<std::string> profiles;
+    // Per scene, the missions of `missions` that the level does not set up: they are left out.
+    std::map<std::string, std::vector<int>> not_set_up;
     bool operator==(const Matrix&) const = default;
 };
 
@@ -30,7 +33,8 @@ std::pair<uint64_t, uint64_t> parse_seeds(const std::string& text);
 // "I/N" with 1 <= I <= N; throws std::invalid_argument saying what is wrong.
 Shard parse_shard(const std::string& text);
 
-// Every run of the matrix, scene by scene, mission by mission, seed by seed, profile by profile.
+// Every run of the matrix, scene by scene, mission by mission (but those not set up), seed by
+// seed, profile by profile.
 std::vector<PlannedRun> expand(const Matrix& m);
 // The runs of one shard: every count-th run of the matrix from the shard's index on, so that
 // each shard gets a like share of long and short levels.

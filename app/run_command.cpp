@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/promo_server.h"
+#include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/session.h"
 
@@ -33,6 +34,25 @@ bool has_scene_option(const engine::Content& content, const std::string& scene, 
     return false;
 }
 
+bool has_mission_option(const engine::Content& content, const std::string& scene, std::optional<int> mission) {
+    const MissionCheck check = check_mission(content, content.index_of(scene), mission);
+    if (!check.refused.empty()) std::cerr << "brawl: --mission " << *mission << ": " << check.refused << "\n";
+    else if (!check.warning.empty()) std::cerr << "brawl: warning: --mission " << *mission << ": " << check.warning << "\n";
+    return check.refused.empty();
+}
+
+MissionCheck check_mission(const engine::Content& content, int scene, std::optional<int> mission) {
+    if (!mission || scene < 0) return {};
+    const int count = engine::game_missions(content);
+    if (*mission < 0 || *mission >= count)
+        return {count > 0 ? "no level of the game sets it up: they set up missions 0-" + std::to_string(count - 1)
+                          : std::string("no level of the game sets up a mission"),
+                {}};
+    const auto missions = engine::level_missions(content, scene);
+    if (!missions || missions->plays(*mission)) return {};
+    return {{}, missions->explain(content.build()[static_cast<size_t>(scene)]) + ", so it has nothing to win there"};
+}
+
 DataDir::DataDir(const std::string& requested) {
     if (!requested.empty()) {
         path_ = requested;
@@ -56,8 +76,12 @@ std::shared_ptr<PromoServer> serve_promotion(const std::string& assets, const st
 }
 
 void check_scene(const engine::Scenario& scenario, const engine::Content& content) {
-    if (engine::Session::scene_index(content, scenario.scene) < 0)
-        throw engine::ContentError(scenario.file, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+    const int scene = engine::Session::scene_index(content, scenario.scene);
+    if (scene < 0) throw engine::ContentError(scenario.file, "/scene", "no scene " + scenario.scene.dump() + " in the build list");
+    const MissionCheck check = check_mission(content, scene, scenario.mission);
+    const std::string mission = scenario.mission ? "mission " + std::to_string(*scenario.mission) + ": " : "";
+    if (!check.refused.empty()) throw engine::ContentError(scenario.file, "/mission", mission + check.refused);
+    if (!check.warning.empty()) std::cerr << "brawl: warning: " << scenario.file << ": /mission: " << mission << check.warning << "\n";
 }
 
 int run(const CommonOptions& common, const RunOptions& options) {

@@ -108,7 +108,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
         scenario.mission = options.mission.value_or(4);
         plan.whole_game = false;
         plan.mission = scenario.mission;
-        if (!has_scene_option(*content, options.scene, assets_dir(common))) return 2;
+        if (!has_scene_option(*content, options.scene, assets_dir(common)) ||
+            !has_mission_option(*content, options.scene, options.mission))
+            return 2;
     }
     std::ofstream trace_file;
     if (!options.trace.empty()) {

@@ -97,6 +97,12 @@ struct TypeInfo {
     std::vector<OpInfo> ops;
     std::vector<const std::type_info*> bases;  // registered base types (TypeBuilder::base)
     uint32_t hooks = 0;
+    // A mission controller's mission indices, ascending: the ones it sets up with a way to win
+    // (TypeBuilder::missions). Empty for every other type.
+    std::vector<int> missions;
+    // A list field with one entry per mission index, when the controller has one: a placed
+    // controller sets up only the indices its list reaches.
+    std::string mission_list;
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;
@@ -194,6 +200,21 @@ public:
         }
         info_.fields.push_back(std::move(f));
         return *this;
+    }
+
+    // This type is a mission controller that sets up these mission indices; a level that places
+    // it plays only these (read from the content before anything runs). With `per_mission_list`,
+    // only those its list field of that name has an entry for.
+    TypeBuilder& missions(std::vector<int> indices, std::string per_mission_list = {}) {
+        info_.missions = std::move(indices);
+        info_.mission_list = std::move(per_mission_list);
+        return *this;
+    }
+    // Missions 0 to count - 1.
+    TypeBuilder& missions(int count, std::string per_mission_list = {}) {
+        std::vector<int> indices(static_cast<size_t>(count > 0 ? count : 0));
+        for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<int>(i);
+        return missions(std::move(indices), std::move(per_mission_list));
     }
 
     template <class R>

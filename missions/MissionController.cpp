@@ -22,21 +22,24 @@ struct Mission {
 };
 
 // The guard counts named in statements 2 to 4 are the story's, not the kill targets.
+const Mission missions[] = {
+    {1, 130, "Gate is open, Its time to Kill the Guard to escape"},
+    {2, 100, "Hurry up! Go and kill the guards, and get the key"},
+    {3, 200, "Wow, this Level is tough! You Need a plan to take them one by one. Plan your escape. Kill 8 guards."},
+    {3, 250, "reinforcement is coming, They know you are here so stay on guard & get remaining 11 guards, with in Time."},
+    {4, 300, "At last freedom is near! Now quickly kill remaining 7 guards, find the key to main gate & get out from this jail!!!"},
+    {9, 450, "Are you ready For Zombie Attack with thier Alien and Gangsters Friends ? Keep Safe."},
+    {15, 250, "A Huge Wave of Zombies and Aliens Surrounded the City, Help Zarnok!! "},
+};
+
 std::optional<Mission> mission_of(int index) {
-    static const Mission missions[] = {
-        {1, 130, "Gate is open, Its time to Kill the Guard to escape"},
-        {2, 100, "Hurry up! Go and kill the guards, and get the key"},
-        {3, 200, "Wow, this Level is tough! You Need a plan to take them one by one. Plan your escape. Kill 8 guards."},
-        {3, 250, "reinforcement is coming, They know you are here so stay on guard & get remaining 11 guards, with in Time."},
-        {4, 300, "At last freedom is near! Now quickly kill remaining 7 guards, find the key to main gate & get out from this jail!!!"},
-        {9, 450, "Are you ready For Zombie Attack with thier Alien and Gangsters Friends ? Keep Safe."},
-        {15, 250, "A Huge Wave of Zombies and Aliens Surrounded the City, Help Zarnok!! "},
-    };
     if (index < 0 || index >= static_cast<int>(std::size(missions))) return std::nullopt;
     return missions[index];
 }
 
 }  // namespace
+
+int MissionController::mission_count() { return static_cast<int>(std::size(missions)); }
 
 void MissionController::start() {
     enemycount = 0;

@@ -28,6 +28,8 @@ public:
 
     void start() override;
     void Counter_enemy();
+    // The missions with a kill target, 0 to 6: seven (each also needs its enemy group in Enemyplayer).
+    static int mission_count();
     void onfailcondition();
     void playeffectonbuild();
     void changebuildmat();
@@ -48,7 +50,8 @@ public:
             .op("Counter_enemy", &MissionController::Counter_enemy)
             .op("onfailcondition", &MissionController::onfailcondition)
             .op("playeffectonbuild", &MissionController::playeffectonbuild)
-            .op("changebuildmat", &MissionController::changebuildmat);
+            .op("changebuildmat", &MissionController::changebuildmat)
+            .missions(mission_count(), "Enemyplayer");
     }
 
 private:

@@ -76,7 +76,10 @@ public:
             .op("off_personmsg", &RescueController::off_personmsg)
             .op("showscene", &RescueController::showscene)
             .op("showpickingscene", &RescueController::showpickingscene)
-            .op("showpickingscene1", &RescueController::showpickingscene1);
+            .op("showpickingscene1", &RescueController::showpickingscene1)
+            // The missions that updatecontroles ends in a rescue: 4 plays its intro and has no
+            // end, 5 has neither.
+            .missions({0, 1, 2, 3, 6});
     }
 
 private:

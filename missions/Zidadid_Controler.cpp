@@ -1,5 +1,6 @@
 #include "missions/Zidadid_Controler.h"
 
+#include <iterator>
 #include <optional>
 
 #include "engine/log.h"
@@ -25,16 +26,20 @@ struct Setup {
 };
 
 // Mission 0 speaks of one gangster, so one kill wins it.
+constexpr Setup setups[] = {
+    {1, "Go Fight with Gangster."},
+    {2, "Go Fight with two Gangsters."},
+    {3, "Go Fight with three Gangsters."},
+};
+
 std::optional<Setup> setup_of(int mission_index) {
-    switch (mission_index) {
-        case 0: return Setup{1, "Go Fight with Gangster."};
-        case 1: return Setup{2, "Go Fight with two Gangsters."};
-        case 2: return Setup{3, "Go Fight with three Gangsters."};
-        default: return std::nullopt;
-    }
+    if (mission_index < 0 || mission_index >= static_cast<int>(std::size(setups))) return std::nullopt;
+    return setups[mission_index];
 }
 
 }  // namespace
+
+int Zidadid_Controler::mission_count() { return static_cast<int>(std::size(setups)); }
 
 void Zidadid_Controler::start() {
     enemycount = 0;

@@ -18,6 +18,8 @@ public:
 
     void start() override;
     void Counter_enemy();
+    // The missions with a kill target, 0 to 2: three.
+    static int mission_count();
 
     static void reflect(engine::TypeBuilder<Zidadid_Controler>& t) {
         t.field("Enemyplayer", &Zidadid_Controler::Enemyplayer)
@@ -25,7 +27,8 @@ public:
             .field("totalenemy", &Zidadid_Controler::totalenemy)
             .field("Arrow", &Zidadid_Controler::Arrow)
             .field("missionstatement", &Zidadid_Controler::missionstatement)
-            .op("Counter_enemy", &Zidadid_Controler::Counter_enemy);
+            .op("Counter_enemy", &Zidadid_Controler::Counter_enemy)
+            .missions(mission_count());
     }
 
 private:

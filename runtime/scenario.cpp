@@ -173,14 +173,18 @@ ScenarioStep read_step(const json& st, const Where& at) {
 Scenario Scenario::load(const std::string& path) {
     const auto text = reading::text_of(path);
     if (!text) Where(path).fail("cannot read the scenario file");
+    return parse_text(*text, path);
+}
+
+Scenario Scenario::parse_text(const std::string& text, const std::string& file) {
     json j;
     try {
-        j = reading::parse_json_text(*text);
+        j = reading::parse_json_text(text);
     } catch (const reading::JsonTextError& e) {
         // A scenario names the byte of a parse error, where content files name the line and column.
-        throw ContentError(path, "byte " + std::to_string(e.byte), e.what);
+        throw ContentError(file, "byte " + std::to_string(e.byte), e.what);
     }
-    return parse(j, path);
+    return parse(j, file);
 }
 
 Scenario Scenario::parse(const json& j, const std::string& file) {

@@ -48,6 +48,8 @@ struct Scenario {
 
     // Parses and checks a scenario; throws ContentError naming the file and place.
     static Scenario parse(const nlohmann::json& j, const std::string& file);
+    // The same from the text of a scenario file named `file`.
+    static Scenario parse_text(const std::string& text, const std::string& file);
     static Scenario load(const std::string& path);
 };
 

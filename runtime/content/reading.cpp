@@ -57,21 +57,17 @@ private:
     size_t* taken_;
 };
 
-struct NestedTooDeep {};
-
 }  // namespace
 
 json parse_json_text(const std::string& text) {
     size_t taken = 0;
-    const auto refuse_deep = [](int depth, json::parse_event_t event, json&) {
-        if (opens_too_deep(depth, event)) throw NestedTooDeep{};
-        return true;
-    };
-    try {
-        return json::parse(CountingIterator(text.data(), &taken), CountingIterator(text.data() + text.size(), &taken),
-                           refuse_deep);
-    } catch (const NestedTooDeep&) {
+    const auto first = [&] { return CountingIterator(text.data(), &taken); };
+    const auto last = [&] { return CountingIterator(text.data() + text.size(), &taken); };
+    if (nests_too_deep(first(), last()))
         throw JsonTextError{taken, "nested deeper than " + std::to_string(max_json_depth) + " levels"};
+    taken = 0;
+    try {
+        return json::parse(first(), last());
     } catch (const json::parse_error& e) {
         throw JsonTextError{e.byte, "not valid JSON"};
     } catch (const json::out_of_range&) {
@@ -164,9 +160,10 @@ Color color_of(const json& v, const Where& at) {
 
 int layer_of(const std::array<std::string, 32>& layers, const json& v, const Where& at, std::string_view unknown) {
     if (v.is_number_integer()) {
-        const int n = v.get<int>();
-        if (n < 0 || n > 31) at.fail("expected a layer 0..31");
-        return n;
+        // Read whole first: 4294967296 taken as an int would wrap to layer 0.
+        const auto n = int_from_json(v);
+        if (!n || *n < 0 || *n > 31) at.fail("expected a layer 0..31");
+        return *n;
     }
     if (v.is_string()) {
         for (size_t i = 0; i < 32; ++i)

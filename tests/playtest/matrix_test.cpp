@@ -34,7 +34,7 @@ TEST(Shard, GoodAndBad) {
 }
 
 TEST(Matrix, ExpandsInSceneMissionSeedProfileOrder) {
-    const Matrix m{{"Scene", "City"}, {0, 3}, 5, 6, {"expert", "human"}};
+    const Matrix m{{"Scene", "City"}, {0, 3}, 5, 6, {"expert", "human"}, {}};
     const auto runs = expand(m);
     ASSERT_EQ(runs.size(), 16u);
     EXPECT_EQ(runs[0], (PlannedRun{"Scene", 0, 5, "expert"}));
@@ -45,7 +45,7 @@ TEST(Matrix, ExpandsInSceneMissionSeedProfileOrder) {
 }
 
 TEST(Matrix, ShardsTakeEveryRunOnce) {
-    const auto runs = expand({{"Scene", "City", "Rescue"}, {0, 1, 2, 3, 4, 5, 6}, 1, 9, {"expert", "human"}});
+    const auto runs = expand({{"Scene", "City", "Rescue"}, {0, 1, 2, 3, 4, 5, 6}, 1, 9, {"expert", "human"}, {}});
     for (int n : {1, 2, 4, 7, 500}) {
         std::vector<PlannedRun> all;
         for (int i = 1; i <= n; ++i) {
@@ -58,9 +58,15 @@ TEST(Matrix, ShardsTakeEveryRunOnce) {
     }
 }
 
+TEST(Matrix, LeavesOutTheMissionsALevelDoesNotSetUp) {
+    const Matrix m{{"Scene", "City"}, {0, 3, 4}, 1, 1, {"expert"}, {{"City", {3, 4}}}};
+    EXPECT_EQ(expand(m), (std::vector<PlannedRun>{{"Scene", 0, 1, "expert"}, {"Scene", 3, 1, "expert"}, {"Scene", 4, 1, "expert"},
+                                                  {"City", 0, 1, "expert"}}));
+}
+
 TEST(Matrix, ReadsBackFromJson) {
-    const Matrix m{{"City"}, {2}, 1, 3, {"human"}};
-    EXPECT_EQ(matrix_from_json(to_json(m)), m);
+    for (const Matrix& m : {Matrix{{"City"}, {2}, 1, 3, {"human"}, {}}, Matrix{{"City"}, {2, 5}, 1, 3, {"human"}, {{"City", {5}}}}})
+        EXPECT_EQ(matrix_from_json(to_json(m)), m);
     EXPECT_THROW(matrix_from_json({{"scenes", {"City"}}}), std::runtime_error);
 }
 

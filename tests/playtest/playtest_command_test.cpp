@@ -16,7 +16,7 @@ namespace {
 using namespace brawl::playtest;
 
 const std::string brawl = BRAWL_BINARY;
-const std::string small_matrix = " --scene Scene --scene City --mission 0 --mission 3 --seeds 1..2 --jobs 2";
+const std::string small_matrix = " --scene Scene --scene City --mission 0 --mission 2 --seeds 1..2 --jobs 2";
 
 nlohmann::json read_json(const std::string& path) { return nlohmann::json::parse(std::ifstream(path)); }
 

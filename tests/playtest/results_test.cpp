@@ -12,7 +12,7 @@ namespace {
 
 using namespace brawl::playtest;
 
-const Matrix matrix{{"Scene", "City"}, {0, 1, 2}, 1, 5, {"expert", "human"}};
+const Matrix matrix{{"Scene", "City"}, {0, 1, 2}, 1, 5, {"expert", "human"}, {}};
 
 // Made-up records that differ from run to run, so that any misplaced run shows.
 Results whole() {

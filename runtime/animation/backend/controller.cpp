@@ -45,9 +45,6 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& where, std::string what) { throw Failure{where, std::move(what)}; }
 
-// Thrown by the parser callback before a container past the limit is built: the readers recurse.
-struct NestedTooDeep {};
-
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string shown(const json& j) {
@@ -327,12 +324,9 @@ ParseResult parse_controller(std::string_view json_text, std::string_view file_n
     const std::string file(file_name);
     json root;
     try {
-        root = json::parse(json_text, [](int depth, json::parse_event_t event, json&) {
-            if (opens_too_deep(depth, event)) throw NestedTooDeep{};
-            return true;
-        });
-    } catch (const NestedTooDeep&) {
-        return {nullptr, file + ": invalid JSON: nested deeper than " + std::to_string(max_json_depth) + " levels"};
+        if (nests_too_deep(json_text.begin(), json_text.end()))
+            return {nullptr, file + ": invalid JSON: nested deeper than " + std::to_string(max_json_depth) + " levels"};
+        root = json::parse(json_text);
     } catch (const json::exception& e) {  // a syntax error, or a number too large
         // The library's text reads "[json.exception.parse_error.101] parse error at line 2, column 3: ...".
         std::string text = e.what();

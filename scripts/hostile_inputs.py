@@ -1,0 +1,576 @@
+#!/usr/bin/env python3
+"""Replays hostile inputs of every class against a built `brawl` and prints, per class, how many
+cases crashed it, hung it, were answered with an unclear error or lost saved progress.
+
+Usage: scripts/hostile_inputs.py [BRAWL] [--markdown] [--verbose]
+  BRAWL       the binary (default build/default/app/brawl)
+  --markdown  the table as Markdown, as docs/hostile-input.md shows it
+  --verbose   one line per case
+
+A case is clear when a refused input exits 2 with a message that names the file (or option) and
+the place, and a survived one exits 0 having run to its end. Progress is lost when a saved store
+that was in the data folder before is gone afterwards, neither left in place nor moved aside.
+"""
+import http.server
+import json
+import os
+import shutil
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+TIMEOUT = 60
+SANITIZER_MARKS = ("AddressSanitizer", "runtime error:", "LeakSanitizer", "terminate called", "Segmentation fault")
+
+
+class Outcome:
+    def __init__(self, crash=False, hang=False, unclear=False, lost=False, note=""):
+        self.crash, self.hang, self.unclear, self.lost, self.note = crash, hang, unclear, lost, note
+
+
+def run(args, timeout=TIMEOUT, **kw):
+    """(exit code, output); code None when it ran past the timeout."""
+    try:
+        p = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout, **kw)
+        return p.returncode, p.stdout.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired as e:
+        return None, (e.stdout or b"").decode("utf-8", "replace")
+
+
+def judge(code, out, want_code, want_text):
+    if code is None:
+        return Outcome(hang=True, note="no end within %d s" % TIMEOUT)
+    crashed = code < 0 or code >= 128 or any(m in out for m in SANITIZER_MARKS)
+    if crashed:
+        return Outcome(crash=True, note="exit %d: %s" % (code, out.strip()[-200:]))
+    if code != want_code or want_text not in out:
+        return Outcome(unclear=True, note="exit %d, wanted %d with %r: %s" % (code, want_code, want_text, out.strip()[-200:]))
+    return Outcome()
+
+
+def write(folder, files):
+    for rel, text in files.items():
+        p = Path(folder) / rel
+        p.parent.mkdir(parents=True, exist_ok=True)
+        p.write_bytes(text if isinstance(text, bytes) else text.encode())
+
+
+def small_content(folder, extra=None):
+    files = {"build.json": '{"scenes": ["Main"]}', "scenes/Main.json": '{"objects": [{"name": "Pad", "components": [{"type": "Button"}]}]}'}
+    files.update(extra or {})
+    write(folder, files)
+
+
+def game_copy(folder):
+    shutil.copytree(CONTENT, folder, dirs_exist_ok=True)
+
+
+def scenario_file(folder, obj_or_text):
+    p = Path(folder) / "s.json"
+    p.write_bytes((obj_or_text if isinstance(obj_or_text, str) else json.dumps(obj_or_text)).encode())
+    return str(p)
+
+
+# ---- content files: refused with exit 2, naming the file and the place ----
+
+def nested(levels):
+    return '{"objects": [' + '{"name": "A", "children": [' * levels + '{"name": "A"}' + ']}' * levels + ']}'
+
+
+CONTENT_CASES = [
+    ("not JSON", {"scenes/Main.json": "{"}, "scenes/Main.json: line 1 column 2: not valid JSON"),
+    ("empty file", {"scenes/Main.json": ""}, "scenes/Main.json: line 1 column 1"),
+    ("NUL bytes", {"scenes/Main.json": b'{"objects": [\x00]}'}, "scenes/Main.json: line 1"),
+    ("brackets 100000 deep", {"scenes/Main.json": "[" * 100000}, "nested deeper than 200 levels"),
+    ("objects 70 deep", {"scenes/Main.json": nested(70)}, "objects nested deeper than 64 levels"),
+    ("number past a double", {"scenes/Main.json": '{"objects": [{"name": "A", "position": [1e400, 0, 0]}]}'},
+     "a number beyond the range of a double"),
+    ("float field past a float", {"scenes/Main.json": '{"objects": [{"name": "A", "position": [1e39, 0, 0]}]}'},
+     "/objects/0/position/0: expected a number that fits a float"),
+    ("int field one past int", {"scenes/Main.json": '{"objects": [{"name": "A", "components": [{"type": "Zidadid_Controler", "totalenemy": 2147483648}]}]}'},
+     "/objects/0/components/0/totalenemy: expected an integer in -2147483648..2147483647"),
+    ("int field one below int", {"scenes/Main.json": '{"objects": [{"name": "A", "components": [{"type": "Zidadid_Controler", "totalenemy": -2147483649}]}]}'},
+     "/totalenemy: expected an integer in"),
+    ("layer 32", {"scenes/Main.json": '{"objects": [{"name": "A", "layer": 32}]}'}, "/objects/0/layer: expected a layer 0..31"),
+    ("layer 2^32", {"scenes/Main.json": '{"objects": [{"name": "A", "layer": 4294967296}]}'}, "/objects/0/layer: expected a layer 0..31"),
+    ("scene name leaving the folder", {"build.json": '{"scenes": ["../Main"]}'}, "build.json: /scenes/0: scene name '../Main' holds a path separator"),
+    ("scene name of 10000 characters", {"build.json": json.dumps({"scenes": ["S" * 10000]})}, "build.json: /scenes/0: a scene name of 10000 characters"),
+    ("template that holds itself", {"templates/T.json": '{"children": [{"template": "T"}]}'}, "templates/T.json: /: template 'T' contains itself"),
+    ("template chain of 80", {**{"templates/T%d.json" % i: '{"children": [{"template": "T%d"}]}' % (i + 1) for i in range(79)},
+                              "templates/T79.json": "{}"}, "objects nested deeper than 64 levels"),
+    ("unknown component type", {"scenes/Main.json": '{"objects": [{"name": "A", "components": [{"type": "Nope"}]}]}'},
+     "/objects/0/components/0/type: unknown component type 'Nope'"),
+    ("settings.json a folder", {"settings.json/x": ""}, "settings.json: /: cannot read the file"),
+    ("layer number 2^40 in settings", {"settings.json": '{"layers": {"1099511627776": "Big"}}'}, "settings.json: /layers/1099511627776: expected a layer 0..31"),
+    ("a million objects, then one that is none", {"scenes/Main.json": '{"objects": [' + '{"name": "A"},' * 1000000 + '1]}'},
+     "scenes/Main.json: /objects/1000000: expected an object"),
+    ("a mission controller with no mission", {"scenes/Main.json": '{"objects": [{"name": "Jail", "components": [{"type": "MissionController", "Enemyplayer": []}]}]}'},
+     "--mission 0: no level of the game sets up a mission", ["play", "--scene", "Main", "--mission", "0"]),
+]
+
+
+def content_case(brawl, files, expect, args=None):
+    with tempfile.TemporaryDirectory() as d:
+        small_content(d, files)
+        code, out = run([brawl] + (args or ["run", scenario_file(d, {"until": 0.1})]) + ["--assets", d])
+        return judge(code, out, 2, expect)
+
+
+# ---- scenario files: refused with exit 2 naming the file and place, or run to the end ----
+
+SCENARIO_CASES = [
+    ("not JSON", "{", 2, "s.json: byte 2: not valid JSON"),
+    ("arrays 100000 deep in an argument", '{"steps": [{"at": 1, "call": "ParticleSystem.Play", "args": [' + "[" * 100000 + "]}",
+     2, "nested deeper than 200 levels"),
+    ("seconds past a double", '{"until": 1e400}', 2, "a number beyond the range of a double"),
+    ("until past the frame counter", '{"until": 1e16}', 2, "/until: expected the real seconds to run, at most 1e15"),
+    ("fps 0", '{"fps": 0}', 2, "/fps: expected frames per second, 1..1000"),
+    ("fps one past int", '{"fps": 2147483648}', 2, "/fps: expected frames per second, 1..1000"),
+    ("mission one past int", '{"mission": 2147483648}', 2, "/mission: expected an integer mission index in -2147483648..2147483647"),
+    ("a step at a negative second", '{"steps": [{"at": -1, "tap": "Pad"}]}', 2, "/steps/0/at: expected the real second"),
+    ("a saved int past int", '{"prefs": {"coins": 2147483648}}', 2, "/prefs/coins: expected an int in"),
+    ("a scene index past int", '{"scene": 4294967296}', 2, "/scene: expected a scene name or build index"),
+    ("a mission no level sets up", '{"scene": "City", "mission": 7}', 2, "s.json: /mission: mission 7: no level of the game sets it up"),
+    ("a City mission the fight does not set up", '{"scene": "City", "mission": 3, "until": 0.1}', 0,
+     "s.json: /mission: mission 3: City plays missions 0-2"),
+    ("a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "tap": "P" * 10000}], "until": 0.1}), 0, '"ev":"end"'),
+    ("a move to a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "move": "Pad", "to": "#" + "T" * 10000}], "until": 0.1}),
+     0, '"ev":"end"'),
+    ("a key held 1e300 seconds", '{"steps": [{"at": 0, "key": "Space", "hold": 1e300}], "until": 0.1}', 0, '"ev":"end"'),
+    ("a joystick past a float", '{"steps": [{"at": 0, "joystick": [1e39, 0]}]}', 2, "/steps/0/joystick/0: expected a number that fits a float"),
+    ("a million steps at one second", json.dumps({"steps": [{"at": 0.05, "probe": "Pad"}] * 1000000, "until": 0.1}), 0, '"ev":"end"'),
+]
+
+
+def scenario_case(brawl, text, want_code, expect):
+    with tempfile.TemporaryDirectory() as d:
+        small_content(d)
+        assets = str(CONTENT) if '"City"' in text else d
+        code, out = run([brawl, "run", scenario_file(d, text), "--assets", assets])
+        return judge(code, out, want_code, expect)
+
+
+# ---- command-line options: refused with exit 2 naming the option ----
+
+def option_cases(scratch):
+    plain = os.path.join(scratch, "plain.txt")
+    Path(plain).write_text("not a folder")
+    return [
+        ("negative mission", ["play", "--scene", "City", "--mission", "-1"], "--mission: a mission index counts from 0, not -1"),
+        ("mission past int", ["play", "--scene", "City", "--mission", "99999999999"], "--mission"),
+        ("a mission no level sets up", ["play", "--scene", "City", "--mission", "7"], "--mission 7: no level of the game sets it up"),
+        ("a rescue no level sets up", ["serve", "--fresh", "--scene", "Rescue", "--mission", "999999"], "--mission 999999: no level of the game"),
+        ("a playtest mission no level sets up", ["playtest", "--scene", "City", "--mission", "8", "--seeds", "1"], "--mission 8: no level"),
+        ("mission without a scene", ["play", "--mission", "2"], "--mission requires --scene"),
+        ("empty scene", ["play", "--scene", ""], "--scene: must not be empty"),
+        ("scene not built", ["play", "--scene", "Nowhere"], "--scene: no scene 'Nowhere' in the build list"),
+        ("scene of 10000 characters", ["play", "--scene", "S" * 10000], "--scene: no scene"),
+        ("fps 0", ["play", "--fps", "0"], "--fps"),
+        ("seed -1", ["play", "--seed", "-1"], "--seed"),
+        ("port 70000", ["serve", "--fresh", "--port", "70000"], "--port"),
+        ("host name instead of an address", ["serve", "--fresh", "--host", "example.com"], "--host: expected an IP address"),
+        ("recording into a folder", ["play", "--scene", "City", "--record", scratch], "is not a regular file"),
+        ("recording into a missing folder", ["play", "--record", os.path.join(plain, "r.json")], "--record: cannot write"),
+        ("unknown command", ["bogus"], "unknown command 'bogus'"),
+    ]
+
+
+def option_case(brawl, args, expect):
+    code, out = run([brawl] + args)
+    return judge(code, out, 2, expect)
+
+
+# ---- data folder: refused with exit 2 naming --data-dir, nothing written ----
+
+def data_dir_cases(scratch):
+    plain = os.path.join(scratch, "plain.txt")
+    Path(plain).write_text("not a folder")
+    locked = os.path.join(scratch, "locked")
+    os.makedirs(locked, exist_ok=True)
+    os.chmod(locked, 0o500)
+    return [
+        ("a device", "/dev/null", "--data-dir: /dev/null is not a folder"),
+        ("a folder that takes no files", "/proc", "--data-dir: cannot create a file in folder /proc"),
+        ("a file", plain, "plain.txt is not a folder"),
+        ("under a file", os.path.join(plain, "d"), "plain.txt is not a folder (needed to make"),
+        ("empty", "", "--data-dir"),
+        ("a name of 5000 characters", os.path.join(scratch, "d" * 5000), "--data-dir"),
+    ] + ([("a read-only folder", locked, "--data-dir: cannot create a file in folder")] if os.geteuid() != 0 else [])
+
+
+def data_dir_case(brawl, folder, expect):
+    with tempfile.TemporaryDirectory() as d:
+        small_content(d)
+        code, out = run([brawl, "run", scenario_file(d, {"until": 0.1}), "--assets", d, "--data-dir", folder])
+        return judge(code, out, 2, expect)
+
+
+# ---- saved-progress store: the run goes on, and what was saved is kept ----
+
+def store_rows(path):
+    try:
+        con = sqlite3.connect(path)
+        rows = sorted(con.execute("SELECT key, ival, sval FROM prefs WHERE key = 'coins'").fetchall())
+        con.close()
+        return rows
+    except sqlite3.Error:
+        return None
+
+
+STORE_CASES = [
+    ("bytes that are no database", b"SQLite format 3\x00" + b"\xff" * 4000),
+    ("an empty file", b""),
+    ("a table of another shape", "CREATE TABLE prefs (name TEXT, value BLOB); INSERT INTO prefs VALUES ('coins', 9)"),
+    ("a view in the table's place", "CREATE VIEW prefs AS SELECT 'coins' AS key, 9 AS ival, NULL AS sval"),
+    ("rows that are not ours", "CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+                               "INSERT INTO prefs VALUES ('coins', 550, NULL), (NULL, 1, NULL), ('blob', NULL, x'00ff'),"
+                               "('huge', 1099511627776, NULL), ('both', 1, 'one')"),
+    ("locked by another process", "LOCK"),
+]
+
+
+def store_case(brawl, setup):
+    with tempfile.TemporaryDirectory() as d:
+        small_content(d)
+        data = os.path.join(d, "data")
+        os.makedirs(data)
+        db = os.path.join(data, "prefs.db")
+        holder = None
+        if isinstance(setup, bytes):
+            Path(db).write_bytes(setup)
+        else:
+            con = sqlite3.connect(db)
+            if setup == "LOCK":
+                con.executescript("CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+                                  "INSERT INTO prefs VALUES ('coins', 550, NULL)")
+                con.commit()
+                con.isolation_level = None
+                con.execute("BEGIN EXCLUSIVE")
+                holder = con
+            else:
+                con.executescript(setup)
+                con.commit()
+                con.close()
+        before = Path(db).read_bytes()
+        code, out = run([brawl, "run", scenario_file(d, {"prefs": {"gems": 3}, "until": 0.2}), "--assets", d, "--data-dir", data])
+        if holder:
+            holder.execute("ROLLBACK")
+            holder.close()
+        o = judge(code, out, 0, '"ev":"end"')
+        kept = any(p.read_bytes() == before for p in Path(data).iterdir() if p.is_file())
+        if setup == "LOCK" or (isinstance(setup, str) and "('coins', 550" in setup):
+            kept = kept or store_rows(db) == [("coins", 550, None)]
+        if before and not kept:
+            o.lost, o.note = True, (o.note + " the saved store is gone").strip()
+        return o
+
+
+# ---- promotion documents and icons: the loader on the content's own loopback server ----
+
+def seal(brawl, xml, folder):
+    p = Path(folder) / "plain.xml"
+    p.write_text(xml)
+    code, out = run([brawl, "promo", "seal", str(p), "--assets", str(CONTENT)])
+    if code != 0:
+        raise RuntimeError("cannot seal a document: " + out)
+    return out.strip()
+
+
+def promo_doc(urls, count=None, extra=""):
+    packages = "".join(' Package%d="%s"' % (i + 1, u) for i, u in enumerate(urls))
+    n = len(urls) if count is None else count
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Root><IDs NativePopupCount="%s"%s DN="x" UR="http://promo.brawl.invalid/Global.xml" '
+            'AUR="http://promo.brawl.invalid/AGlobal.xml"/>%s</Root>' % (n, packages, extra))
+
+
+ICON = "http://promo.brawl.invalid/icons/com.brawlgames.citypatrol.png"
+FINDINGS = ROOT / "tests" / "fuzz" / "findings" / "promo"
+
+
+def promo_document_cases():
+    laughs = ('<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaaaaaaaa">' +
+              "".join('<!ENTITY %s "%s">' % (chr(98 + i), ("&%s;" % chr(97 + i)) * 10) for i in range(8)) +
+              ']><Root><IDs NativePopupCount="1" Package1="&i;"/></Root>')
+    return [
+        ("bytes that are no document", {"promo/Global.xml": b"\xff\xfe" * 3000}),
+        ("plain XML, not sealed", {"promo/Global.xml": promo_doc([ICON]).encode()}),
+        ("sealed, with no IDs", {"promo/Global.xml": ("SEAL", "<Root><Other/></Root>")}),
+        ("sealed, another root", {"promo/Global.xml": ("SEAL", "<html><body>Sign in</body></html>")}),
+        ("a count of 2^31", {"promo/Global.xml": ("SEAL", promo_doc([ICON], count=2147483648))}),
+        ("a count of -1", {"promo/Global.xml": ("SEAL", promo_doc([ICON], count=-1))}),
+        ("a count past its packages", {"promo/Global.xml": ("SEAL", promo_doc([ICON], count=500))}),
+        ("entities that expand a billion times", {"promo/Global.xml": ("SEAL", laughs)}),
+        ("elements 100000 deep", {"promo/Global.xml": ("SEAL", promo_doc([ICON], extra="<a>" * 100000 + "</a>" * 100000))}),
+        ("a package that leaves the icon folder", {"promo/Global.xml": ("SEAL", promo_doc(["http://promo.brawl.invalid/icons/../../../../etc/passwd"]))}),
+        ("a package of 5000 characters", {"promo/Global.xml": ("SEAL", promo_doc(["http://promo.brawl.invalid/icons/" + "p" * 5000 + ".png"]))}),
+        ("a file:// package", {"promo/Global.xml": ("SEAL", promo_doc(["file:///etc/passwd"]))}),
+        ("a document over the body limit", {"promo/Global.xml": b"A" * (3 << 20)}),
+        ("an icon that is HTML", {"promo/icons/com.brawlgames.citypatrol.png": b"<html>Sign in to the hotel wifi</html>"}),
+        ("an icon cut short", {"promo/icons/com.brawlgames.citypatrol.png": (CONTENT / "promo/icons/com.brawlgames.citypatrol.png").read_bytes()[:60]}),
+    ] + [("icon: " + f.name.replace("_", " "), {"promo/icons/com.brawlgames.citypatrol.png": f.read_bytes()[1:]})
+         for f in sorted(FINDINGS.glob("*")) if f.suffix != ".md"]
+
+
+def promo_document_case(brawl, files):
+    with tempfile.TemporaryDirectory() as d:
+        game_copy(d)
+        for rel, v in files.items():
+            if isinstance(v, tuple):
+                v = seal(brawl, v[1], d).encode()
+            write(d, {rel: v})
+        s = {"scene": "Startup", "promo_server": True, "device": {"platform": "Android", "network": True}, "until": 8}
+        code, out = run([brawl, "run", scenario_file(d, s), "--assets", d])
+        return judge(code, out, 0, '"ev":"end"')
+
+
+# ---- promotion servers: what a server on the network may do to the loader ----
+
+class Hostile(http.server.BaseHTTPRequestHandler):
+    behaviour = "ok"
+
+    def log_message(self, *a):
+        pass
+
+    def do_GET(self):
+        b = self.behaviour
+        try:
+            if b == "silent":
+                time.sleep(40)
+                return
+            if b == "reset":
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+            if b == "status 500":
+                self.send_response(500)
+                self.end_headers()
+                return
+            if b == "redirect loop":
+                self.send_response(302)
+                self.send_header("Location", self.path)
+                self.end_headers()
+                return
+            if b == "redirect to file://":
+                self.send_response(302)
+                self.send_header("Location", "file:///etc/passwd")
+                self.end_headers()
+                return
+            self.send_response(200)
+            if b == "a length it never sends":
+                self.send_header("Content-Length", "1000000")
+                self.end_headers()
+                self.wfile.write(b"x" * 100)
+                time.sleep(40)
+                return
+            if b == "an endless body":
+                self.end_headers()
+                while True:
+                    self.wfile.write(b"x" * 65536)
+            if b == "a trickle, a byte a second":
+                self.end_headers()
+                for _ in range(40):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(1)
+                return
+            if b == "headers without end":
+                self.wfile.write(b"X-A: " + b"a" * 65536 * 20)
+                return
+            self.end_headers()
+        except (BrokenPipeError, ConnectionResetError, OSError):
+            pass
+
+
+PROMO_SERVER_CASES = ["silent", "reset", "status 500", "redirect loop", "redirect to file://", "a length it never sends",
+                      "an endless body", "a trickle, a byte a second", "headers without end"]
+
+
+def promo_server_case(brawl, behaviour):
+    handler = type("H", (Hostile,), {"behaviour": behaviour})
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            game_copy(d)
+            local = promo_doc([base + "/icons/com.brawlgames.citypatrol.png"]).replace(
+                "http://promo.brawl.invalid/Global.xml", base + "/Global.xml").replace(
+                "http://promo.brawl.invalid/AGlobal.xml", base + "/AGlobal.xml")
+            write(d, {"brawlUserDetails.xml": seal(brawl, local, d).encode()})
+            s = {"scene": "Startup", "device": {"platform": "Android", "network": True}, "until": 8}
+            code, out = run([brawl, "run", scenario_file(d, s), "--assets", d])
+            return judge(code, out, 0, '"ev":"end"')
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+# ---- page messages: `brawl serve` takes them over its WebSocket and stays up ----
+
+def ws_connect(port, token):
+    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    s.sendall(("GET /ws?t=%s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+               "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" % (token, port)).encode())
+    head = b""
+    while b"\r\n\r\n" not in head:
+        chunk = s.recv(4096)
+        if not chunk:
+            raise ConnectionError("closed during the upgrade")
+        head += chunk
+    if b" 101 " not in head.split(b"\r\n")[0]:
+        raise ConnectionError(head.split(b"\r\n")[0].decode())
+    return s
+
+
+def ws_frame(payload, opcode=1, fin=True):
+    mask = b"\x01\x02\x03\x04"
+    n = len(payload)
+    head = bytes([(0x80 if fin else 0) | opcode])
+    if n < 126:
+        head += bytes([0x80 | n])
+    elif n < 65536:
+        head += bytes([0x80 | 126]) + n.to_bytes(2, "big")
+    else:
+        head += bytes([0x80 | 127]) + n.to_bytes(8, "big")
+    return head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+
+
+def ws_reads_pong(s, n, seconds=10):
+    """Whether a pong for ping n arrives (the server is alive and reading)."""
+    s.sendall(ws_frame(json.dumps({"t": "ping", "n": n}).encode()))
+    deadline = time.time() + seconds
+    buf = b""
+    s.settimeout(1)
+    while time.time() < deadline:
+        try:
+            chunk = s.recv(1 << 16)
+        except socket.timeout:
+            continue
+        if not chunk:
+            return False
+        buf += chunk
+        if b'"t":"pong","n":%d' % n in buf:
+            return True
+    return False
+
+
+def exactly(size):
+    base = '{"t":"ping","n":1,"pad":""}'
+    return base.replace('""', '"' + "x" * (size - len(base)) + '"').encode()
+
+
+PAGE_CASES = [
+    ("a message of exactly 4096 bytes", [ws_frame(exactly(4096))], True),
+    ("a message of 4097 bytes", [ws_frame(exactly(4097))], True),
+    ("a message of 1 MiB", [ws_frame(b"x" * (1 << 20))], False),
+    ("bytes that are no UTF-8", [ws_frame(b'{"t":"ping","n":"\xff\xfe"}')], False),
+    ("arrays 3000 deep", [ws_frame(b"[" * 3000)], True),
+    ("a binary frame", [ws_frame(b"\x00\x01\x02", opcode=2)], True),
+    ("a number past a double", [ws_frame(b'{"t":"stick","x":1e400,"y":0}')], True),
+    ("a tap on id 2^64", [ws_frame(b'{"t":"tap","id":18446744073709551616}')], True),
+    ("a key name of 4000 characters", [ws_frame(json.dumps({"t": "key", "key": "K" * 4000, "down": True}).encode())], True),
+    ("10000 inputs in one burst", [ws_frame(b'{"t":"key","key":"Space","down":true}')] * 10000, False),
+    ("a message split in 4096 fragments", [ws_frame(b"{", fin=False)] + [ws_frame(b" ", opcode=0, fin=False)] * 4094 +
+     [ws_frame(b"}", opcode=0)], True),
+]
+
+
+# Each case: its frames, and whether the page's socket stays open (a message the protocol refuses
+# is answered with an error) or is closed (a frame far over the limit, text that is no UTF-8, a
+# flood): either way `brawl serve` answers the next page and stops cleanly on SIGINT.
+def page_case(brawl, frames, stays_open):
+    with tempfile.TemporaryDirectory() as d:
+        p = subprocess.Popen([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT)
+        try:
+            line = p.stdout.readline().decode()
+            if "/?t=" not in line:
+                return Outcome(crash=p.poll() is not None, unclear=True, note="no address: " + line)
+            port = int(line.split(":")[2].split("/")[0])
+            token = line.strip().split("/?t=")[1]
+            s = ws_connect(port, token)
+            try:
+                s.sendall(b"".join(frames))
+            except OSError:
+                pass
+            alive = False
+            if stays_open:
+                try:
+                    alive = ws_reads_pong(s, 77)
+                except OSError:
+                    alive = False
+            s.close()
+            if not stays_open:
+                alive = ws_reads_pong(ws_connect(port, token), 78)
+            p.send_signal(2)
+            try:
+                code = p.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                return Outcome(hang=True, note="serve did not stop on SIGINT")
+            out = p.stdout.read().decode("utf-8", "replace")
+            o = judge(code, out, 0, "")
+            if not alive and not o.crash:
+                o.unclear, o.note = True, "no pong after the message"
+            return o
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
+def table(brawl, verbose):
+    scratch = tempfile.mkdtemp()
+    classes = [
+        ("content files", [(c[0], lambda c=c: content_case(brawl, *c[1:])) for c in CONTENT_CASES]),
+        ("scenarios", [(n, lambda t=t, c=c, e=e: scenario_case(brawl, t, c, e)) for n, t, c, e in SCENARIO_CASES]),
+        ("command-line options", [(n, lambda a=a, e=e: option_case(brawl, a, e)) for n, a, e in option_cases(scratch)]),
+        ("data folder", [(n, lambda f=f, e=e: data_dir_case(brawl, f, e)) for n, f, e in data_dir_cases(scratch)]),
+        ("saved-progress store", [(n, lambda s=s: store_case(brawl, s)) for n, s in STORE_CASES]),
+        ("promotion documents and icons", [(n, lambda f=f: promo_document_case(brawl, f)) for n, f in promo_document_cases()]),
+        ("promotion servers", [(b, lambda b=b: promo_server_case(brawl, b)) for b in PROMO_SERVER_CASES]),
+        ("page messages", [(n, lambda f=f, k=k: page_case(brawl, f, k)) for n, f, k in PAGE_CASES]),
+    ]
+    rows = []
+    for name, cases in classes:
+        counts = [0, 0, 0, 0]
+        for case, fn in cases:
+            try:
+                o = fn()
+            except Exception as e:  # the harness itself failed: counted as unclear, shown
+                o = Outcome(unclear=True, note="harness: %r" % e)
+            flags = [o.crash, o.hang, o.unclear, o.lost]
+            counts = [c + int(f) for c, f in zip(counts, flags)]
+            if verbose or any(flags):
+                print("  %-30s %-50s %s %s" % (name, case, "ok" if not any(flags) else "FAULT", o.note), file=sys.stderr)
+        rows.append((name, len(cases), *counts))
+    os.chmod(os.path.join(scratch, "locked"), 0o700)
+    shutil.rmtree(scratch, ignore_errors=True)
+    return rows
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    brawl = os.path.abspath(args[0] if args else ROOT / "build" / "default" / "app" / "brawl")
+    rows = table(brawl, "--verbose" in sys.argv)
+    head = ("class", "cases", "crashes", "hangs", "unclear errors", "progress lost")
+    if "--markdown" in sys.argv:
+        print("| " + " | ".join(head) + " |")
+        print("|" + "---|" * len(head))
+        for r in rows:
+            print("| " + " | ".join(str(x) for x in r) + " |")
+    else:
+        print("%-30s %6s %8s %6s %15s %14s" % head)
+        for r in rows:
+            print("%-30s %6d %8d %6d %15d %14d" % r)
+    return 1 if any(sum(r[2:]) for r in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
