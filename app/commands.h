@@ -1,4 +1,5 @@
 #pragma once
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 namespace autopilot {
 class Autopilot;
+struct Plan;
 }
 
 namespace brawl {
@@ -60,6 +62,13 @@ int types(bool as_json);
 std::string assets_dir(const CommonOptions& common);
 // The content of a folder, or null after saying on stderr what is wrong with it (exit code 2).
 std::shared_ptr<engine::Content> load_content(const std::string& assets);
+// Opens `path` (when not empty) for a trace; false after saying on stderr it cannot be written.
+bool open_trace(std::ofstream& file, const std::string& path);
+// --scene and --mission of play and serve: the scenario starts in that level's mission (default 4,
+// as the game's menus open a level on a first launch), and the autopilot's plan is that one
+// mission. False after saying on stderr what is wrong (exit code 2); nothing to do without a scene.
+bool plan_scene(const engine::Content& content, const std::string& scene, std::optional<int> mission, const std::string& assets,
+                engine::Scenario& scenario, autopilot::Plan& plan);
 // Throws ContentError naming the file when the scenario's first scene is not in the build list or
 // its mission is refused (check_mission); says on stderr when the mission has nothing to win there.
 void check_scene(const engine::Scenario& scenario, const engine::Content& content);

@@ -56,23 +56,9 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     scenario.promo_server = true;  // the promotion endpoints are served offline, from the content
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
-    if (!options.scene.empty()) {
-        scenario.scene = options.scene;
-        plan.whole_game = false;
-        plan.mission = options.mission.value_or(4);
-        scenario.mission = plan.mission;
-        if (!has_scene_option(*content, options.scene, assets_dir(common)) ||
-            !has_mission_option(*content, options.scene, options.mission))
-            return 2;
-    }
+    if (!plan_scene(*content, options.scene, options.mission, assets_dir(common), scenario, plan)) return 2;
     std::ofstream trace_file;
-    if (!options.trace.empty()) {
-        trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
-        if (!trace_file) {
-            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
-            return 2;
-        }
-    }
+    if (!open_trace(trace_file, options.trace)) return 2;
     const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
     DataDir data(common.data_dir);
     engine::Session session(content, scenario, data.path(), options.trace.empty() ? nullptr : &trace_file);

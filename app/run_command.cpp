@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/promo_server.h"
+#include "autopilot/Autopilot.h"
 #include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/session.h"
@@ -32,6 +33,24 @@ bool has_scene_option(const engine::Content& content, const std::string& scene, 
     if (content.index_of(scene) >= 0) return true;
     std::cerr << "brawl: --scene: no scene '" << scene << "' in the build list (" << assets << "/build.json)\n";
     return false;
+}
+
+bool open_trace(std::ofstream& file, const std::string& path) {
+    if (path.empty()) return true;
+    file.open(path, std::ios::binary | std::ios::trunc);
+    if (file) return true;
+    std::cerr << "brawl: cannot write the trace to " << path << "\n";
+    return false;
+}
+
+bool plan_scene(const engine::Content& content, const std::string& scene, std::optional<int> mission, const std::string& assets,
+                engine::Scenario& scenario, autopilot::Plan& plan) {
+    if (scene.empty()) return true;
+    scenario.scene = scene;
+    scenario.mission = mission.value_or(4);
+    plan.whole_game = false;
+    plan.mission = *scenario.mission;
+    return has_scene_option(content, scene, assets) && has_mission_option(content, scene, mission);
 }
 
 bool has_mission_option(const engine::Content& content, const std::string& scene, std::optional<int> mission) {
@@ -99,15 +118,8 @@ int run(const CommonOptions& common, const RunOptions& options) {
         return 2;
     }
     std::ofstream file;
-    std::ostream* out = &std::cout;
-    if (!options.trace.empty()) {
-        file.open(options.trace, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
-            return 2;
-        }
-        out = &file;
-    }
+    if (!open_trace(file, options.trace)) return 2;
+    std::ostream* out = options.trace.empty() ? &std::cout : &file;
     const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
     DataDir data(common.data_dir);
     engine::Session session(content, scenario, data.path(), out);

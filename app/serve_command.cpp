@@ -103,23 +103,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     }
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     autopilot::Plan plan;
-    if (!options.scene.empty()) {
-        scenario.scene = options.scene;
-        scenario.mission = options.mission.value_or(4);
-        plan.whole_game = false;
-        plan.mission = scenario.mission;
-        if (!has_scene_option(*content, options.scene, assets_dir(common)) ||
-            !has_mission_option(*content, options.scene, options.mission))
-            return 2;
-    }
+    if (!plan_scene(*content, options.scene, options.mission, assets_dir(common), scenario, plan)) return 2;
     std::ofstream trace_file;
-    if (!options.trace.empty()) {
-        trace_file.open(options.trace, std::ios::binary | std::ios::trunc);
-        if (!trace_file) {
-            std::cerr << "brawl: cannot write the trace to " << options.trace << "\n";
-            return 2;
-        }
-    }
+    if (!open_trace(trace_file, options.trace)) return 2;
     // A replay runs in temporary folders of its own, as `brawl run` does; a served game keeps the
     // player's saved progress.
     const bool replaying = !options.replay.empty();
