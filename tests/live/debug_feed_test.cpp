@@ -84,21 +84,10 @@ TEST(DebugFeed, AnAgentsPathGoesFromItAroundTheWallToItsTarget) {
     EXPECT_TRUE(engine::live::paths_json(g.rt()).empty()) << "a disabled agent has no path to show";
 }
 
-struct Pages : engine::live::Transport {
-    std::map<int, std::vector<json>> sent;
-    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
-    bool idle(int) const override { return true; }
-    void close(int) override {}
-    size_t count(int c, const char* t) {
-        size_t n = 0;
-        for (auto& m : sent[c]) n += m["t"] == t;
-        return n;
-    }
-};
 
 TEST(DebugFeed, OnlyTheAskingPageGetsTheOverlaysAndTheMeshComesAgainAfterALoad) {
     testkit::Game g(yard_game());
-    Pages net;
+    live_fixture::Pages net;
     engine::live::LiveInput input;
     engine::live::Hub hub(g.rt(), net, input);
     g.rt().set_input(&input);
@@ -111,15 +100,15 @@ TEST(DebugFeed, OnlyTheAskingPageGetsTheOverlaysAndTheMeshComesAgainAfterALoad) 
     hub.received(2, R"({"t":"debug","navmesh":true,"paths":true,"fields":["NavMeshAgent.speed"]})", 0);
     frame();
     frame();
-    EXPECT_EQ(net.count(2, "navmesh"), 1u) << "once on request";
-    ASSERT_EQ(net.count(2, "debug"), 2u) << "paths and fields after every frame";
+    EXPECT_EQ(net.named(2, "navmesh").size(), 1u) << "once on request";
+    ASSERT_EQ(net.named(2, "debug").size(), 2u) << "paths and fields after every frame";
     const json& d = net.sent[2].back();
     EXPECT_EQ(d["fields"], json::array({json{live_fixture::id(g, "Walker"), "NavMeshAgent.speed", 4}}));
-    EXPECT_EQ(net.count(1, "navmesh") + net.count(1, "debug"), 0u) << "no cost to a page that did not ask";
+    EXPECT_EQ(net.named(1, "navmesh").size() + net.named(1, "debug").size(), 0u) << "no cost to a page that did not ask";
 
     engine::scenes::load("Other");
     frame();
-    EXPECT_EQ(net.count(2, "navmesh"), 2u) << "again after a scene load";
+    EXPECT_EQ(net.named(2, "navmesh").size(), 2u) << "again after a scene load";
     EXPECT_EQ(net.sent[2].back()["paths"], json::array());
 
     hub.received(2, R"({"t":"debug","navmesh":false,"paths":false,"fields":[]})", 0);
@@ -145,7 +134,7 @@ TEST(DebugFeed, AWatchedFieldOfABaseTypeIsReadOnEveryTypeBuiltOnIt) {
 
 TEST(DebugFeed, ABadDebugMessageIsRefusedAndChangesNothing) {
     testkit::Game g(yard_game());
-    Pages net;
+    live_fixture::Pages net;
     engine::live::LiveInput input;
     engine::live::Hub hub(g.rt(), net, input);
     hub.opened(1);

@@ -15,22 +15,10 @@ namespace {
 
 using engine::live::json;
 
-struct FakeTransport : engine::live::Transport {
-    std::map<int, std::vector<json>> sent;
-    std::map<int, bool> busy, closed;
-    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
-    bool idle(int c) const override { return !busy.count(c) || !busy.at(c); }
-    void close(int c) override { closed[c] = true; }
-    std::vector<std::string> names(int c) {
-        std::vector<std::string> out;
-        for (auto& m : sent[c]) out.push_back(m["t"]);
-        return out;
-    }
-};
 
 struct Served {
     testkit::Game game{live_fixture::files()};
-    FakeTransport net;
+    live_fixture::Pages net;
     engine::live::LiveInput input;
     engine::live::Hub hub{game.rt(), net, input};
     Served() { game.rt().set_input(&input); }

@@ -100,24 +100,12 @@ TEST(Inspect, AnObjectThatSurvivesSceneLoadsSaysSoInItsObjectAndItsInspection) {
     EXPECT_EQ(engine::live::inspect_json(g.rt(), *g.find("Box"))["keeps"], false);
 }
 
-struct Pages : engine::live::Transport {
-    std::map<int, std::vector<json>> sent;
-    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
-    bool idle(int) const override { return true; }
-    void close(int) override {}
-    std::vector<json> of(int c, const char* t) {
-        std::vector<json> out;
-        for (auto& m : sent[c])
-            if (m["t"] == t) out.push_back(m);
-        return out;
-    }
-};
 
 class InspectInEveryMode : public testing::TestWithParam<bool> {};
 
 TEST_P(InspectInEveryMode, AnyPageMayInspectEveryFewFramesUntilItsObjectIsGone) {
     testkit::Game g(live_fixture::files());
-    Pages net;
+    live_fixture::Pages net;
     engine::live::LiveInput input;
     engine::live::Pace pace(60, 0);  // with it, the autopilot plays and every page watches
     engine::live::Hub hub(g.rt(), net, input, GetParam() ? &pace : nullptr);
@@ -131,26 +119,26 @@ TEST_P(InspectInEveryMode, AnyPageMayInspectEveryFewFramesUntilItsObjectIsGone) 
     const uint64_t box = live_fixture::id(g, "Box");
     hub.received(2, R"({"t":"inspect","id":)" + std::to_string(box) + "}", 0);
     for (int i = 0; i < 7; ++i) frame();
-    const auto seen = net.of(2, "inspect");
+    const auto seen = net.named(2, "inspect");
     ASSERT_EQ(seen.size(), 2u) << "at once, then " << engine::live::Inspection::frames_between << " frames later";
     EXPECT_EQ(seen[0]["path"], "Box");
     EXPECT_EQ(seen[1]["f"].get<int64_t>() - seen[0]["f"].get<int64_t>(), engine::live::Inspection::frames_between);
-    EXPECT_TRUE(net.of(1, "inspect").empty()) << "only the page that asked";
-    EXPECT_TRUE(net.of(2, "error").empty());
+    EXPECT_TRUE(net.named(1, "inspect").empty()) << "only the page that asked";
+    EXPECT_TRUE(net.named(2, "error").empty());
 
     engine::destroy(g.find("Box"));
     frame();
     frame();
-    const auto after = net.of(2, "inspect");
+    const auto after = net.named(2, "inspect");
     ASSERT_EQ(after.size(), 3u) << "gone is said once";
     EXPECT_EQ(after[2], json({{"t", "inspect"}, {"id", box}, {"gone", true}}));
 
     hub.received(1, R"({"t":"inspect","id":)" + std::to_string(live_fixture::id(g, "Canvas")) + "}", 0);
     hub.received(1, R"({"t":"inspect","id":null})", 0);
     frame();
-    EXPECT_TRUE(net.of(1, "inspect").empty()) << "null clears the selection";
+    EXPECT_TRUE(net.named(1, "inspect").empty()) << "null clears the selection";
     hub.received(1, R"({"t":"inspect","id":"Box"})", 0);
-    EXPECT_EQ(net.of(1, "error").back()["msg"], "'inspect' needs 'id': an object id or null");
+    EXPECT_EQ(net.named(1, "error").back()["msg"], "'inspect' needs 'id': an object id or null");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayedAndWatched, InspectInEveryMode, testing::Bool(),

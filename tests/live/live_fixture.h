@@ -1,8 +1,11 @@
 #pragma once
 // A small game for the browser view's tests: a camera pair, a shaped and animated box with a
 // child, a UI with a text, a bar and a button, and a second scene to load.
+#include <map>
 #include <string>
+#include <vector>
 
+#include "runtime/live/hub.h"
 #include "runtime/live/ids.h"
 #include "testkit/testkit.h"
 
@@ -47,5 +50,30 @@ inline uint64_t id(testkit::Game& g, const std::string& path) {
     auto* obj = g.find(path);
     return obj ? engine::live::id_of(*obj) : 0;
 }
+
+// The pages' side of a served game in a test: what each connection was sent, which ones are
+// still writing (busy) and which were closed.
+struct Pages : engine::live::Transport {
+    std::map<int, std::vector<engine::live::json>> sent;
+    std::map<int, bool> busy, closed;
+    void send(int c, std::string text) override { sent[c].push_back(engine::live::json::parse(text)); }
+    bool idle(int c) const override { return !busy.count(c) || !busy.at(c); }
+    void close(int c) override { closed[c] = true; }
+    // The messages named `t` that connection `c` was sent, in order.
+    std::vector<engine::live::json> named(int c, const std::string& t) const {
+        std::vector<engine::live::json> out;
+        if (auto it = sent.find(c); it != sent.end())
+            for (const auto& m : it->second)
+                if (m["t"] == t) out.push_back(m);
+        return out;
+    }
+    // The names of all connection `c` was sent, in order.
+    std::vector<std::string> names(int c) const {
+        std::vector<std::string> out;
+        if (auto it = sent.find(c); it != sent.end())
+            for (const auto& m : it->second) out.push_back(m["t"]);
+        return out;
+    }
+};
 
 }  // namespace live_fixture

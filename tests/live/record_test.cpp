@@ -10,11 +10,6 @@ namespace {
 
 using engine::live::json;
 
-struct NullTransport : engine::live::Transport {
-    void send(int, std::string) override {}
-    bool idle(int) const override { return true; }
-    void close(int) override {}
-};
 
 TEST(LiveRecording, ReplaysToTheSameTrace) {
     const std::string start = R"({"scene": "City", "mission": 0, "seed": 5})";
@@ -39,7 +34,7 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
     json rec;
     {
         auto g = testkit::Game::from_folder(testkit::source_path("content"), start);
-        NullTransport net;
+        live_fixture::Pages net;
         engine::live::LiveInput input;
         g->rt().set_input(&input);
         engine::live::Hub hub(g->rt(), net, input);

@@ -41,18 +41,6 @@ json state(engine::Runtime& rt) {
     return j;
 }
 
-struct Wire : engine::live::Transport {
-    std::map<int, std::vector<json>> sent;
-    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
-    bool idle(int) const override { return true; }
-    void close(int) override {}
-    std::vector<json> named(int c, const std::string& t) const {
-        std::vector<json> out;
-        for (const json& m : sent.at(c))
-            if (m["t"] == t) out.push_back(m);
-        return out;
-    }
-};
 
 TEST(LiveReplay, ItsTraceIsTheOneOfARun) {
     const json file = json::parse(city_run);
@@ -117,7 +105,7 @@ TEST(LiveReplay, PagesSteerTheTimelineThroughTheHub) {
     const json file = json::parse(city_run);
     testkit::TempDir scratch;
     Replay replay(game_content(), engine::Scenario::parse(file, "city.json"), file, scratch.str());
-    Wire wire;
+    live_fixture::Pages wire;
     engine::live::LiveInput input;
     engine::live::Pace pace(60, 0);
     pace.set_speed(0, 0);
@@ -167,7 +155,7 @@ TEST(LiveReplay, PagesSteerTheTimelineThroughTheHub) {
 
 TEST(LiveReplay, SeekAndStepBackAreRefusedOutsideAReplay) {
     testkit::Game g(live_fixture::files());
-    Wire wire;
+    live_fixture::Pages wire;
     engine::live::LiveInput input;
     engine::live::Pace pace(60, 0);
     pace.set_speed(0, 0);
@@ -226,7 +214,7 @@ TEST(LiveReplay, ARunTakenOverRecordsToTheSameTrace) {
     int64_t taken_at = 0;
     {
         Replay replay(game_content(), engine::Scenario::parse(file, "city.json"), file, scratch.str(), true);
-        Wire wire;
+        live_fixture::Pages wire;
         engine::live::LiveInput input;
         engine::live::Pace pace(60, 0);
         engine::live::Hub hub(replay.runtime(), wire, input, &pace, &replay);
@@ -274,7 +262,7 @@ TEST(LiveReplay, AnAutopilotRunTakenOverRecordsToTheSameTrace) {
         plan.mission = 0;
         autopilot::Autopilot pilot(g->rt(), plan);
         g->rt().set_input(&pilot);
-        Wire wire;
+        live_fixture::Pages wire;
         engine::live::LiveInput input;
         engine::live::Pace pace(60, 0);
         engine::live::Hub hub(g->rt(), wire, input, &pace);

@@ -88,25 +88,20 @@ TEST(RunLog, ListsEventsByKindPathAndFrame) {
 
 TEST(RunLog, APageAsksForTheLogOfTheRunShownAndIsRefusedWithoutOne) {
     testkit::Game game{live_fixture::files()};
-    struct Net : engine::live::Transport {
-        std::vector<json> sent;
-        void send(int, std::string text) override { sent.push_back(json::parse(text)); }
-        bool idle(int) const override { return true; }
-        void close(int) override {}
-    } net;
+    live_fixture::Pages net;
     engine::live::LiveInput input;
     engine::live::Hub hub(game.rt(), net, input);
     hub.opened(1);
     hub.received(1, R"({"t":"log","kinds":["state"]})", 0);
-    EXPECT_EQ(net.sent.back(), json({{"t", "error"}, {"msg", "the log lists a recorded run: brawl serve --replay FILE"}}));
+    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", "the log lists a recorded run: brawl serve --replay FILE"}}));
 
     engine::live::RunLog log(run, autopilot::timeline_markers());
     hub.show_run_log(&log);
     hub.opened(2);  // a watcher reads the log as well
-    EXPECT_EQ(net.sent.back()["t"], "runlog");
+    EXPECT_EQ(net.sent[2].back()["t"], "runlog");
     hub.received(2, R"({"t":"log","kinds":["state"],"path":"guard","from":20,"limit":5})", 0);
-    EXPECT_EQ(net.sent.back(), log.query({{"state"}, "guard", 20, 5}));
-    EXPECT_EQ(net.sent.back()["events"].size(), 1u);
+    EXPECT_EQ(net.sent[2].back(), log.query({{"state"}, "guard", 20, 5}));
+    EXPECT_EQ(net.sent[2].back()["events"].size(), 1u);
 }
 
 }  // namespace

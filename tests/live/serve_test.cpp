@@ -80,6 +80,21 @@ struct Server {
     }
 };
 
+// A page's socket on the server, opened with the run's token.
+struct Socket {
+    net::io_context io;
+    websocket::stream<tcp::socket> ws{io};
+    explicit Socket(const Server& server) {
+        net::connect(ws.next_layer(), tcp::resolver(io).resolve("127.0.0.1", std::to_string(server.port)));
+        ws.handshake("127.0.0.1:" + std::to_string(server.port), "/ws?t=" + server.token);
+    }
+    json receive() {
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        return json::parse(beast::buffers_to_string(buffer.data()));
+    }
+};
+
 http::response<http::string_body> get(int port, const std::string& target, const std::string& cookie = "") {
     net::io_context io;
     beast::tcp_stream stream(io);
@@ -118,14 +133,9 @@ TEST(Serve, APageConnectsWithTheTokenPlaysAndTheGameEndsCleanly) {
     foreign.handshake("127.0.0.1:" + std::to_string(server.port), "/ws?t=" + server.token, ec);
     EXPECT_TRUE(ec) << "a page of another origin is refused";
 
-    websocket::stream<tcp::socket> ws(io);
-    net::connect(ws.next_layer(), tcp::resolver(io).resolve("127.0.0.1", std::to_string(server.port)));
-    ws.handshake("127.0.0.1:" + std::to_string(server.port), "/ws?t=" + server.token);
-    auto receive = [&] {
-        beast::flat_buffer buffer;
-        ws.read(buffer);
-        return json::parse(beast::buffers_to_string(buffer.data()));
-    };
+    Socket page(server);
+    auto& ws = page.ws;
+    auto receive = [&] { return page.receive(); };
     const json hello = receive();
     EXPECT_EQ(hello["t"], "hello");
     EXPECT_EQ(hello["role"], "control");
@@ -176,15 +186,9 @@ TEST(Serve, AReplayWritesTheTraceOfARunAndSeeks) {
     const std::string file = (dir.path() / "run.json").string();
     Server server({"--replay", file, "--trace", (dir.path() / "served.trace").string()});
     ASSERT_GT(server.port, 0) << "no Open line";
-    net::io_context io;
-    websocket::stream<tcp::socket> ws(io);
-    net::connect(ws.next_layer(), tcp::resolver(io).resolve("127.0.0.1", std::to_string(server.port)));
-    ws.handshake("127.0.0.1:" + std::to_string(server.port), "/ws?t=" + server.token);
-    auto receive = [&] {
-        beast::flat_buffer buffer;
-        ws.read(buffer);
-        return json::parse(beast::buffers_to_string(buffer.data()));
-    };
+    Socket page(server);
+    auto& ws = page.ws;
+    auto receive = [&] { return page.receive(); };
     const json hello = receive();
     EXPECT_EQ(hello["replay"], json({{"frames", 120}}));
     EXPECT_EQ(hello["speed"], 0) << "a replay opens paused";

@@ -13,19 +13,6 @@ namespace {
 using engine::live::json;
 using engine::live::Pace;
 
-// Keeps what is sent, by connection.
-struct Wire : engine::live::Transport {
-    std::map<int, std::vector<json>> sent;
-    void send(int c, std::string text) override { sent[c].push_back(json::parse(text)); }
-    bool idle(int) const override { return true; }
-    void close(int) override {}
-    std::vector<json> named(int c, const std::string& t) const {
-        std::vector<json> out;
-        for (const json& m : sent.at(c))
-            if (m["t"] == t) out.push_back(m);
-        return out;
-    }
-};
 
 TEST(LivePace, FramesFollowTheSpeed) {
     struct Case {
@@ -97,7 +84,7 @@ TEST(LivePace, UpdatesAtMostOncePerWallFrameAndShowTheLastFrameOfAPause) {
 }
 
 // The autopilot plays a mission; `watched` runs it through the hub and the pace on a fake clock.
-std::vector<std::string> autopilot_trace(int frames, bool watched, Wire* wire = nullptr) {
+std::vector<std::string> autopilot_trace(int frames, bool watched, live_fixture::Pages* wire = nullptr) {
     auto g = testkit::Game::from_folder(testkit::source_path("content"), R"({"scene": "City", "mission": 0, "seed": 9})");
     autopilot::Plan plan;
     plan.whole_game = false;
@@ -141,7 +128,7 @@ std::vector<std::string> autopilot_trace(int frames, bool watched, Wire* wire = 
 
 TEST(LiveWatch, TheRunIsTheSameWhateverTheSpeed) {
     const int frames = 900;
-    Wire wire;
+    live_fixture::Pages wire;
     const auto watched = autopilot_trace(frames, true, &wire);
     const auto alone = autopilot_trace(frames, false);
     ASSERT_GT(alone.size(), 10u);
@@ -164,7 +151,7 @@ TEST(LiveWatch, TheRunIsTheSameWhateverTheSpeed) {
 
 TEST(LiveWatch, SpeedAndStepAreRefusedWhenAPagePlays) {
     testkit::Game g(live_fixture::files());
-    Wire wire;
+    live_fixture::Pages wire;
     engine::live::LiveInput input;
     engine::live::Hub hub(g.rt(), wire, input);
     hub.opened(1);

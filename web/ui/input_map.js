@@ -32,6 +32,18 @@ export function typing(e) {
   return !!e.target?.closest?.('input, textarea, select, [contenteditable="true"]');
 }
 
+// A shortcut of a bar (the watch bar or the timeline): the action `keyOf` gives the key, kept
+// from the game (Space is the bar's there), a held pause key acting once. Nothing while the bar
+// is off, while typing, or with a modifier held.
+export function barKey(e, on, keyOf, choose) {
+  if (!on || e.ctrlKey || e.metaKey || e.altKey || typing(e)) return;
+  const action = keyOf(e.code);
+  if (!action) return;
+  e.preventDefault();
+  e.stopImmediatePropagation();
+  if (!e.repeat || action !== 'pause') choose(action);
+}
+
 // Actions for one key event (`down` true on press); repeats of a held key give nothing.
 export function keyActions(code, key, down, repeat = false) {
   if (repeat) return [];

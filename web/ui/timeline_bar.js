@@ -3,7 +3,7 @@
 // only asks; the server's `speed`, snapshots and updates set what it shows. The element of class
 // "markers" lies over the slider's track for marks along the run.
 import { SPEEDS, speedLabel } from './watch_speed.js';
-import { typing } from './input_map.js';
+import { barKey } from './input_map.js';
 import { Seeker, clock, frameAt, sliderKey, timelineKey, timelineMessage } from './timeline.js';
 
 export class TimelineBar {
@@ -131,12 +131,5 @@ export class TimelineBar {
     this.seek(frameAt(e.clientX, r.left, r.width, this.end));
   }
 
-  key(e) {
-    if (!this.on || e.ctrlKey || e.metaKey || e.altKey || typing(e)) return;
-    const action = timelineKey(e.code);
-    if (!action) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();  // Space is the bar's here, not the game's
-    if (!e.repeat || action !== 'pause') this.choose(action);
-  }
+  key(e) { barKey(e, this.on, timelineKey, (action) => this.choose(action)); }
 }

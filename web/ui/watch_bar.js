@@ -2,7 +2,7 @@
 // key (Space, `.`, `[`, `]`), and "Take over". It only asks; the server's `speed` messages set
 // what it shows.
 import { SPEEDS, speedLabel, watchKey, watchMessage } from './watch_speed.js';
-import { typing } from './input_map.js';
+import { barKey } from './input_map.js';
 
 export class WatchBar {
   constructor(root, send) {
@@ -48,12 +48,5 @@ export class WatchBar {
     if (msg) this.send(msg);
   }
 
-  key(e) {
-    if (!this.on || e.ctrlKey || e.metaKey || e.altKey || typing(e)) return;
-    const action = watchKey(e.code);
-    if (!action) return;
-    e.preventDefault();
-    e.stopImmediatePropagation();  // Space is the bar's here, not the game's
-    if (!e.repeat || action !== 'pause') this.choose(action);
-  }
+  key(e) { barKey(e, this.on, watchKey, (action) => this.choose(action)); }
 }
