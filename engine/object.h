@@ -134,7 +134,6 @@ public:
     int scene_index() const { return scene_index_; }
     // Marked static in the scene: its solid colliders make the navigation mesh.
     bool is_static() const { return static_; }
-    void set_static(bool on) { static_ = on; }
 
     template <class T> T* get_component() const;
     template <class T> T* get_component_in_children(bool include_inactive = false) const;

@@ -106,8 +106,6 @@ struct TypeInfo {
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;
-    // Any operation with this name, whatever its argument.
-    bool has_op(std::string_view n) const { return find_op(n) != nullptr; }
     // This type, or one of its registered bases, is `cpp`.
     bool is_a(const std::type_info& cpp) const;
 };

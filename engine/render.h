@@ -50,8 +50,6 @@ public:
     // depths, the most recently enabled (a cutscene camera switched on takes over). A camera below
     // the main one (a secondary view) never shows while the main one is on.
     float depth = 0.0f;
-    // Grows each time a camera is enabled.
-    uint64_t enable_order() const { return enable_order_; }
     // Whether this camera shows the scene rather than `other`, both active and enabled.
     bool shows_over(const Camera& other) const {
         return depth != other.depth ? depth > other.depth : enable_order_ > other.enable_order_;
@@ -60,7 +58,7 @@ public:
     static void reflect(TypeBuilder<Camera>& t);
 
 private:
-    uint64_t enable_order_ = 0;
+    uint64_t enable_order_ = 0;  // grows each time a camera is enabled
 };
 
 // An effect that plays on its object (sparks, smoke, fire): data only, headless.

@@ -66,7 +66,6 @@ public:
 
     // Listeners added by code run after the bindings of the scene file.
     void add_listener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void remove_all_listeners() { listeners_.clear(); }
     // What a tap does: nothing unless active in hierarchy, enabled and interactable.
     // Returns whether the click went through.
     bool tap();

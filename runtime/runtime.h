@@ -36,7 +36,6 @@ namespace live {
 class ViewTrace;
 }
 
-// Feeds the frame's input: a scenario, the autopilot, a test.
 // Receives what the page plays and opens as it happens (`brawl serve`); the trace keeps its own
 // events for the same moments.
 class LiveEvents {
@@ -47,6 +46,7 @@ public:
     virtual void url(const std::string& address) = 0;
 };
 
+// Feeds the frame's input: a scenario, the autopilot, a test.
 class InputDriver {
 public:
     virtual ~InputDriver() = default;
@@ -207,8 +207,6 @@ private:
     void queue_due_destroys();
     void end_of_frame();
     void load_scene_now(int build_index);
-    void register_root(GameObject& obj);
-    void unregister_root(GameObject& obj);
 
     RuntimeOptions options_;
     std::shared_ptr<const Content> content_;

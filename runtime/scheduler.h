@@ -39,8 +39,6 @@ public:
 
     double game_now = 0.0;
     double real_now = 0.0;
-    size_t pending_calls() const { return calls_.size(); }
-    size_t pending_tasks() const { return tasks_.size(); }
 
 private:
     struct Call {

@@ -3,6 +3,7 @@ import * as THREE from 'three';
 import { createModel, applyMessage } from './net/protocol.js';
 import { Connection } from './net/socket.js';
 import { View } from './scene/view.js';
+import { setPosition } from './scene/convert.js';
 import { Overlay } from './ui/overlay.js';
 import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
@@ -98,7 +99,8 @@ function receive(msg) {
 const at = new THREE.Vector3();
 function distanceFromCamera(pos) {
   if (!Array.isArray(pos)) return 0;
-  return at.set(pos[0], pos[1], -pos[2]).distanceTo(view.camera.position);
+  setPosition(at, pos);
+  return at.distanceTo(view.camera.position);
 }
 
 // An address the game opens becomes a link a person may follow; only web addresses are linked.

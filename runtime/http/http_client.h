@@ -23,7 +23,6 @@ public:
     std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits = {});
     // Completes every request that is due this frame.
     void poll();
-    size_t in_flight() const { return requests_.size(); }
 
     static constexpr long timeout_seconds = 20;
 

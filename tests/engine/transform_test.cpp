@@ -51,8 +51,9 @@ TEST(Transforms, AVersionMovesOnWithAnyAncestorsChangeOnly) {
     c.bottom->set_local_position(c.bottom->local_position());
     const uint64_t own = c.bottom->version();
     EXPECT_GT(own, before);
-    EXPECT_EQ(c.top->version(), c.top->version());
+    const uint64_t top_before = c.top->version();
     c.top->set_local_position({0, 1, 0});
+    EXPECT_GT(c.top->version(), top_before);
     EXPECT_GT(c.bottom->version(), own);
     EXPECT_EQ(c.bottom->version(), c.top->version());
     const uint64_t settled = c.middle->version();

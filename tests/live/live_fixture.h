@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/Autopilot.h"
 #include "runtime/live/hub.h"
 #include "runtime/live/ids.h"
 #include "testkit/testkit.h"
@@ -73,6 +74,21 @@ struct Pages : engine::live::Transport {
         if (auto it = sent.find(c); it != sent.end())
             for (const auto& m : it->second) out.push_back(m["t"]);
         return out;
+    }
+};
+
+// City mission 0 on seed 9, played by the autopilot from the first frame: the run that watching
+// and taking over are tried on.
+struct PilotedCity {
+    std::unique_ptr<testkit::Game> game =
+        testkit::Game::from_folder(testkit::source_path("content"), R"({"scene": "City", "mission": 0, "seed": 9})");
+    autopilot::Autopilot pilot{game->rt(), plan()};
+    PilotedCity() { game->rt().set_input(&pilot); }
+    static autopilot::Plan plan() {
+        autopilot::Plan p;
+        p.whole_game = false;
+        p.mission = 0;
+        return p;
     }
 };
 

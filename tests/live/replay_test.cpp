@@ -6,7 +6,6 @@
 
 #include <map>
 
-#include "autopilot/Autopilot.h"
 #include "live_fixture.h"
 #include "runtime/live/hub.h"
 #include "runtime/live/replay.h"
@@ -256,12 +255,9 @@ TEST(LiveReplay, AnAutopilotRunTakenOverRecordsToTheSameTrace) {
     nlohmann::json rec;
     size_t autopilot_steps = 0;
     {
-        auto g = testkit::Game::from_folder(testkit::source_path("content"), R"({"scene": "City", "mission": 0, "seed": 9})");
-        autopilot::Plan plan;
-        plan.whole_game = false;
-        plan.mission = 0;
-        autopilot::Autopilot pilot(g->rt(), plan);
-        g->rt().set_input(&pilot);
+        live_fixture::PilotedCity city;
+        auto& g = city.game;
+        auto& pilot = city.pilot;
         live_fixture::Pages wire;
         engine::live::LiveInput input;
         engine::live::Pace pace(60, 0);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "autopilot/Autopilot.h"
 #include "live_fixture.h"
 #include "runtime/live/hub.h"
 
@@ -85,12 +84,8 @@ TEST(LivePace, UpdatesAtMostOncePerWallFrameAndShowTheLastFrameOfAPause) {
 
 // The autopilot plays a mission; `watched` runs it through the hub and the pace on a fake clock.
 std::vector<std::string> autopilot_trace(int frames, bool watched, live_fixture::Pages* wire = nullptr) {
-    auto g = testkit::Game::from_folder(testkit::source_path("content"), R"({"scene": "City", "mission": 0, "seed": 9})");
-    autopilot::Plan plan;
-    plan.whole_game = false;
-    plan.mission = 0;
-    autopilot::Autopilot pilot(g->rt(), plan);
-    g->rt().set_input(&pilot);
+    live_fixture::PilotedCity city;
+    auto& g = city.game;
     if (!watched) {
         g->frames(frames);
     } else {

@@ -16,6 +16,16 @@ BodyId floating_box(PhysicsWorld& w, glm::vec3 half_extents, Pose pose = {}) {
     return body;
 }
 
+// A unit box left on the floor until it sleeps.
+BodyId box_at_rest_on_floor(PhysicsWorld& w) {
+    add_floor(w);
+    BodyId body = w.create_body(body_at({0, 0.5f, 0}));
+    w.create_collider(collider(box(glm::vec3(0.5f))), body);
+    run(w, 200);
+    EXPECT_TRUE(w.is_sleeping(body));
+    return body;
+}
+
 TEST(Bodies, KinematicIgnoresForcesAndOnceDynamicTakesImpulseOverMass) {
     PhysicsWorld w;
     BodyDef d = body_at({0, 1, 0});
@@ -132,11 +142,7 @@ TEST(Bodies, GravityOffKeepsABodyFloating) {
 
 TEST(Bodies, WorldGravityReachesSleepingBodiesToo) {
     PhysicsWorld w;
-    add_floor(w);
-    BodyId body = w.create_body(body_at({0, 0.5f, 0}));
-    w.create_collider(collider(box(glm::vec3(0.5f))), body);
-    run(w, 200);
-    ASSERT_TRUE(w.is_sleeping(body));
+    BodyId body = box_at_rest_on_floor(w);
     ASSERT_TRUE(w.set_gravity({0, 9.81f, 0}));
     run(w, 25);
     EXPECT_GT(w.pose(body).position.y, 1.0f);
@@ -210,11 +216,7 @@ TEST(Bodies, AMovedDynamicBodyStartsTheNextStepThere) {
 
 TEST(Bodies, ForceWakesASleepingBody) {
     PhysicsWorld w;
-    add_floor(w);
-    BodyId body = w.create_body(body_at({0, 0.5f, 0}));
-    w.create_collider(collider(box(glm::vec3(0.5f))), body);
-    run(w, 200);
-    ASSERT_TRUE(w.is_sleeping(body));
+    BodyId body = box_at_rest_on_floor(w);
     w.add_force(body, {0, 100, 0});
     w.step(step_length);
     EXPECT_FALSE(w.is_sleeping(body));

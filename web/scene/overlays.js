@@ -4,7 +4,7 @@
 // outline of the inspected object. The server sends what they need only while they are on.
 import * as THREE from 'three';
 import { colliderGeometry } from './shapes.js';
-import { setPosition } from './convert.js';
+import { setPosition, setLiftedPosition } from './convert.js';
 import { layerColour, fieldsById, labelText, navmeshPositions, WATCHED_FIELDS, ARROW_FIELD } from './overlay_data.js';
 
 export const OVERLAYS = ['colliders', 'navmesh', 'paths', 'labels', 'arrow'];
@@ -147,11 +147,11 @@ export class Overlays {
     clearGroup(this.paths);
     for (const p of msg.paths) {
       const line = new THREE.Line(new THREE.BufferGeometry(), drawnOnTop(new THREE.LineBasicMaterial({ color: 0xff8a00 })));
-      line.geometry.setFromPoints(p.path.map((q) => new THREE.Vector3(q[0], q[1] + 0.1, -q[2])));
+      line.geometry.setFromPoints(p.path.map((q) => setLiftedPosition(new THREE.Vector3(), q, 0.1)));
       line.userData.id = p.id;
       const target = new THREE.Mesh(new THREE.TorusGeometry(0.35, 0.06, 6, 20).rotateX(Math.PI / 2),
         drawnOnTop(new THREE.MeshBasicMaterial({ color: 0xff3d00 })));
-      target.position.set(p.target[0], p.target[1] + 0.1, -p.target[2]);
+      setLiftedPosition(target.position, p.target, 0.1);
       this.paths.add(line, target);
     }
     this.paths.renderOrder = 6;

@@ -3,6 +3,7 @@
 // only asks; the server's `speed`, snapshots and updates set what it shows. The element of class
 // "markers" lies over the slider's track for marks along the run.
 import { SPEEDS, speedLabel } from './watch_speed.js';
+import { barButton } from './bar_button.js';
 import { barKey } from './input_map.js';
 import { Seeker, clock, frameAt, sliderKey, timelineKey, timelineMessage } from './timeline.js';
 
@@ -18,14 +19,7 @@ export class TimelineBar {
     this.fps = 60;
     this.dragging = false;
     this.on = false;
-    const button = (control, label, text) => {
-      const b = document.createElement('button');
-      b.dataset.control = control;
-      b.setAttribute('aria-label', label);
-      b.textContent = text;
-      b.onclick = (e) => { e.stopPropagation(); this.choose(control.replace(/^speed\//, '')); };
-      return b;
-    };
+    const button = (control, label, text) => barButton(control, label, text, (c) => this.choose(c));
     this.pause = button('pause', 'Play', '▶');
     this.back = button('back', 'One frame back', '|◂');
     this.step = button('step', 'One frame on', '▸|');

@@ -2,6 +2,7 @@
 // key (Space, `.`, `[`, `]`), and "Take over". It only asks; the server's `speed` messages set
 // what it shows.
 import { SPEEDS, speedLabel, watchKey, watchMessage } from './watch_speed.js';
+import { barButton } from './bar_button.js';
 import { barKey } from './input_map.js';
 
 export class WatchBar {
@@ -10,15 +11,7 @@ export class WatchBar {
     this.send = send;
     this.speed = 1;
     this.before = 1;  // the speed to resume at
-    const button = (control, label, text) => {
-      const b = document.createElement('button');
-      b.dataset.control = control;
-      b.setAttribute('aria-label', label);
-      b.textContent = text;
-      b.onclick = (e) => { e.stopPropagation(); this.choose(control.replace(/^speed\//, '')); };
-      root.append(b);
-      return b;
-    };
+    const button = (control, label, text) => root.appendChild(barButton(control, label, text, (c) => this.choose(c)));
     this.pause = button('pause', 'Pause', '❚❚');
     this.step = button('step', 'One frame', '▸|');
     this.speeds = SPEEDS.filter((x) => x > 0).map((x) => button(`speed/${x}`, `Speed ${x} times`, speedLabel(x)));
