@@ -7,24 +7,12 @@
 #include "flow/GameManager.h"
 #include "flow/GlobalScripts.h"
 #include "hero/HeroController.h"
+#include "missions/rescue/cutscene_steps.h"
 #include "opponents/TargetPod.h"
-#include "world/Firechecker.h"
 #include "world/SmoothFollow.h"
 
+using namespace missions::cutscene;
 using namespace missions::rescue_props;
-
-namespace {
-
-engine::Wait wait(double seconds) { return engine::wait_seconds(seconds); }
-void time_scale(float s) { engine::time::set_time_scale(s); }
-
-engine::Animator* animator_of(engine::GameObject* object) {
-    if (!object) return nullptr;
-    if (auto* a = object->get_component<engine::Animator>()) return a;
-    return object->get_component_in_children<engine::Animator>(true);
-}
-
-}  // namespace
 
 // ---- prop lists and cutscene actions ----
 
@@ -159,60 +147,6 @@ void RescueController::updatecontroles() {
     }
 }
 
-void RescueController::next_person() {
-    set(fire::CarriedPerson, false);
-    set(fire::CarryMessage, false);
-    set(fire::Entrance, true);
-    arrow(at(fire::Entrance));
-    carry(false);
-    show(personmsg, "personmsg", true);
-    invoke("off_personmsg", 5.0f);
-}
-
-void RescueController::startsprayanim() {
-    if (!Firechecker::Firecheck || !isfire) return;
-    if (totalfirecount == 3) {
-        put_fire_out();
-        return;
-    }
-    isfire = false;
-    fire_trigger(Player.get(), "Paint");
-    set(fire::SpraySound, true);
-    set(fire::WaterJet, true);
-    invoke("sprayagain", 5.0f);
-    totalfirecount += 1;
-}
-
-void RescueController::put_fire_out() {
-    set(fire::Fire, false);
-    set(fire::Ambulance, true);
-    arrow(at(fire::Ambulance));
-    for (fire::Prop person : {fire::TrappedPerson1, fire::TrappedPerson2, fire::TrappedPerson3, fire::TrappedPerson4}) {
-        if (auto* a = animator_of(at(person))) {
-            a->set_bool("Idle", false);
-            a->set_bool("staticidle", true);
-        }
-    }
-    carry(true);
-    set(fire::TrappedPerson1, false);
-    set(fire::TrappedPerson2, false);
-    set(fire::CarryMessage, true);
-    set(fire::CarriedPerson, true);
-    set(fire::CheeringCrowd, true);
-    set(fire::SprayButton, false);
-    set(fire::FireZone, false);
-}
-
-void RescueController::sprayagain() {
-    isfire = true;
-    set(fire::SpraySound, false);
-    set(fire::WaterJet, false);
-}
-
-void RescueController::off_firemsg() { set(fire::FireMessage, false); }
-
-void RescueController::off_personmsg() { show(personmsg, "personmsg", false); }
-
 // ---- intros ----
 
 engine::Task RescueController::showscene() {
@@ -233,59 +167,6 @@ engine::Task RescueController::showscene() {
 
 engine::Task RescueController::done_at_once() { co_return; }
 
-engine::Task RescueController::intro_free_fall_catch() {
-    using namespace free_fall_catch;
-    show(UIcanvas, "UIcanvas", false);
-    joystick_reset();
-    for (Prop p : {Ledge, Onlookers, HelpCry, Jumper}) set(p, true);
-    set(ParkedVan, false);
-    co_await wait(0.1);
-    show(Player, "Player", false);
-    show(SmoothCamera, "SmoothCamera", true);
-    camera(at(LedgeView), 5, 1);
-    co_await wait(6);
-    set(NewsHelicopter, true);
-    if (engine::GameObject* helicopter = at(NewsHelicopter)) helicopter->transform().translate({0.0f, 0.0f, 2.0f * engine::time::delta()});
-    co_await wait(1);
-    set(HelicopterView, true);
-    show(SmoothCamera, "SmoothCamera", false);
-    co_await wait(4.5);
-    set(NewsHelicopter, false);
-    set(LedgeCrumbling, true);
-    co_await wait(1);
-    set(HelicopterView, false);
-    set(StreetView, true);
-    set(NewsFlash, true);
-    co_await wait(5);
-    set(NewsFlash, false);
-    set(StreetView, false);
-    set(LedgeCrumbling, false);
-    set(Gasp, true);
-    fire_trigger(at(Jumper), "FreeFall");
-    co_await wait(1.5);
-    time_scale(0.8f);
-    set(FallingJumper, true);
-    set(CatchView, true);
-    co_await wait(2);
-    time_scale(0.5f);
-    co_await wait(1.5);
-    set(ParkedVan, false);
-    time_scale(2.0f);
-    co_await wait(1.8);
-    set(FallingJumper, false);
-    set(Jumper, false);
-    set(CatchView, false);
-    set(Ambulance, true);
-    show(Player, "Player", true);
-    carry(true);
-    // The person the hero carries is the street's one, listed with the boy rescue.
-    set(boy_rescue(), carry::CarriedPerson, true);
-    time_scale(1.0f);
-    show(UIcanvas, "UIcanvas", true);
-    place_hero_at(at(CatchSpot), true);
-    arrow(at(Ambulance));
-}
-
 // Missions 1 to 3: the props come on, the arrow points at the last of them, and the camera
 // shows the way for 4 s.
 engine::Task RescueController::intro_show_the_way(Props props, std::vector<int> shown, int camera_at) {
@@ -299,65 +180,7 @@ engine::Task RescueController::intro_show_the_way(Props props, std::vector<int> 
     show(SmoothCamera, "SmoothCamera", false);
 }
 
-engine::Task RescueController::intro_free_fall_cinematic() {
-    using namespace skydive;
-    co_await wait(3);
-    show(SmoothCamera, "SmoothCamera", true);
-    set(Skydiver, true);
-    set(Helicopter, true);
-    if (engine::GameObject* skydiver = at(Skydiver)) {
-        if (engine::GameObject* start = at(FallStart)) {
-            skydiver->transform().set_position(start->transform().local_position());
-            skydiver->transform().set_euler_angles(start->transform().local_euler_angles());
-        }
-    }
-    camera(at(FallView), 10, 5);
-    co_await wait(0.1);
-    fire_trigger(at(Skydiver), "FreeFall");
-    co_await wait(4);
-    camera(at(FaceView), 1, 0, 5, 0);
-    time_scale(0.4f);
-    co_await wait(2);
-    time_scale(0.1f);
-    co_await wait(1);
-    time_scale(0.6f);
-    co_await wait(4);
-    time_scale(1.0f);
-    co_await wait(1);
-    camera(at(CatchView), 5, 1, 2, 3);
-    time_scale(1.0f);
-    co_await wait(6);
-    time_scale(0.3f);
-    co_await wait(1);
-    camera(at(CatchView), 5, 1, 2, 0);
-    time_scale(1.0f);
-    co_await wait(5);
-    time_scale(1.0f);
-    show(SmoothCamera, "SmoothCamera", false);
-}
-
-engine::Task RescueController::intro_lying_person() {
-    using namespace lying_person;
-    co_await wait(2.5);
-    show(SmoothCamera, "SmoothCamera", true);
-    set(PersonZone, true);
-    set(LyingPerson, true);
-    arrow(at(PersonZone));
-    camera(at(IntroView), 10, 5);
-    co_await wait(4);
-    show(SmoothCamera, "SmoothCamera", false);
-}
-
 // ---- pick-up cutscenes ----
-
-// What sets the boy and wall pick-ups apart: the lift's animation and its timing, in game seconds.
-struct RescueController::CarryCutscene {
-    const char* lift_trigger = "";
-    bool controls_off_first = false;  // the hero's controls go before the lift shows, not after
-    double grip_after = 0.0;          // from the lift's start to the slow motion of the grip
-    double grip_for = 0.0;            // the grip at a time scale of 0.2
-    double hand_over_after = 0.0;     // at 0.7, before the carried person takes the lift's place
-};
 
 engine::Task RescueController::showpickingscene() {
     switch (GlobalScripts::CurrLevelIndex) {
@@ -382,122 +205,6 @@ engine::Task RescueController::showpickingscene1() {
 void RescueController::begin_cutscene() const {
     show(UIcanvas, "UIcanvas", false);
     joystick_reset();
-}
-
-// The last step of the boy and wall rescues: the person is carried, the way to safety shown.
-void RescueController::end_carry_cutscene(Props props) const {
-    set(props, carry::HelpMarker, false);
-    set(props, carry::Lift, false);
-    show(SmoothCamera, "SmoothCamera", false);
-    set(props, carry::SafeSpot, true);
-    arrow(at(props, carry::SafeSpot));
-    show(UIcanvas, "UIcanvas", true);
-    show(SmoothCamera, "SmoothCamera", false);
-    input(true);
-    joystick_reset();
-}
-
-// The hero lifts the person in one animation, slowed down at the moment of the grip, then
-// carries them while the camera shows the way to safety.
-engine::Task RescueController::pick_up_and_carry(Props props, CarryCutscene cutscene) {
-    begin_cutscene();
-    co_await wait(0.1);
-    show(Player, "Player", false);
-    if (cutscene.controls_off_first) input(false);
-    set(props, carry::Lift, true);
-    fire_trigger(at(props, carry::Lift), cutscene.lift_trigger);
-    show(SmoothCamera, "SmoothCamera", true);
-    camera(at(props, carry::PickUpView), 5, 1);
-    if (!cutscene.controls_off_first) input(false);
-    co_await wait(cutscene.grip_after);
-    time_scale(0.2f);
-    co_await wait(cutscene.grip_for);
-    time_scale(0.7f);
-    if (cutscene.hand_over_after > 0.0) co_await wait(cutscene.hand_over_after);
-    set(props, carry::Person, false);
-    set(props, carry::Onlookers, true);
-    show(Player, "Player", true);
-    set(props, carry::CarriedPerson, true);
-    carry(true);
-    co_await wait(1);
-    time_scale(1.0f);
-    camera(at(props, carry::WayToSafetyView), 10, 5);
-    co_await wait(2);
-    end_carry_cutscene(props);
-}
-
-// Both pick-ups at the fire. The time scale is left at 0.7 afterwards, as the fire rescue
-// was tuned with it.
-engine::Task RescueController::pick_up_at_fire(bool first) {
-    using namespace fire;
-    begin_cutscene();
-    co_await wait(0.1);
-    show(Player, "Player", false);
-    set(HeroRushesIn, true);
-    fire_trigger(at(HeroRushesIn), "Fireanim");
-    show(SmoothCamera, "SmoothCamera", true);
-    camera(at(RushInView), 5, 1);
-    input(false);
-    co_await wait(2.4);
-    time_scale(0.7f);
-    co_await wait(2.6);
-    set(HeroRushesIn, false);
-    show(SmoothCamera, "SmoothCamera", false);
-    show(Player, "Player", true);
-    place_hero_at(at(SprayPosition), false);
-    if (first) {
-        set(SprayButton, true);
-        set(FireMessage, true);
-        invoke("off_firemsg", 5.0f);
-    }
-    arrow(at(SprayPosition));
-    show(UIcanvas, "UIcanvas", true);
-    show(SmoothCamera, "SmoothCamera", false);
-    input(true);
-    joystick_reset();
-    if (first) {
-        set(TrappedPerson1, false);
-        set(TrappedPerson2, false);
-        set(CheeringCrowd, false);
-        set(FireZone, true);
-    } else {
-        set(TrappedPerson3, false);
-        set(TrappedPerson4, false);
-        set(RescuedPerson, true);
-        set(CarriedPerson, true);
-        set(Ambulance, true);
-        arrow(at(Ambulance));
-        carry(true);
-    }
-}
-
-engine::Task RescueController::pick_up_from_ground() {
-    using namespace lying_person;
-    show(SmoothCamera, "SmoothCamera", true);
-    camera(at(PickUpView), 10, 5);
-    begin_cutscene();
-    input(false);
-    co_await wait(1);
-    place_hero_at(at(PickUpSpot), true);
-    fire_trigger(Player.get(), "rescue");
-    co_await wait(2);
-    if (engine::GameObject* person = at(LyingPerson)) {
-        if (engine::GameObject* grip = at(Grip)) {
-            person->transform().set_parent(&grip->transform());
-            person->transform().set_local_position(grip->transform().local_position());
-            person->transform().set_local_rotation(grip->transform().local_rotation());
-        }
-    }
-    co_await wait(1);
-    set(LyingPerson, false);
-    set(CarriedPerson, true);
-    carry(true);
-    set(PersonZone, false);
-    set(SafeSpot, true);
-    arrow(at(SafeSpot));
-    show(UIcanvas, "UIcanvas", true);
-    show(SmoothCamera, "SmoothCamera", false);
-    input(true);
 }
 
 BRAWL_COMPONENT(RescueController)

@@ -117,8 +117,15 @@ private:
     void next_person();
     void put_fire_out();
 
-    // The intro and pick-up branches.
-    struct CarryCutscene;
+    // The intro and pick-up branches; each rescue's own steps are in missions/rescue/.
+    // What sets the boy and wall pick-ups apart: the lift's animation and its timing, in game seconds.
+    struct CarryCutscene {
+        const char* lift_trigger = "";
+        bool controls_off_first = false;  // the hero's controls go before the lift shows, not after
+        double grip_after = 0.0;          // from the lift's start to the slow motion of the grip
+        double grip_for = 0.0;            // the grip at a time scale of 0.2
+        double hand_over_after = 0.0;     // at 0.7, before the carried person takes the lift's place
+    };
     engine::Task done_at_once();
     engine::Task intro_free_fall_catch();
     engine::Task intro_show_the_way(Props props, std::vector<int> shown, int camera_at);
