@@ -99,8 +99,9 @@ export class Overlay {
     const { el, fill, label } = item;
     if (obj.image) {
       const im = obj.image;
-      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat`
-        : rgba(imageColour(obj, this.model.objects.get(obj.parent)));
+      const colour = imageColour(obj, this.model.objects.get(obj.parent));
+      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat` : rgba(colour);
+      el.classList.toggle('clear', !im.img && colour[3] === 0);  // a tap area only: no bevel either
       fill.style.width = `${Math.max(0, Math.min(1, im.fill ?? 1)) * 100}%`;
       el.dataset.sprite = im.sprite ?? '';
     }
