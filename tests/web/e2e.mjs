@@ -278,8 +278,9 @@ function heroOnScreen(page, hero) {
 // A mission played to its success dialog as a person plays it: the stick towards the first foe
 // still standing (else the first place shown), the punch key (`punch`: J the controller punch, 1
 // the first of the six melee buttons) within reach and the giant (key T) when offered; the hero is
-// on screen at every look. `fight` names the screenshot of the first blow.
-async function playToWin(page, { mission, hero, foes, places = [], fight, punch = 'KeyJ', every = 250 }) {
+// on screen at every look. `fight` names the screenshot of the first blow, or with `shotOnFall`
+// of the first foe down (where a foe hits back hard, a hero standing still for the pictures loses).
+async function playToWin(page, { mission, hero, foes, places = [], fight, punch = 'KeyJ', every = 250, shotOnFall = false }) {
   const stick = { down: false };
   const start = Date.now();
   let fightShot = false;
@@ -302,7 +303,13 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
     }
     const seen = await look(page, [hero, ...foes, ...places]);
     if (!seen[hero]) { await sleep(100); continue; }
-    const foe = foes.map((f) => seen[f]).find((f) => f?.visible && !/dead|death/i.test(f.state ?? ''));
+    const down = (f) => /dead|death/i.test(f?.state ?? '');
+    if (shotOnFall && !fightShot && foes.some((f) => seen[f]?.visible && down(seen[f]))) {
+      await thumb(page, null, stick);
+      await shoot(page, fight);
+      fightShot = true;
+    }
+    const foe = foes.map((f) => seen[f]).find((f) => f?.visible && !down(f));
     const place = places.map((p) => seen[p]).find((p) => p?.visible);
     const target = foe ?? place;
     if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
@@ -319,7 +326,7 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
       lastPunch = Date.now();
       await page.keyboard.press(punch);
       if (await shown(page, 'Controls/Transform')) await page.keyboard.press('KeyT');
-      if (!fightShot) {
+      if (!fightShot && !shotOnFall) {
         await waitShown(page, 'Canvas/Controls/Punch1', 10000);
         await thumb(page, null, stick);
         await shoot(page, fight);
@@ -330,7 +337,7 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
   }
   await thumb(page, null, stick);
   assert.ok(await shown(page, 'Canvas/SuccessPanel'), `${mission} was not won in 6 minutes`);
-  assert.ok(fightShot, `the fight of ${mission} was never close enough for its screenshot`);
+  assert.ok(fightShot, `the fight of ${mission} was never shot`);
   assert.ok(looks > 0, `${mission} was never looked at`);
 }
 
@@ -446,7 +453,8 @@ async function playCityMissionOne(page) {
   assert.ok(await heroOnScreen(page, 'Player'), 'the City opens with the hero on screen');
   await shoot(page, 'city_play');
   const gangsters = [1, 2, 3, 4, 5].map((i) => `Gangster${i}`);
-  await playToWin(page, { mission: 'City mission 1', hero: 'Player', foes: gangsters, fight: 'city_fight', punch: 'Digit1', every: 150 });
+  await playToWin(page, { mission: 'City mission 1', hero: 'Player', foes: gangsters, fight: 'city_fight', punch: 'Digit1', every: 150,
+    shotOnFall: true });
   await sleep(500);
   await shoot(page, 'city_won');
 }
