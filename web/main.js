@@ -15,6 +15,9 @@ import { LogPanel } from './ui/log_panel.js';
 import { Inspector } from './ui/inspector.js';
 import { DebugMenu, DEBUG_KEY_HELP } from './ui/debug_menu.js';
 import { Overlays } from './scene/overlays.js';
+import { placeAside } from './ui/aside.js';
+import { linkFor } from './ui/links.js';
+import { viewSize } from './ui/view_size.js';
 import { FreeCamera } from './scene/free_camera.js';
 
 const $ = (id) => document.getElementById(id);
@@ -70,7 +73,7 @@ function receive(msg) {
     document.body.classList.toggle('replaying', !!model.replay);
     $('log-button').hidden = !model.replay || !model.runlog;
     if (!model.replay) log.toggle(false);  // a run taken over has no timeline to seek in
-    if (timeline.on !== wasShown) { view.resize(); overlay.layout(); }  // the view makes room for it
+    if (timeline.on !== wasShown) layoutAll();  // the view makes room for it
   }
   if (ch.runlog) {
     markers.show(model.runlog.markers, model.replay?.frames ?? 0);
@@ -84,7 +87,7 @@ function receive(msg) {
   if (ch.reset) sounds.stopLoops();
   else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);
-  overlay.apply(model, ch);
+  if (overlay.apply(model, ch)) placeCorner();
   overlays.apply(model, ch);
   inspector.apply(model, ch);
   if (msg.t === 'hello') { overlays.ask(); inspector.reconnected(); }
@@ -103,33 +106,54 @@ function distanceFromCamera(pos) {
   return at.distanceTo(view.camera.position);
 }
 
-// An address the game opens becomes a link a person may follow; only web addresses are linked.
+// An address the game opens shows as a small notice with a link a person may follow (a store's
+// app address as its web page); it closes by itself after a few seconds or on a tap.
+const NOTICE_SECONDS = 6;
+let noticeTimer = 0;
 function showLink(address) {
-  let url = null;
-  try { url = new URL(address); } catch { url = null; }
   const box = $('notice');
   box.replaceChildren();
-  if (url && (url.protocol === 'https:' || url.protocol === 'http:')) {
+  const url = linkFor(address);
+  if (url) {
     const a = document.createElement('a');
-    a.href = url.href;
+    a.href = url;
     a.target = '_blank';
     a.rel = 'noopener noreferrer';
-    a.textContent = url.href;
-    box.append('The game opens ', a);
+    a.textContent = url;
+    a.onclick = (e) => e.stopPropagation();
+    box.append('Opened: ', a);
   } else {
-    box.append(`The game asked to open ${address}`);
+    box.append('The game asked to open an address this page cannot show.');
   }
-  const close = document.createElement('button');
-  close.textContent = '×';
-  close.onclick = () => { box.hidden = true; };
-  box.append(close);
   box.hidden = false;
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => { box.hidden = true; }, NOTICE_SECONDS * 1000);
 }
 
 function showNotice(text) {
   const box = $('notice');
+  clearTimeout(noticeTimer);
   box.replaceChildren(text);
   box.hidden = false;
+}
+
+// The page's own buttons go where no control, text or bar of the game's screen lies.
+// Panels and backgrounds (drawn images of a quarter of the view or more) do not count.
+function placeCorner() {
+  const { w, h, top } = viewSize();
+  const drawn = (el) => el.classList.contains('button') || el.classList.contains('joystick')
+    || el.querySelector(':scope > .label')?.textContent || el.classList.contains('image');
+  const taken = [...$('ui').querySelectorAll('.ui')].filter((el) => drawn(el) && el.checkVisibility())
+    .map((el) => el.getBoundingClientRect()).filter((r) => r.width * r.height < (w * h) / 4);
+  placeAside($('corner'), taken, { left: 0, top, width: w, height: h });
+}
+
+function layoutAll() {
+  document.body.classList.toggle('portrait', viewSize().top > 0);
+  document.body.style.setProperty('--view-top', `${viewSize().top}px`);
+  view.resize();
+  overlay.layout();
+  placeCorner();
 }
 
 function toggleHelp() { $('help').hidden = !$('help').hidden; }
@@ -156,7 +180,8 @@ function buildHelp() {
 for (const type of ['pointerdown', 'keydown', 'touchstart']) {
   window.addEventListener(type, () => sounds.unlock(), { capture: true });
 }
-window.addEventListener('resize', () => { view.resize(); overlay.layout(); });
+window.addEventListener('resize', layoutAll);
+$('notice').addEventListener('pointerdown', (e) => { e.stopPropagation(); $('notice').hidden = true; });
 $('mute').onclick = (e) => { e.stopPropagation(); toggleMute(); };
 $('help-button').onclick = (e) => { e.stopPropagation(); toggleHelp(); };
 $('log-button').onclick = (e) => { e.stopPropagation(); toggleLog(); };
@@ -172,6 +197,7 @@ $('view').addEventListener('pointerup', (e) => {
 });
 showMute(sounds.muted);
 buildHelp();
+layoutAll();
 
 let last = performance.now();
 function frame(now) {

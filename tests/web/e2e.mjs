@@ -1,6 +1,8 @@
 // The page against the real game in headless Chromium: through consent, menus, shop, level and
-// mission lists into the jail, mission 0 played with the page's controls until it is won, and
-// screenshots of the main menu, the shop, the jail fight, the City and the Rescue fire; the
+// mission lists into the jail, mission 0 played with the page's controls until it is won, then
+// back to the level list and into the City, whose mission 1 is played the same way with the hero
+// on screen; every screen shot at 1280×720 and at a phone's 844×390 (and the menu held upright),
+// the page's own buttons clear of the game's on each; the
 // autopilot watched at 16×, paused, stepped and taken over; a jail guard inspected (picked in the
 // view and in the tree, its health read) with the collider and navigation mesh overlays drawn;
 // and a recorded jail run replayed on its timeline, sought by the slider's keys, a drag, its
@@ -148,8 +150,7 @@ async function click(page, tail) {
 }
 
 // Not blank: the picture's pixels vary (decoded by the browser from the PNG).
-async function shoot(page, name) {
-  const file = path.join(artifacts, `${name}.png`);
+async function shootOnce(page, file) {
   const png = await page.screenshot({ path: file });
   const variance = await page.evaluate(async (b64) => {
     const img = new Image();
@@ -164,8 +165,33 @@ async function shoot(page, name) {
     for (let i = 0; i < d.length; i += 4) { const v = (d[i] + d[i + 1] + d[i + 2]) / 3; sum += v; sq += v * v; }
     return sq / n - (sum / n) ** 2;
   }, Buffer.from(png).toString('base64'));
-  assert.ok(variance > 50, `${name}.png is blank (pixel variance ${variance.toFixed(1)})`);
+  assert.ok(variance > 50, `${path.basename(file)} is blank (pixel variance ${variance.toFixed(1)})`);
   console.log(`screenshot ${file} (pixel variance ${variance.toFixed(0)})`);
+}
+
+// The page's own buttons (sound, help) lie clear of every control the game shows.
+async function cornerClear(page, where) {
+  const hits = await page.evaluate(() => {
+    const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const mine = [...document.querySelectorAll('#corner button')].filter((b) => b.checkVisibility()).map((b) => b.getBoundingClientRect());
+    return [...document.querySelectorAll('.ui.button, .ui.joystick')].filter((el) => el.checkVisibility())
+      .filter((el) => mine.some((r) => meets(r, el.getBoundingClientRect()))).map((el) => el.dataset.path);
+  });
+  assert.deepEqual(hits, [], `the page's buttons cover the game's at ${where}`);
+}
+
+// The screen as it stands, at 1280×720 and at a phone's 844×390 (`name`_phone).
+const desktop = { width: 1280, height: 720 };
+const phone = { width: 844, height: 390 };
+async function shoot(page, name) {
+  await cornerClear(page, `${name} (1280×720)`);
+  await shootOnce(page, path.join(artifacts, `${name}.png`));
+  await page.setViewport(phone);
+  await sleep(400);  // laid out again and drawn at the new size
+  await cornerClear(page, `${name} (844×390)`);
+  await shootOnce(page, path.join(artifacts, `${name}_phone.png`));
+  await page.setViewport(desktop);
+  await sleep(300);
 }
 
 // Where things are, as a person sees them on the screen: world positions (the game's axes).
@@ -175,7 +201,7 @@ function look(page, tails) {
     const out = {};
     const v = new view.camera.position.constructor();
     for (const tail of names) {
-      const node = [...view.nodes.values()].find((n) => n.obj.path.endsWith(tail) && n.group.visible);
+      const node = [...view.nodes.values()].find((n) => (n.obj.path === tail || n.obj.path.endsWith(`/${tail}`)) && n.group.visible);
       if (!node) continue;
       let visible = true;
       for (let o = node.group; o; o = o.parent) visible &&= o.visible;
@@ -225,10 +251,10 @@ async function thumb(page, dir, state) {
   state.down = !!dir;
 }
 
-// The stick direction that walks from the hero towards `target` as the camera looks.
-function steer(seen, target) {
-  const hero = seen['Level/Player'].pos;
-  const d = [target[0] - hero[0], target[2] - hero[2]];
+// The stick direction that walks from the hero (seen at `hero`) towards `target` as the camera looks.
+function steer(seen, hero, target) {
+  const from = seen[hero].pos;
+  const d = [target[0] - from[0], target[2] - from[2]];
   const len = Math.hypot(d[0], d[1]);
   const f = [seen.camera[0], seen.camera[2]];
   const fl = Math.hypot(f[0], f[1]) || 1;
@@ -237,61 +263,114 @@ function steer(seen, target) {
   return { distance: len, dir: [(d[0] * right[0] + d[1] * right[1]) / len, (d[0] * ahead[0] + d[1] * ahead[1]) / len] };
 }
 
-// Mission 0: walk to the cell gate, then beat the guard with the controller punch (key J),
-// turning into the giant (key T) when offered; until the success dialog shows.
-async function playMissionZero(page) {
-  const gate = 'Missions/Mission0/CellGate';
-  const guard = 'Missions/Mission0/Guard';
+// Whether the hero's middle is inside the page's view and no game button covers it.
+function heroOnScreen(page, hero) {
+  return page.evaluate((p) => {
+    const { view } = window.brawl;
+    const node = [...view.nodes.values()].find((n) => n.obj.path === p && n.group.visible);
+    if (!node) return false;
+    const v = node.group.getWorldPosition(new view.camera.position.constructor());
+    const s = v.setY(v.y + 0.3).project(view.camera);
+    return Math.abs(s.x) < 1 && Math.abs(s.y) < 1 && s.z < 1;
+  }, hero);
+}
+
+// A mission played to its success dialog as a person plays it: the stick towards the first foe
+// still standing (else the first place shown), the punch key (`punch`: J the controller punch, 1
+// the first of the six melee buttons) within reach and the giant (key T) when offered; the hero is
+// on screen at every look. `fight` names the screenshot of the first blow, or with `shotOnFall`
+// of the first foe down (where a foe hits back hard, a hero standing still for the pictures loses).
+async function playToWin(page, { mission, hero, foes, places = [], fight, punch = 'KeyJ', every = 250, shotOnFall = false }) {
   const stick = { down: false };
   const start = Date.now();
   let fightShot = false;
   let lastPunch = 0;
   let lastReport = 0;
-  while (Date.now() - start < 180000) {
+  let looks = 0;
+  let lost = 0;
+  while (Date.now() - start < 360000) {
     if (await shown(page, 'Canvas/SuccessPanel')) break;
     if (await shown(page, 'Canvas/RateUsPanel')) { await thumb(page, null, stick); await click(page, 'RateUsPanel/Later'); continue; }
-    assert.ok(!(await shown(page, 'Canvas/FailedPanel')), 'mission 0 failed');
-    const seen = await look(page, ['Level/Player', gate, guard]);
-    if (!seen['Level/Player']) { await sleep(100); continue; }
-    const foe = seen[guard]?.visible && !/dead|death/i.test(seen[guard].state ?? '') ? seen[guard] : null;
-    const target = foe ?? (seen[gate]?.visible ? seen[gate] : null);
+    if (await shown(page, 'Canvas/FailedPanel')) {
+      // Lost, as a person may lose a fight: the failure dialog's Restart plays the mission again.
+      assert.ok(++lost < 3, `${mission} was lost ${lost} times`);
+      console.log(`${mission}: lost, restarted`);
+      await thumb(page, null, stick);
+      if (lost === 1) await shoot(page, `${fight}_lost`);
+      await click(page, 'FailedPanel/Restart');
+      await startLevel(page);
+      continue;
+    }
+    const seen = await look(page, [hero, ...foes, ...places]);
+    if (!seen[hero]) { await sleep(100); continue; }
+    const down = (f) => /dead|death/i.test(f?.state ?? '');
+    if (shotOnFall && !fightShot && foes.some((f) => seen[f]?.visible && down(seen[f]))) {
+      await thumb(page, null, stick);
+      await shoot(page, fight);
+      fightShot = true;
+    }
+    const foe = foes.map((f) => seen[f]).find((f) => f?.visible && !down(f));
+    const place = places.map((p) => seen[p]).find((p) => p?.visible);
+    const target = foe ?? place;
     if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
-    const s = steer(seen, target.pos);
+    const s = steer(seen, hero, target.pos);
     if (Date.now() - lastReport > 5000) {
       lastReport = Date.now();
-      console.log(`mission 0: ${foe ? 'fighting the guard' : 'walking to the gate'}, ${s.distance.toFixed(1)} m away, hero at ${seen['Level/Player'].pos.map((v) => v.toFixed(1))}`);
-      if (process.env.BRAWL_E2E_TRACE) await page.screenshot({ path: path.join(artifacts, `trace_${lastReport}.png`) });
+      ++looks;
+      assert.ok(await heroOnScreen(page, hero), `${mission}: the hero is off the screen (at ${seen[hero].pos.map((v) => v.toFixed(1))})`);
+      console.log(`${mission}: ${foe ? 'fighting' : 'walking'}, ${s.distance.toFixed(1)} m away, hero at ${seen[hero].pos.map((v) => v.toFixed(1))}`);
     }
     if (s.distance > (foe ? 0.8 : 0.4)) await thumb(page, s.dir, stick);
     else await thumb(page, null, stick);
-    if (foe && s.distance < 2.5 && Date.now() - lastPunch > 250) {
+    if (foe && s.distance < 2.5 && Date.now() - lastPunch > every) {
       lastPunch = Date.now();
-      await page.keyboard.press('KeyJ');
+      await page.keyboard.press(punch);
       if (await shown(page, 'Controls/Transform')) await page.keyboard.press('KeyT');
-      if (!fightShot) {
+      if (!fightShot && !shotOnFall) {
         await waitShown(page, 'Canvas/Controls/Punch1', 10000);
-        await shoot(page, 'jail_fight');
+        await thumb(page, null, stick);
+        await shoot(page, fight);
         fightShot = true;
       }
     }
     await sleep(60);
   }
   await thumb(page, null, stick);
-  assert.ok(await shown(page, 'Canvas/SuccessPanel'), 'mission 0 was not won in 3 minutes');
-  assert.ok(fightShot, 'the fight was never close enough for its screenshot');
+  assert.ok(await shown(page, 'Canvas/SuccessPanel'), `${mission} was not won in 6 minutes`);
+  assert.ok(fightShot, `the fight of ${mission} was never shot`);
+  assert.ok(looks > 0, `${mission} was never looked at`);
 }
 
-// "Rate us" makes the game open an address (a store's market:// one): the page tells of it in a
-// notice, links only web addresses, and stays where it is.
+// In play the page shows only its sound and help buttons; the inspector and overlays are for
+// watching (their keys still open them).
+async function onlySoundAndHelp(page) {
+  const shownButtons = await page.$$eval('#corner button', (bs) => bs.filter((b) => b.checkVisibility()).map((b) => b.id));
+  assert.deepEqual(shownButtons, ['mute', 'help-button']);
+}
+
+// "Rate us" and "More games" make the game open a store's address: the page tells of it in a
+// small notice with a link to the store's web page, away from the menu's buttons, that closes by
+// itself after a few seconds or on a tap; the page stays where it is.
 async function addressesShowAsLinks(page) {
   const before = page.url();
+  const notice = async () => page.$eval('#notice', (el) => ({ text: el.textContent, links: [...el.querySelectorAll('a')].map((a) => a.href),
+    box: el.getBoundingClientRect().toJSON() }));
   await click(page, 'Canvas/FeedBack');
   await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
-  const notice = await page.$eval('#notice', (el) => ({ text: el.textContent, links: [...el.querySelectorAll('a')].map((a) => a.href) }));
-  assert.match(notice.text, /market:\/\/details\?id=com\.brawl\.game/);
-  assert.deepEqual(notice.links.filter((h) => !/^https?:/.test(h)), [], 'a link to an address that is no web address');
+  const rate = await notice();
+  assert.deepEqual(rate.links, ['https://play.google.com/store/apps/details?id=com.brawl.game']);
+  const covered = await page.evaluate((n) => [...document.querySelectorAll('.ui.button')].filter((el) => el.checkVisibility())
+    .filter((el) => { const r = el.getBoundingClientRect(); return r.left < n.right && n.left < r.right && r.top < n.bottom && n.top < r.bottom; })
+    .map((el) => el.dataset.path), rate.box);
+  assert.deepEqual(covered, [], 'the notice covers buttons');
+  await shoot(page, 'main_menu_link');
+  await page.waitForSelector('#notice[hidden]', { timeout: 10000 });
+  await click(page, 'Canvas/MoreGames');
+  await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+  assert.match((await notice()).links[0], /^https:\/\/play\.google\.com\/store\/search\?q=pub%3ABrawl/);
+  await page.click('#notice', { offset: { x: 4, y: 4 } });
+  await page.waitForSelector('#notice[hidden]', { timeout: 2000 });
   assert.equal(page.url(), before, 'the page navigated by itself');
-  await page.click('#notice button');
 }
 
 // A second page watches: it says so, shows the same scene and its keys and clicks send nothing
@@ -310,12 +389,19 @@ async function watcherSendsNothing(page) {
 }
 
 async function throughMenus(page) {
+  await waitShown(page, 'ConsentPanel/Accept');
+  await sleep(500);
+  await shoot(page, 'consent');
   await click(page, 'ConsentPanel/Accept');
   await waitScene(page, 'MainMenu');
   await waitShown(page, 'Canvas/Play');
   await sleep(500);
   await shoot(page, 'main_menu');
   await addressesShowAsLinks(page);
+  await click(page, 'Canvas/Privacy');
+  await waitShown(page, 'Canvas/PrivacyClose');
+  await shoot(page, 'privacy');
+  await click(page, 'Canvas/PrivacyClose');
   await watcherSendsNothing(page);
   await click(page, 'Canvas/Play');
   await waitScene(page, 'Shop');
@@ -323,11 +409,73 @@ async function throughMenus(page) {
   await shoot(page, 'shop');
   await click(page, 'Canvas/Play');
   await waitScene(page, 'LevelSelect');
+  await sleep(500);
+  await shoot(page, 'level_list');
   await click(page, 'Scroll/Level1');
   await waitScene(page, 'MissionSelect');
+  await sleep(500);
+  await shoot(page, 'mission_list');
   await click(page, 'Missions/Mission1');
   await waitScene(page, 'Scene');
+  await waitShown(page, 'CAdd/PlayButton');
+  await sleep(500);
+  await shoot(page, 'jail_opening');
   await startLevel(page);
+  await onlySoundAndHelp(page);
+}
+
+// Jail mission 0 from its opening: out of the cell to the gate, then the guard; paused once on the way.
+async function playJailMissionZero(page) {
+  await sleep(3500);  // the opening shot hands over to the mission
+  await shoot(page, 'jail_play');
+  await click(page, 'Canvas/PauseBtn');
+  await waitShown(page, 'PausedPanel/Resume');
+  await shoot(page, 'jail_paused');
+  await click(page, 'PausedPanel/Resume');
+  await playToWin(page, { mission: 'jail mission 0', hero: 'Level/Player', foes: ['Missions/Mission0/Guard'],
+    places: ['Missions/Mission0/CellGate'], fight: 'jail_fight' });
+  await sleep(500);
+  await shoot(page, 'jail_won');
+}
+
+// From the won jail mission to the menu, back to the level list and into the City, which plays
+// the mission the success opened (1); played to its success dialog with the hero on screen.
+async function playCityMissionOne(page) {
+  await click(page, 'SuccessPanel/Main');
+  await waitScene(page, 'MissionSelect');
+  await click(page, 'Canvas/Back');
+  await waitScene(page, 'LevelSelect');
+  await click(page, 'Scroll/Level2');
+  await waitScene(page, 'City');
+  await startLevel(page);
+  await waitShown(page, 'Canvas/Controls/Punch');
+  await sleep(1500);
+  assert.ok(await heroOnScreen(page, 'Player'), 'the City opens with the hero on screen');
+  await shoot(page, 'city_play');
+  const gangsters = [1, 2, 3, 4, 5].map((i) => `Gangster${i}`);
+  await playToWin(page, { mission: 'City mission 1', hero: 'Player', foes: gangsters, fight: 'city_fight', punch: 'Digit1', every: 150,
+    shotOnFall: true });
+  await sleep(500);
+  await shoot(page, 'city_won');
+}
+
+// The first screen on a phone held upright: the landscape screen letterboxed, with the hint.
+async function upright(browser, home) {
+  const server = startServer(home);
+  try {
+    const page = await openPage(browser, await server.url);
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await waitShown(page, 'ConsentPanel/Accept');
+    await sleep(800);
+    const box = await page.evaluate(() => ({ ui: document.getElementById('ui').getBoundingClientRect().toJSON(),
+      hint: document.getElementById('turn').checkVisibility() }));
+    assert.ok(box.hint, 'a phone held upright is asked to turn');
+    assert.ok(Math.abs(box.ui.width / box.ui.height - 16 / 9) < 0.02, `the screen keeps its landscape shape (${box.ui.width}×${box.ui.height})`);
+    await shootOnce(page, path.join(artifacts, 'upright_phone.png'));
+    await page.close();
+  } finally {
+    await stopServer(server);
+  }
 }
 
 // A level opens with its Play dialog over the view; a person taps it to begin.
@@ -662,8 +810,8 @@ async function main() {
       const page = await openPage(browser, await server.url);
       assert.equal(await page.evaluate(() => window.brawl.model.role), 'control');
       await throughMenus(page);
-      await playMissionZero(page);
-      await shoot(page, 'jail_won');
+      await playJailMissionZero(page);
+      await playCityMissionOne(page);
       await page.close();
     } catch (e) {
       throw new Error(`${e.message}\n-- brawl serve said:\n${server.log()}`);
@@ -672,6 +820,7 @@ async function main() {
     }
     await lookAt(browser, home, ['City', 0], 'Traffic/ParkedSedan1', 'city_traffic', 3);
     await lookAt(browser, home, ['Rescue', 1], 'FireRescue/Fire', 'rescue_fire', 2);
+    await upright(browser, home);
   } finally {
     await browser.close();
     rmSync(home, { recursive: true, force: true });

@@ -51,3 +51,15 @@ test('the joystick reads offsets from its centre, y up, clamped to the unit circ
     assert.ok(Math.abs(got[0] - want[0]) < 1e-9 && Math.abs(got[1] - want[1]) < 1e-9, `${px},${py}: ${got}`);
   }
 });
+
+test('texts wrap greedily at the width, in the font table the layout test measures with', async () => {
+  const { wrapLines, textWidth } = await import('../../web/ui/text_fit.js');
+  const metrics = { advance: { a: 0.5, ' ': 0.25 }, fallback: 1 };
+  assert.equal(textWidth('aa a', metrics), 1.75);
+  assert.equal(textWidth('é', metrics), 1, 'a character the table lacks is measured wide');
+  // At size 10 "aa aa" is 22.5 wide: in 22.5 it stays one line, in 22 it breaks at the space.
+  assert.deepEqual(wrapLines('aa aa', metrics, 10, 22.5), ['aa aa']);
+  assert.deepEqual(wrapLines('aa aa', metrics, 10, 22), ['aa', 'aa']);
+  // A word wider than the box keeps its own line; a line break of the game's text stays.
+  assert.deepEqual(wrapLines('aaaaaa a\na', metrics, 10, 20), ['aaaaaa', 'a', 'a']);
+});

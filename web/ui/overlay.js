@@ -3,6 +3,8 @@ import { layoutRect, fitScreen, cssBox } from './layout.js';
 import { activeInHierarchy } from '../net/protocol.js';
 import { imageColour } from './look.js';
 import { viewSize } from './view_size.js';
+import { wrapLines } from './text_fit.js';
+import metrics from './font_metrics.json' with { type: 'json' };
 
 const rgba = (c, alpha = 1) => (c ? `rgba(${Math.round(c[0] * 255)},${Math.round(c[1] * 255)},${Math.round(c[2] * 255)},${(c[3] ?? 1) * alpha})` : '');
 
@@ -21,8 +23,9 @@ export class Overlay {
     this.layout();
   }
 
+  // Whether the elements were laid out again.
   apply(model, ch) {
-    if (ch.reset) return this.reset(model);
+    if (ch.reset) { this.reset(model); return true; }
     let relayout = ch.activity;
     for (const id of ch.removed) {
       const item = this.items.get(id);
@@ -40,7 +43,7 @@ export class Overlay {
       if (parentItem) this.draw(parentItem, model.objects.get(obj.parent));
     }
     if (relayout) this.layout();
-    return undefined;
+    return relayout;
   }
 
   // An object that came again whole: its element made anew (or dropped when it has no rect now),
@@ -74,6 +77,8 @@ export class Overlay {
     fill.className = 'fill';
     const label = document.createElement('span');
     label.className = 'label';
+    // The font and line height the layout test measures with.
+    Object.assign(label.style, { fontFamily: `'${metrics.family}', sans-serif`, lineHeight: String(metrics.lineHeight) });
     el.append(fill, label);
     const item = { el, fill, label, id: obj.id };
     const parent = this.uiParent(obj);
@@ -94,14 +99,15 @@ export class Overlay {
     const { el, fill, label } = item;
     if (obj.image) {
       const im = obj.image;
-      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat`
-        : rgba(imageColour(obj, this.model.objects.get(obj.parent)));
+      const colour = imageColour(obj, this.model.objects.get(obj.parent));
+      fill.style.background = im.img ? `url("${im.img}") center / 100% 100% no-repeat` : rgba(colour);
+      el.classList.toggle('clear', !im.img && colour[3] === 0);  // a tap area only: no bevel either
       fill.style.width = `${Math.max(0, Math.min(1, im.fill ?? 1)) * 100}%`;
       el.dataset.sprite = im.sprite ?? '';
     }
     el.classList.toggle('image', !!obj.image);
     if (obj.text) {
-      label.textContent = obj.text.value ?? '';
+      item.text = obj.text.value ?? '';
       label.style.color = rgba(obj.text.color);
       label.dataset.size = obj.text.size ?? 14;
     }
@@ -112,9 +118,9 @@ export class Overlay {
   layout() {
     const model = this.model;
     if (!model) return;
-    const { w, h } = viewSize();
+    const { w, h, top } = viewSize();
     const fit = fitScreen(model.ref, w, h);
-    Object.assign(this.root.style, { left: '0px', top: '0px', width: `${w}px`, height: `${h}px` });
+    Object.assign(this.root.style, { left: '0px', top: `${top}px`, width: `${w}px`, height: `${h}px` });
     const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
     const rects = new Map();
     // Parents first, whatever order the elements were made in.
@@ -132,7 +138,11 @@ export class Overlay {
       const s = item.el.style;
       s.left = `${box.left}px`; s.top = `${box.top}px`; s.width = `${box.width}px`; s.height = `${box.height}px`;
       s.display = activeInHierarchy(model, id) ? '' : 'none';
-      item.label.style.fontSize = `${(Number(item.label.dataset.size) || 14) * fit.scale}px`;
+      if (item.text !== undefined) {
+        const size = Number(item.label.dataset.size) || 14;
+        item.label.textContent = wrapLines(item.text, metrics, size, rect.w).join('\n');
+        item.label.style.fontSize = `${size * fit.scale}px`;
+      }
     }
   }
 
