@@ -315,8 +315,8 @@ Curve read_curve(const json& j, const std::string& path, ControllerData& data, c
     for (size_t i = 0; i < keys.size(); ++i) {
         CurveKey k = read_key(keys[i], child(keys_at, i));
         if (!c.keys.empty() && k.t <= c.keys.back().t)
-            fail(child(child(keys_at, i), "t"), "keys out of order: " + json(k.t).dump() + " is not after the previous key's " +
-                                                    json(c.keys.back().t).dump());
+            fail(child(child(keys_at, i), "t"), "keys out of order: " + shown(keys[i]["t"]) + " is not after the previous key's " +
+                                                    shown(keys[i - 1]["t"]));
         c.keys.push_back(k);
     }
     return c;
