@@ -68,18 +68,25 @@ private:
 
 void print_summary(const Results& results, std::ostream& out) {
     out << std::left << std::setw(12) << "mission" << std::setw(8) << "profile" << std::right << std::setw(6) << "runs" << std::setw(8)
-        << "won" << std::setw(16) << "95 % interval" << std::setw(18) << "median win time" << "  most frequent cause of failure\n";
+        << "won" << std::setw(16) << "95 % interval" << std::setw(18) << "median win time" << std::setw(15) << "health left"
+        << std::setw(14) << "blows/attack" << std::setw(14) << "worst attack" << "  most frequent cause of failure\n";
     for (const Aggregate& a : aggregate(results.runs)) {
-        std::ostringstream interval, median;
+        std::ostringstream interval, median, health, blows, worst;
         interval << std::fixed << std::setprecision(0) << 100 * a.interval.low << "-" << 100 * a.interval.high << " %";
         if (a.wins) median << std::fixed << std::setprecision(1) << a.win_time_median << " s";
+        if (a.wins) health << std::fixed << std::setprecision(0) << 100 * a.health_left_median << " %";
+        if (a.enemy_attacks) {
+            blows << std::fixed << std::setprecision(2) << a.blows_per_attack();
+            worst << std::fixed << std::setprecision(0) << 100 * a.worst_attack << " %";
+        }
         out << std::left << std::setw(12) << (a.scene + " " + std::to_string(a.mission)) << std::setw(8) << a.profile << std::right
             << std::setw(6) << a.runs;
         if (a.no_result_by_design()) {
             out << "  no result by design\n";
             continue;
         }
-        out << std::setw(6) << std::fixed << std::setprecision(0) << 100 * a.win_rate << " %" << std::setw(16) << interval.str() << std::setw(18) << median.str() << "  "
+        out << std::setw(6) << std::fixed << std::setprecision(0) << 100 * a.win_rate << " %" << std::setw(16) << interval.str() << std::setw(18) << median.str()
+            << std::setw(15) << health.str() << std::setw(14) << blows.str() << std::setw(14) << worst.str() << "  "
             << (a.causes.empty() ? "" : a.causes.front().first + " (" + std::to_string(a.causes.front().second) + ")") << "\n";
     }
 }

@@ -233,13 +233,16 @@ std::string report_html(const Results& results) {
     s << "<h2>Time to win (game seconds; ticks: runs won; band: 10th to 90th percentile; black: median)</h2>" << time_chart(rows, profiles);
 
     s << "<h2 id=table>Per mission and profile</h2><table><tr><th>mission</th><th>profile</th><th>runs</th><th>won</th><th>95 % interval</th>"
-         "<th>time to win: median (10th, 90th)</th><th>health left</th><th>results</th><th>failure causes, most frequent first</th></tr>";
+         "<th>time to win: median (10th, 90th)</th><th>health left: mean, median</th><th>blows per enemy attack</th>"
+         "<th>most one attack took</th><th>results</th><th>failure causes, most frequent first</th></tr>";
     for (const Aggregate& a : aggs) {
         s << "<tr><td>" << esc(a.scene) << " " << a.mission << "</td><td>" << esc(a.profile) << "</td><td class=n>" << a.runs
           << "</td><td class=\"n" << (a.win_rate < 0.5 && !a.no_result_by_design() ? " hard" : "") << "\">" << (a.no_result_by_design() ? "no result by design" : pct(a.win_rate)) << "</td><td class=n>"
           << pct(a.interval.low) << " to " << pct(a.interval.high) << "</td><td class=n>";
         if (a.wins) s << num(a.win_time_median) << " s (" << num(a.win_time_p10) << ", " << num(a.win_time_p90) << ")";
-        s << "</td><td class=n>" << (a.wins ? pct(a.health_left) : "") << "</td><td>";
+        s << "</td><td class=n>" << (a.wins ? pct(a.health_left) + ", " + pct(a.health_left_median) : "") << "</td><td class=n>"
+          << (a.enemy_attacks ? num(a.blows_per_attack(), 2) + " (" + std::to_string(a.blows_taken) + " in " + std::to_string(a.enemy_attacks) + ")" : "")
+          << "</td><td class=n>" << (a.enemy_attacks ? pct(a.worst_attack) : "") << "</td><td>";
         for (size_t i = 0; i < a.results.size(); ++i) s << (i ? ", " : "") << esc(a.results[i].first) << " " << a.results[i].second;
         s << "</td><td>";
         for (size_t i = 0; i < a.causes.size(); ++i) s << (i ? ", " : "") << esc(a.causes[i].first) << " " << a.causes[i].second;

@@ -17,6 +17,7 @@ constexpr double harm_window = 1.0;   // game seconds from a threat's sound to t
 constexpr double blame_window = 4.0;  // from the last harm to the failure dialog (the hero falls first)
 constexpr double alarm_window = 8.0;  // an alarm shows its consequence before the level fails
 constexpr double clock_window = 3.0;
+constexpr double attack_window = 1.6;  // game seconds an enemy's melee attack may hurt: its hit window or its fists' time
 constexpr double alarm_after = 5.0;   // game seconds: the level's intro cameras come before  // from a countdown's last second to the failure dialog
 
 // "7s", "0s", "04:51", "00:00": a countdown on the screen, in seconds; -1 for any other text.
@@ -55,6 +56,7 @@ nlohmann::json to_json(const RunRecord& r) {
     nlohmann::json j = {{"scene", r.planned.scene},   {"mission", r.planned.mission}, {"seed", r.planned.seed},
                         {"profile", r.planned.profile}, {"result", r.result},      {"game_time", r.game_time},
                         {"health", r.health},      {"kills", r.kills},         {"transformations", r.transformations},
+                        {"enemy_attacks", r.enemy_attacks}, {"blows_taken", r.blows_taken}, {"worst_attack", r.worst_attack},
                         {"cause", r.cause},        {"cause_kind", r.cause_kind}, {"detail", r.detail}};
     j["lost_at"] = r.lost_at ? nlohmann::json::array({r.lost_at->x, r.lost_at->y}) : nlohmann::json();
     return j;
@@ -69,6 +71,10 @@ RunRecord record_from_json(const nlohmann::json& j) {
     r.health = field<double>(j, "health");
     r.kills = field<int>(j, "kills");
     r.transformations = field<int>(j, "transformations");
+    // Results written before attacks were counted read as runs without any.
+    r.enemy_attacks = j.contains("enemy_attacks") ? field<int>(j, "enemy_attacks") : 0;
+    r.blows_taken = j.contains("blows_taken") ? field<int>(j, "blows_taken") : 0;
+    r.worst_attack = j.contains("worst_attack") ? field<double>(j, "worst_attack") : 0.0;
     r.cause = field<std::string>(j, "cause");
     r.cause_kind = field<std::string>(j, "cause_kind");
     r.detail = field<std::string>(j, "detail");
@@ -87,10 +93,23 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
         kills_ += moment->kind == "kill";
         transformations_ += moment->kind == "giant";
     }
-    if (ev == "fill") {
+    if (ev == "anim") {
+        // A fighter's attack ("HitTrigger") or a street enemy's punch ("hitnumber" 1 to 3), not the hero's own.
+        const std::string path = line["path"], param = line["param"];
+        const bool attack = (param == "HitTrigger" && line.contains("trigger")) ||
+                            (param == "hitnumber" && line.contains("value") && line["value"].get<int>() > 0);
+        if (!attack || autopilot::hero_or_screen(path)) return;
+        ++enemy_attacks_;
+        attack_ = {g, 0};
+    } else if (ev == "fill") {
         const std::string path = line["path"];
         if (!ends_with(path, "Controls/HealthBar/Fill")) return;
         const double value = line["value"];
+        if (value < health_ && g - attack_.at <= attack_window) {
+            ++blows_taken_;
+            attack_.took += health_ - value;
+            worst_attack_ = std::max(worst_attack_, attack_.took);
+        }
         if (value < health_ && g - last_threat_.at <= harm_window) {
             harm_ = last_threat_;
             harmed_at_ = g;
@@ -125,6 +144,9 @@ void Recorder::fill(RunRecord& r) const {
     r.health = health_;
     r.kills = kills_;
     r.transformations = transformations_;
+    r.enemy_attacks = enemy_attacks_;
+    r.blows_taken = blows_taken_;
+    r.worst_attack = worst_attack_;
     if (r.result != "failure" && r.result != "time up") return;
     r.lost_at = lost_at_;
     if (r.result == "time up") {

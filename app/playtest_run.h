@@ -33,6 +33,9 @@ struct RunRecord {
     double health = 1;     // the hero's health bar at the end, 0..1
     int kills = 0;
     int transformations = 0;
+    int enemy_attacks = 0;     // melee attacks started on the hero: a fighter's attack or a street punch
+    int blows_taken = 0;       // drops of the hero's health bar during one of them
+    double worst_attack = 0;   // the most of the bar (0..1) that a single attack took
     std::optional<glm::vec2> lost_at;  // x, z of the hero when the mission was lost
     std::string cause;       // of a loss: "clock", "enemy blows", "shooter", "hazard", "alarm", "unknown"
     std::string cause_kind;  // which enemy, shooter or hazard, by its name
@@ -60,6 +63,14 @@ private:
         double at = -1e9;
     };
     double health_ = 1;
+    // The latest melee attack started on the hero, and how much of his bar it has taken.
+    struct Attack {
+        double at = -1e9;
+        double took = 0;
+    };
+    Attack attack_;
+    int enemy_attacks_ = 0, blows_taken_ = 0;
+    double worst_attack_ = 0;
     autopilot::Moments moments_;
     int kills_ = 0, transformations_ = 0;
     Threat last_threat_, harm_, alarm_;

@@ -38,6 +38,7 @@ std::vector<Aggregate> aggregate(const std::vector<RunRecord>& runs) {
     std::map<std::tuple<std::string, int, std::string>, size_t> slot;
     std::vector<std::map<std::string, int>> causes, results;
     std::vector<double> health_sum;
+    std::vector<std::vector<double>> health_won;
     for (const RunRecord& r : runs) {
         const auto key = std::make_tuple(r.planned.scene, r.planned.mission, r.planned.profile);
         auto [it, fresh] = slot.try_emplace(key, out.size());
@@ -50,15 +51,20 @@ std::vector<Aggregate> aggregate(const std::vector<RunRecord>& runs) {
             causes.emplace_back();
             results.emplace_back();
             health_sum.push_back(0);
+            health_won.emplace_back();
         }
         const size_t i = it->second;
         Aggregate& a = out[i];
         ++a.runs;
+        a.enemy_attacks += r.enemy_attacks;
+        a.blows_taken += r.blows_taken;
+        a.worst_attack = std::max(a.worst_attack, r.worst_attack);
         ++results[i][r.result];
         if (r.result == "success") {
             ++a.wins;
             a.win_times.push_back(r.game_time);
             health_sum[i] += r.health;
+            health_won[i].push_back(r.health);
         } else if (!r.cause.empty()) {
             ++causes[i][r.cause_kind.empty() ? r.cause : r.cause + ": " + r.cause_kind];
         } else if (r.result == "crashed" || r.result == "hung") {
@@ -74,6 +80,7 @@ std::vector<Aggregate> aggregate(const std::vector<RunRecord>& runs) {
         a.win_time_p10 = quantile(a.win_times, 0.1);
         a.win_time_p90 = quantile(a.win_times, 0.9);
         a.health_left = a.wins ? health_sum[i] / a.wins : 0;
+        a.health_left_median = quantile(health_won[i], 0.5);
         a.causes = ranked(causes[i]);
         a.results = ranked(results[i]);
     }
@@ -95,6 +102,11 @@ nlohmann::json to_json(const Aggregate& a) {
             {"win_rate_95", {a.interval.low, a.interval.high}},
             {"win_time", {{"median", a.win_time_median}, {"p10", a.win_time_p10}, {"p90", a.win_time_p90}}},
             {"health_left", a.health_left},
+            {"health_left_median", a.health_left_median},
+            {"enemy_attacks", a.enemy_attacks},
+            {"blows_taken", a.blows_taken},
+            {"blows_per_attack", a.blows_per_attack()},
+            {"worst_attack", a.worst_attack},
             {"causes", pairs(a.causes)},
             {"results", pairs(a.results)}};
 }

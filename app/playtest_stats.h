@@ -26,7 +26,12 @@ struct Aggregate {
     double win_rate = 0;
     Interval interval;
     double win_time_median = 0, win_time_p10 = 0, win_time_p90 = 0;
-    double health_left = 0;  // mean over wins
+    double health_left = 0;         // mean over wins
+    double health_left_median = 0;  // over wins
+    int enemy_attacks = 0, blows_taken = 0;  // summed over the runs
+    double worst_attack = 0;        // the most of the hero's bar one enemy attack took, in any run
+    // Blows the hero took per melee attack started on him; 0 when none was.
+    double blows_per_attack() const { return enemy_attacks ? static_cast<double>(blows_taken) / enemy_attacks : 0; }
     std::vector<std::pair<std::string, int>> causes;   // "enemy blows: Gangster", most frequent first
     std::vector<std::pair<std::string, int>> results;  // every result that occurred, with its count
     std::vector<double> win_times;                     // sorted, for the distributions of the report

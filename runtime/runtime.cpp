@@ -125,6 +125,8 @@ void Runtime::frame() {
         // Components enabled since the last pass start before their first fixed_update.
         flush_starts();
         in_fixed_step_ = true;
+        // Attack clips carry hit boxes along before the fixed updates probe with them.
+        timed(animation_cost, [&] { animation_->pose_curves(); });
         // Forces and moves of fixed_update go into the step that follows.
         run_hook(Hook::FixedUpdate);
         // The step simulates, then calls back with its contacts and triggers.

@@ -17,6 +17,9 @@ const backend::anim::ControllerInstance* controller_instance(const Animator& a);
 class AnimationSystem {
 public:
     void advance(float dt);
+    // At the start of every physics step: the curves of each enabled animator's current state
+    // move their child objects (hit boxes, body parts), so the step's probes find them there.
+    void pose_curves();
 
     void add(Animator& a) { animators_.push_back(&a); }
     void remove(Animator& a) { std::erase(animators_, &a); }

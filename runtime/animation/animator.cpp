@@ -8,6 +8,7 @@
 #include "runtime/animation/animator_controller.h"
 #include "runtime/animation/backend/instance.h"
 #include "runtime/content/content.h"
+#include "runtime/physics/physics_system.h"
 #include "runtime/runtime.h"
 #include "runtime/trace.h"
 
@@ -20,9 +21,19 @@ std::shared_ptr<AnimatorController> parse_animator_controller(const std::string&
     return std::make_shared<AnimatorController>(AnimatorController{name, result.controller});
 }
 
+// A child object that the controller's curves move, and where it stands when none does.
+struct CurveBinding {
+    Ref<GameObject> target;  // null when the object has no such child
+    glm::vec3 rest_position{0.0f};
+    glm::quat rest_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
 struct Animator::State {
     std::shared_ptr<AnimatorController> controller;  // the one the instance runs
     std::unique_ptr<engine::backend::anim::ControllerInstance> instance;
+    // One per curve target of the controller, found at the first pose.
+    std::vector<CurveBinding> curves;
+    bool curves_bound = false;
 };
 
 namespace {
@@ -63,6 +74,75 @@ void evaluate(Animator& a, float dt) {
     }
 }
 
+void bind_curves(Animator& a) {
+    Animator::State& st = *a.state;
+    st.curves_bound = true;
+    for (const std::string& path : st.instance->data().curve_targets) {
+        CurveBinding& b = st.curves.emplace_back();
+        GameObject* target = a.game_object().find_child(path);
+        if (!target) {
+            log::warn_once(a.game_object().path() + ": animator '" + st.controller->name + "' has no child '" + path + "' to move");
+            continue;
+        }
+        b.target = target;
+        b.rest_position = target->transform().local_position();
+        b.rest_rotation = target->transform().local_rotation();
+    }
+}
+
+// Puts each target where the current state's curve has it at the state's normalised time, or at
+// its rest pose when the state has no curve for it. While a transition blends a state in, that
+// state's curve leads: an attack's wind-up starts with the blend, not after it. Only a change is
+// written, so a fighter at rest leaves its transforms and the physics world untouched.
+void pose_curves(Animator& a) {
+    if (!a.state || !a.state->instance || a.state->instance->data().curve_targets.empty()) return;
+    if (!a.state->curves_bound) bind_curves(a);
+    const backend::anim::ControllerInstance& instance = *a.state->instance;
+    const backend::anim::State& state = instance.current_state();
+    const backend::anim::State* incoming = instance.next_state();
+    for (size_t i = 0; i < a.state->curves.size(); ++i) {
+        const CurveBinding& b = a.state->curves[i];
+        GameObject* target = b.target.get();
+        if (!target) continue;
+        glm::vec3 position = b.rest_position;
+        glm::quat rotation = b.rest_rotation;
+        Transform& t = target->transform();
+        const auto* curve = incoming ? incoming->curve_for(static_cast<int>(i)) : nullptr;
+        const backend::anim::State& playing = curve ? *incoming : state;
+        const double time = curve ? instance.next_normalized_time() : instance.normalized_time();
+        if (!curve) curve = state.curve_for(static_cast<int>(i));
+        if (curve) {
+            const backend::anim::CurveKey k = backend::anim::sample(*curve, time, playing.loop);
+            position = k.position;
+            rotation = quat_from_euler(k.rotation);
+            // Keys are in the animator object's frame; a deeper target's parent has its own.
+            const Transform& own = a.transform();
+            if (Transform* parent = t.parent(); parent && parent != &own) {
+                position = parent->inverse_transform_point(own.transform_point(position));
+                rotation = glm::inverse(parent->rotation()) * own.rotation() * rotation;
+            }
+        }
+        if (t.local_position() == position && t.local_rotation() == rotation) continue;
+        t.set_local_position(position);
+        t.set_local_rotation(rotation);
+        // The probes of the coming fixed updates ask the physics world: it sees the move now.
+        Runtime::current().physics().place_colliders_under(*target);
+    }
+}
+
+// Back to rest before a controller with other curves takes over.
+void release_curves(Animator& a) {
+    if (!a.state) return;
+    for (const CurveBinding& b : a.state->curves) {
+        if (GameObject* target = b.target.get()) {
+            target->transform().set_local_position(b.rest_position);
+            target->transform().set_local_rotation(b.rest_rotation);
+        }
+    }
+    a.state->curves.clear();
+    a.state->curves_bound = false;
+}
+
 void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool trigger) {
     Runtime* rt = Runtime::current_or_null();
     if (!rt || !rt->trace()) return;
@@ -73,6 +153,10 @@ void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool t
 }
 
 }  // namespace
+
+void AnimationSystem::pose_curves() {
+    for (Animator* a : animators_) engine::pose_curves(*a);
+}
 
 void AnimationSystem::advance(float dt) {
     // Animators enabled or destroyed by an event of this pass are handled from the next one.
@@ -89,6 +173,7 @@ Animator::~Animator() = default;
 void Animator::set_controller(std::shared_ptr<AnimatorController> c) {
     controller = std::move(c);
     if (!state) state = std::make_unique<State>();
+    release_curves(*this);
     state->controller = controller;
     state->instance.reset();
     if (!controller || !controller->data) return;

@@ -47,6 +47,7 @@ std::vector<ObjectDesc> ObjectReader::read_scene_objects(const json& objects, co
     Refs refs;
     for (size_t i = 0; i < objects.size(); ++i) roots.push_back(parse_object(objects[i], at[i], refs, 0, false, 0));
     for (auto& r : refs) check_ref(r, &roots, nullptr);
+    for (size_t i = 0; i < roots.size(); ++i) check_curve_targets(roots[i], at[i], roots[i].name);
     return roots;
 }
 
@@ -66,6 +67,7 @@ const ObjectDesc& ObjectReader::template_desc(const std::string& name) {
     if (root.name.empty()) root.name = name;
     // Paths in a template are relative to its root: "" is the root itself.
     for (auto& r : refs) check_ref(r, nullptr, &root);
+    check_curve_targets(root, file, root.name);
     templates_in_progress_.erase(name);
     return templates_.emplace(name, std::move(root)).first->second;
 }

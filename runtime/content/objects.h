@@ -52,6 +52,7 @@ private:
     // references.cpp
     void check_ref(const PendingRef& r, std::vector<ObjectDesc>* scene_roots, ObjectDesc* template_root) const;
     static ObjectDesc* find_desc_child(ObjectDesc& d, std::string_view path, int* levels);
+    void check_curve_targets(ObjectDesc& d, const Where& at, const std::string& path) const;
 
     const Content& content_;
     Templates& templates_;

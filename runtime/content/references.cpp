@@ -2,6 +2,8 @@
 // against the objects the file describes, and the component type a reference expects.
 #include "runtime/content/objects.h"
 
+#include "runtime/animation/animator_controller.h"
+
 namespace engine {
 
 // Descends by names; counts the template roots passed on the way (for override levels).
@@ -46,6 +48,28 @@ void ObjectReader::check_ref(const PendingRef& r, std::vector<ObjectDesc>* scene
     for (auto& c : target->components)
         if ((type.empty() || c.type->name == type) && (!r.want || c.type->is_a(*r.want))) return;
     r.where.fail("the object at '" + path + "' has no component of the expected type");
+}
+
+// Every object that an animator's curves move must be there below the animator's object.
+void ObjectReader::check_curve_targets(ObjectDesc& d, const Where& at, const std::string& path) const {
+    for (const ComponentDesc& c : d.components) {
+        if (c.type->name != "Animator") continue;
+        for (const FieldDesc& f : c.fields) {
+            if (f.field->name != "controller" || !f.value.is_string()) continue;
+            const auto controller = content_.animator(f.value.get<std::string>());
+            if (!controller || !controller->data) continue;
+            const auto& data = *controller->data;
+            for (size_t i = 0; i < data.curve_targets.size(); ++i) {
+                if (find_desc_child(d, data.curve_targets[i], nullptr)) continue;
+                std::string state;
+                for (const auto& s : data.states)
+                    if (state.empty() && s.curve_for(static_cast<int>(i))) state = s.name;
+                at.fail("object '" + path + "': a curve of animator '" + controller->name + "' (state \"" + state +
+                        "\") moves '" + data.curve_targets[i] + "', which is not a child of this object");
+            }
+        }
+    }
+    for (ObjectDesc& child : d.children) check_curve_targets(child, at, path + "/" + child.name);
 }
 
 }  // namespace engine

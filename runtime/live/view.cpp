@@ -71,6 +71,24 @@ json anim_json(const Animator& a) {
             {"params", params}};
 }
 
+// The curves a limb of the page's figure follows, by state: {"Punch 1": [{"limb": "arm.r",
+// "keys": [[t, x, y, z], ...]}]}, positions local to the animator's object like every "pos".
+json curves_json(const Animator& a) {
+    json out = json::object();
+    const auto* instance = controller_instance(a);
+    if (!instance) return out;
+    for (const auto& state : instance->data().states) {
+        for (const auto& curve : state.curves) {
+            if (curve.limb.empty()) continue;
+            json keys = json::array();
+            for (const auto& k : curve.keys)
+                keys.push_back({round_to(k.t, 1e4), round3(k.position.x), round3(k.position.y), round3(k.position.z)});
+            out[state.name].push_back({{"limb", curve.limb}, {"keys", std::move(keys)}});
+        }
+    }
+    return out;
+}
+
 std::string sprite_name(const std::shared_ptr<Sprite>& s) { return s ? s->name : std::string(); }
 
 // Which kinds of Parts a component type is, worked out once per type.
@@ -210,7 +228,10 @@ json object_json(GameObject& obj) {
         j["particles"] = {{"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
     if (auto* c = parts.camera)
         j["camera"] = {{"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}, {"enabled", c->enabled()}};
-    if (auto* a = parts.animator) j["anim"] = anim_json(*a);
+    if (auto* a = parts.animator) {
+        j["anim"] = anim_json(*a);
+        if (json curves = curves_json(*a); !curves.empty()) j["curves"] = std::move(curves);
+    }
     if (auto* u = parts.rect)
         j["ui"] = {{"amin", vec_json(u->anchor_min)}, {"amax", vec_json(u->anchor_max)}, {"pivot", vec_json(u->pivot)},
                    {"pos", vec_json(u->anchored_position)}, {"size", vec_json(u->size)}};

@@ -180,26 +180,35 @@ void PhysicsSystem::mirror_in() {
         rec->version = v;
     }
     rebuilt_.clear();
-    for (Collider* c : colliders_) {
-        ColliderRecord* rec = &record_unchecked(*c);
-        const uint64_t v = c->transform().version();
-        if (v == rec->version) continue;
-        rec->version = v;
-        if (c->transform().lossy_scale() != rec->scale) {  // the shape changed size: rebuild it
-            rebuilt_.push_back(c);
-            continue;
-        }
-        Rigidbody* body = rec->body.get();
-        if (body) {
-            // A body's move carries its colliders along; only a move inside the body places one.
-            const uint64_t inside = version_in_body(*c, body);
-            if (inside == rec->version_in_body && c->center == rec->center) continue;
-            rec->version_in_body = inside;
-            rec->center = c->center;
-        }
-        world.set_collider_pose(rec->id, collider_pose(*c, body));
-    }
+    for (Collider* c : colliders_)
+        if (!mirror_collider(*c)) rebuilt_.push_back(c);
     for (Collider* c : rebuilt_) {
+        remove_collider(*c);
+        add_collider(*c);
+    }
+}
+
+bool PhysicsSystem::mirror_collider(Collider& c) {
+    ColliderRecord* rec = &record_unchecked(c);
+    const uint64_t v = c.transform().version();
+    if (v == rec->version) return true;
+    rec->version = v;
+    if (c.transform().lossy_scale() != rec->scale) return false;  // the shape changed size
+    Rigidbody* body = rec->body.get();
+    if (body) {
+        // A body's move carries its colliders along; only a move inside the body places one.
+        const uint64_t inside = version_in_body(c, body);
+        if (inside == rec->version_in_body && c.center == rec->center) return true;
+        rec->version_in_body = inside;
+        rec->center = c.center;
+    }
+    world.set_collider_pose(rec->id, collider_pose(c, body));
+    return true;
+}
+
+void PhysicsSystem::place_colliders_under(GameObject& root) {
+    for (Collider* c : root.get_components_in_children<Collider>()) {
+        if (!in_world(*c) || mirror_collider(*c)) continue;
         remove_collider(*c);
         add_collider(*c);
     }

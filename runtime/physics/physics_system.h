@@ -42,6 +42,9 @@ public:
     void remove_collider(Collider& c);
     // Recreates the colliders under `root` so each belongs to its nearest body.
     void rehome_colliders(GameObject& root);
+    // Mirrors the poses of the colliders at and under `root` into the world at once, for a move
+    // that queries made before the next step must see.
+    void place_colliders_under(GameObject& root);
 
     // A component's record while it is in the world, else null; valid until the next add.
     BodyRecord* record(const Rigidbody& rb) { return body_records_.find(rb.record_); }
@@ -60,6 +63,8 @@ public:
 
 private:
     void mirror_in();
+    // Mirrors one collider's pose if its transform changed; false when it must be rebuilt instead.
+    bool mirror_collider(Collider& c);
     void mirror_out();
     void dispatch();
     Runtime& rt_;

@@ -1,6 +1,8 @@
 // Reading controller files: what a good file gives, and what a bad one is told.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "animation_backend/helpers.h"
 
 namespace engine::backend::anim {
@@ -91,6 +93,15 @@ std::string frame(const std::string& transition) {
            transition + "]}]}";
 }
 
+// One state whose curves are `inside` (between the braces of its first curve).
+std::string curve(const std::string& inside) {
+    return R"({"default_state": "A", "states": [{"name": "A", "length": 1, "curves": [{)" + inside + "}]}]}";
+}
+
+std::string key(double t) {
+    return R"({"t": )" + nlohmann::json(t).dump() + R"(, "position": [0, 0, 0], "rotation": [0, 0, 0]})";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileTest,
     ::testing::Values(
@@ -169,6 +180,31 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"default_state": "A", "states": [{"name": "A", "length": 1,
                     "events": [{"time": 0.5, "operation": "X", "int": 1, "string": "s"}]}]})",
                 "/states/0/events/0/string", "at most one argument"},
+        BadFile{"CurveKeysOutOfOrder", curve(R"("target": "Hand", "keys": [)" + key(0.5) + "," + key(0.2) + "]"),
+                "/states/0/curves/0/keys/1/t", "keys out of order: 0.2 is not after the previous key's 0.5"},
+        BadFile{"CurveKeyTimesEqual", curve(R"("target": "Hand", "keys": [)" + key(0.5) + "," + key(0.5) + "]"),
+                "/states/0/curves/0/keys/1/t", "keys out of order"},
+        BadFile{"CurveKeyPastOne", curve(R"("target": "Hand", "keys": [)" + key(1.5) + "]"),
+                "/states/0/curves/0/keys/0/t", "expected a number from 0.0 to 1.0, got 1.5"},
+        BadFile{"CurveKeyBeforeZero", curve(R"("target": "Hand", "keys": [)" + key(-0.1) + "]"),
+                "/states/0/curves/0/keys/0/t", "expected a number from 0.0 to 1.0"},
+        BadFile{"CurvePositionOfTwo",
+                curve(R"("target": "Hand", "keys": [{"t": 0, "position": [1, 2], "rotation": [0, 0, 0]}])"),
+                "/states/0/curves/0/keys/0/position", "expected [x, y, z], got [1,2]"},
+        BadFile{"CurveRotationOfFour",
+                curve(R"("target": "Hand", "keys": [{"t": 0, "position": [1, 2, 3], "rotation": [0, 0, 0, 1]}])"),
+                "/states/0/curves/0/keys/0/rotation", "expected [x, y, z]"},
+        BadFile{"CurveKeyWithoutRotation", curve(R"("target": "Hand", "keys": [{"t": 0, "position": [1, 2, 3]}])"),
+                "/states/0/curves/0/keys/0", R"(missing "rotation")"},
+        BadFile{"CurveWithoutKeys", curve(R"("target": "Hand", "keys": [])"), "/states/0/curves/0/keys",
+                "expected at least one key"},
+        BadFile{"CurveTargetUpAndOut", curve(R"("target": "../Other", "keys": [)" + key(0) + "]"),
+                "/states/0/curves/0/target", "expected a path of child names"},
+        BadFile{"CurveUnknownLimb", curve(R"("target": "Hand", "limb": "tail", "keys": [)" + key(0) + "]"),
+                "/states/0/curves/0/limb", R"(expected "arm.r", "arm.l", "leg.r" or "leg.l", got "tail")"},
+        BadFile{"TwoCurvesForOneTarget",
+                curve(R"("target": "Hand", "keys": [)" + key(0) + R"(]}, {"target": "Hand", "keys": [)" + key(0) + "]"),
+                "/states/0/curves/1/target", R"(a second curve for "Hand" in this state)"},
         BadFile{"SlashInKeyIsEscaped", R"({"a/b": 1})", "/a~1b", R"(unknown key "a/b")"}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -46,7 +46,9 @@ json hero() {
                                                                     {"center", at({0, 1.5f, 0})}, {"is_trigger", true}}})}},
                                       {{"name", "Body"}, {"layer", "Body"},
                                        {"components", json::array({{{"type", "Collider"}, {"size", at({0.6f, 0.8f, 0.4f})},
-                                                                    {"center", at({0, 1, 0})}, {"is_trigger", true}}})}}})}};
+                                                                    {"center", at({0, 1, 0})}, {"is_trigger", true}}})}},
+                                      // what the hero's attack clips move
+                                      {{"name", "RightHand"}}, {{"name", "LeftHand"}}, {{"name", "LeftUpperHand"}}, {{"name", "RightLeg"}}})}};
 }
 
 json trigger_sphere(const std::string& name, glm::vec3 p, bool enabled = true) {
@@ -60,9 +62,10 @@ json melee(const std::string& n, glm::vec3 p) {
             {"components", json::array({{{"type", "Animator"}, {"controller", "melee_enemy"}},
                                         {{"type", "AudioSource"}},
                                         {{"type", "FighterEnemy"}, {"hitBoxRightHand", n + "/RightHand"},
-                                         {"hitBoxLeftUpperHand", n + "/RightHand"}, {"hitBoxRightLeg", n + "/RightLeg"},
+                                         {"hitBoxLeftUpperHand", n + "/LeftUpperHand"}, {"hitBoxRightLeg", n + "/RightLeg"},
                                          {"playerHealth", "Canvas/Player1Life (1)"}, {"enemyHealth", n + "/BarHolder/Bar"}}})},
-            {"children", json::array({trigger_sphere("RightHand", {0.2f, 1.5f, 0.8f}), trigger_sphere("RightLeg", {0.1f, 0.9f, 0.9f}),
+            {"children", json::array({trigger_sphere("RightHand", {0.2f, 1.5f, 0.8f}), trigger_sphere("LeftUpperHand", {-0.2f, 1.2f, 0.8f}),
+                                      trigger_sphere("RightLeg", {0.1f, 0.9f, 0.9f}),
                                       {{"name", "BarHolder"},
                                        {"children", json::array({{{"name", "Bar"}, {"components", json::array({{{"type", "Image"}}})}}})}}})}};
 }

@@ -13,8 +13,8 @@ using testkit::source_file;
 inline testkit::Game::Files files(const std::string& objects, testkit::Game::Files extra = {}) {
     testkit::Game::Files f{
         {"settings.json", source_file("content/settings.json")},
-        {"animators/hero.json", source_file("content/animators/hero.json")},
-        {"animators/melee_enemy.json", source_file("content/animators/melee_enemy.json")},
+        {"animators/hero.json", testkit::controller_without_curves("content/animators/hero.json")},
+        {"animators/melee_enemy.json", testkit::controller_without_curves("content/animators/melee_enemy.json")},
         {"assets/test.json", R"({"clips": {"hit": 0.2, "gunhit": 0.3, "bodyhit": 0.25, "steps": 0.5},
                                  "avatars": ["Rig0", "Rig1", "GiantRig"]})"},
         {"scenes/Main.json", "{\"objects\": [" + objects + "]}"}};

@@ -35,6 +35,7 @@ const char* street = R"({"name": "Ground", "static": true, "position": [0, -0.5,
 struct Street {
     Street()
         : g(herotest::files(street, {{"templates/hero_Player.json", herotest::source_file("content/templates/hero_Player.json")},
+                                     {"animators/hero.json", herotest::source_file("content/animators/hero.json")},
                                      {"assets/hero.json", herotest::source_file("content/assets/hero.json")},
                                      {"assets/rigs.json", R"({"avatars": ["PlayerRig0", "PlayerRig1", "PlayerRig2", "PlayerRig3"]})"}})) {
         g.frames(30);  // settled on the ground
@@ -53,14 +54,17 @@ TEST(HeroContent, TheControllersPunchHurtsTheEnemyInFrontAndNotTheHero) {
     EXPECT_FALSE(s.g.logged("HitBoxEnemy"));
 }
 
+// The punch carries the fist into the enemy a metre in front and back: a few blows, not one a step.
 TEST(HeroContent, TheAttackButtonsReachAMeleeEnemyInFront) {
     Street s;
     s.g.find("Thug")->set_active(false);
-    s.g.find("Boss")->transform().set_position(s.hero().transform().position() + glm::vec3(0, 0, 0.6f));
+    s.g.find("Boss")->transform().set_position(s.hero().transform().position() + glm::vec3(0, 0, 1.0f));
     s.g.frames(2);
     s.hero().get_component<Fighter>()->PunchButton1();
     s.g.seconds(1.0);
-    EXPECT_LT(s.g.find("Boss")->get_component<FighterEnemy>()->enemyHealthAmount, 0.0f);
+    const float punched = s.g.find("Boss")->get_component<FighterEnemy>()->enemyHealthAmount;
+    EXPECT_LE(punched, 1.0f - 2 * 0.15f + 1e-4f);
+    EXPECT_GE(punched, 1.0f - 4 * 0.15f - 1e-4f);
     s.g.seconds(1.0);
     s.hero().get_component<Fighter>()->KickButton1();
     const float before = s.g.find("Boss")->get_component<FighterEnemy>()->enemyHealthAmount;

@@ -124,3 +124,22 @@ TEST(LiveSnapshot, ATextureWithPixelsIsShownAsAPngAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The curves a limb follows come once with the object, by state, in the frame of its "pos";
+// a curve without a limb moves a hit box only and is not sent.
+TEST(LiveSnapshot, AnAnimatorsObjectCarriesTheCurvesItsLimbsFollow) {
+    testkit::Game g({{"animators/boxer.json", R"({"default_state": "Jab", "states": [{"name": "Jab", "length": 1, "curves": [
+                         {"target": "Fist", "limb": "arm.r", "keys": [{"t": 0, "position": [0.2, 1.4, 0.1], "rotation": [0, 0, 0]},
+                                                                     {"t": 0.25, "position": [0.1, 1.5, 0.9], "rotation": [0, 0, 0]}]},
+                         {"target": "Box", "keys": [{"t": 0, "position": [0, 1, 1], "rotation": [0, 0, 0]}]}]}]})"},
+                     {"scenes/Main.json", R"({"objects": [{"name": "Boxer", "components": [{"type": "Animator", "controller": "boxer"}],
+                         "children": [{"name": "Fist"}, {"name": "Box"}]}, {"name": "Post"}]})"}});
+    const json s = engine::live::snapshot_json(g.rt());
+    EXPECT_EQ(object_at(s, "Boxer")["curves"],
+              json::parse(R"({"Jab": [{"limb": "arm.r", "keys": [[0, 0.2, 1.4, 0.1], [0.25, 0.1, 1.5, 0.9]]}]})"));
+    EXPECT_FALSE(object_at(s, "Post").contains("curves"));
+}
+
+}  // namespace

@@ -94,8 +94,9 @@ Fight start_fight() {
     o.mission = 1;
     o.fps = 50;
     o.extra_files["settings.json"] = level::source_file("content/settings.json");
-    o.extra_files["animators/hero.json"] = level::source_file("content/animators/hero.json");
-    o.extra_files["animators/melee_enemy.json"] = level::source_file("content/animators/melee_enemy.json");
+    // The fighters' hit boxes stand where this test puts them, not where the game's clips move them.
+    o.extra_files["animators/hero.json"] = testkit::controller_without_curves("content/animators/hero.json");
+    o.extra_files["animators/melee_enemy.json"] = testkit::controller_without_curves("content/animators/melee_enemy.json");
     o.extra_files["assets/fight_test.json"] = R"({"clips": {"hit": 0.2}})";
     Fight f{level::start(scene, o)};
     f.g->frames(1);

@@ -25,8 +25,8 @@ inline const char* floor_object =
 inline testkit::Game::Files files(const std::string& objects, testkit::Game::Files extra = {}) {
     testkit::Game::Files f{
         {"settings.json", source_file("content/settings.json")},
-        {"animators/hero.json", source_file("content/animators/hero.json")},
-        {"animators/melee_enemy.json", source_file("content/animators/melee_enemy.json")},
+        {"animators/hero.json", testkit::controller_without_curves("content/animators/hero.json")},
+        {"animators/melee_enemy.json", testkit::controller_without_curves("content/animators/melee_enemy.json")},
         {"animators/street_enemy.json", source_file("content/animators/street_enemy.json")},
         {"animators/gun_enemy.json", source_file("content/animators/gun_enemy.json")},
         {"animators/walker.json", walker_controller},

@@ -33,6 +33,8 @@ testkit::Game::Files content(const std::string& others) {
     testkit::Game::Files extra{{"assets/hero.json", arena::source_file("content/assets/hero.json")},
                                {"assets/opponents.json", arena::source_file("content/assets/opponents.json")},
                                {"assets/rigs.json", R"({"avatars": ["PlayerRig0", "PlayerRig1", "PlayerRig2", "PlayerRig3"]})"}};
+    for (const char* a : {"hero", "melee_enemy"})  // with their attack clips
+        extra["animators/" + std::string(a) + ".json"] = arena::source_file("content/animators/" + std::string(a) + ".json");
     for (const char* t : {"hero_Player", "bullet_normal", "opp_melee_enemy", "opp_street_enemy", "opp_officer", "opp_shooter",
                           "opp_prop", "opp_tree"})
         extra["templates/" + std::string(t) + ".json"] = arena::source_file("content/templates/" + std::string(t) + ".json");

@@ -2,6 +2,8 @@
 // hero was lost and what made the hero lose.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/playtest_run.h"
 
 namespace {
@@ -140,6 +142,33 @@ TEST(Record, ReadsBackFromJsonAndNamesABadField) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("kills"), std::string::npos) << e.what();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A trigger when no value is given.
+Line attack(double g, const char* path, const char* param, std::optional<int> value = std::nullopt) {
+    Line f = {{"path", path}, {"param", param}};
+    if (value) f["value"] = *value;
+    else f["trigger"] = true;
+    return at(g, "anim", f);
+}
+
+// Each drop of the bar within an attack's reach of time is a blow of that attack; the hero's own
+// attacks, a street enemy's "no punch" and a drop long after any attack count for nothing.
+TEST(Recorder, CountsTheBlowsOfEachEnemyAttackAndTheMostOneAttackTook) {
+    const RunRecord r = record({hero_health(0, 1.0), attack(1.0, "Level/Player", "HitTrigger"),
+                                attack(2.0, "Gangster1", "HitTrigger"), hero_health(2.3, 0.9), hero_health(2.32, 0.8),
+                                hero_health(2.34, 0.7), attack(5.0, "Thug(Clone)", "hitnumber", 2), hero_health(5.5, 0.6),
+                                attack(5.9, "Thug(Clone)", "hitnumber", 0), hero_health(9.0, 0.4)},
+                               "success");
+    EXPECT_EQ(r.enemy_attacks, 2);
+    EXPECT_EQ(r.blows_taken, 4);
+    EXPECT_NEAR(r.worst_attack, 0.3, 1e-9);
+    const RunRecord again = record_from_json(to_json(r));
+    EXPECT_EQ(again, r);
 }
 
 }  // namespace

@@ -71,4 +71,23 @@ TEST(Aggregate, OnePerMissionAndProfileWithCausesRanked) {
     EXPECT_EQ(aggs[2].causes.front().first, "crashed");  // a crashed run is a cause of its own, never a loss to the game
 }
 
+// Health left is the median of the wins; blows per attack pool every run's attacks.
+TEST(Aggregate, MedianHealthLeftAndBlowsPerEnemyAttack) {
+    std::vector<RunRecord> runs = {run("City", 1, "human", "success", 10, 0.9), run("City", 1, "human", "success", 10, 0.2),
+                                   run("City", 1, "human", "success", 10, 0.3), run("City", 1, "human", "failure", 10, 0.0)};
+    const int attacks[] = {4, 6, 0, 10}, blows[] = {3, 9, 0, 12};
+    const double worst[] = {0.2, 0.3, 0, 0.4};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].enemy_attacks = attacks[i];
+        runs[i].blows_taken = blows[i];
+        runs[i].worst_attack = worst[i];
+    }
+    const Aggregate a = aggregate(runs).front();
+    EXPECT_DOUBLE_EQ(a.health_left_median, 0.3);
+    EXPECT_NEAR(a.health_left, 1.4 / 3, 1e-12);
+    EXPECT_EQ(a.enemy_attacks, 20);
+    EXPECT_DOUBLE_EQ(a.blows_per_attack(), 24.0 / 20);
+    EXPECT_DOUBLE_EQ(a.worst_attack, 0.4);
+}
+
 }  // namespace

@@ -91,6 +91,12 @@ std::string source_file(const std::string& relative) {
     return s.str();
 }
 
+std::string controller_without_curves(const std::string& relative) {
+    nlohmann::json j = nlohmann::json::parse(source_file(relative));
+    for (auto& state : j["states"]) state.erase("curves");
+    return j.dump();
+}
+
 CommandResult run_command(const std::string& command_line) {
     CommandResult r;
     FILE* p = popen((command_line + " 2>&1").c_str(), "r");

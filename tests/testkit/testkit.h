@@ -69,6 +69,9 @@ private:
 // file throws, so a test never runs on empty content by mistake.
 std::string source_path(const std::string& relative);
 std::string source_file(const std::string& relative);
+// An animator controller file of the source tree without its states' curves: for tests of the
+// fighters' rules on hit boxes that the test places itself, not the game's attack clips.
+std::string controller_without_curves(const std::string& relative);
 
 // Runs a command line (stdout and stderr together) and returns its exit code and output.
 struct CommandResult {

@@ -12,6 +12,14 @@ export function createModel() {
   };
 }
 
+// An object entry is kept as the server sent it (docs/protocol.md), so an object whose animator
+// moves hit boxes along curves carries them once, in its snapshot or spawn entry:
+//   curves: {"<state name>": [{limb: "arm.r" | "arm.l" | "leg.r" | "leg.l",
+//                              keys: [[t, x, y, z], ...]}]}
+// t is the state's normalised time (0..1, as anim.nt in its pass), x, y, z the target's position
+// local to this object, in the frame of `pos`; linear between keys, held before the first and
+// after the last. Posing the limb from them puts it where the game's blow lands.
+
 // Adds an object; one that comes again whole (a new parent, components gained or lost) replaces
 // the one of its id and keeps its children.
 function addObject(model, raw) {

@@ -33,6 +33,25 @@ int ControllerData::find_state(std::string_view name) const {
     return -1;
 }
 
+const Curve* State::curve_for(int target) const {
+    for (const Curve& c : curves)
+        if (c.target == target) return &c;
+    return nullptr;
+}
+
+CurveKey sample(const Curve& c, double t, bool loop) {
+    if (loop) t -= std::floor(t);
+    const std::vector<CurveKey>& k = c.keys;
+    if (t <= k.front().t) return k.front();
+    if (t >= k.back().t) return k.back();
+    size_t i = 1;
+    while (k[i].t < t) ++i;
+    const CurveKey& a = k[i - 1];
+    const CurveKey& b = k[i];
+    const float f = static_cast<float>((t - a.t) / (b.t - a.t));
+    return {static_cast<float>(t), glm::mix(a.position, b.position, f), glm::mix(a.rotation, b.rotation, f)};
+}
+
 namespace {
 
 using nlohmann::json;
@@ -253,6 +272,56 @@ StateEvent read_event(const json& j, const std::string& path) {
     return e;
 }
 
+glm::vec3 read_vec3(const json& j, const std::string& path) {
+    if (!j.is_array() || j.size() != 3) fail(path, "expected [x, y, z], got " + shown(j));
+    return {read_number(j[0], child(path, 0)), read_number(j[1], child(path, 1)), read_number(j[2], child(path, 2))};
+}
+
+CurveKey read_key(const json& j, const std::string& path) {
+    expect_object(j, path, {"t", "position", "rotation"});
+    CurveKey k;
+    k.t = read_number(require(j, path, "t", "normalised time, 0 to 1"), child(path, "t"), 0.0, 1.0);
+    k.position = read_vec3(require(j, path, "position", "[x, y, z] in the animator object's frame"), child(path, "position"));
+    k.rotation = read_vec3(require(j, path, "rotation", "[x, y, z] Euler degrees"), child(path, "rotation"));
+    return k;
+}
+
+// A path of names down from the animator's object: no empty names, no way up or out.
+bool is_child_path(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/' || path.find("//") != std::string::npos) return false;
+    return path != ".." && !path.starts_with("../") && path.find("/../") == std::string::npos && !path.ends_with("/..");
+}
+
+Curve read_curve(const json& j, const std::string& path, ControllerData& data, const State& s) {
+    expect_object(j, path, {"target", "limb", "keys"});
+    Curve c;
+    const std::string target_at = child(path, "target");
+    const json& target_json = require(j, path, "target", "the child object it moves");
+    const std::string target = read_name(target_json, target_at);
+    if (!is_child_path(target)) fail(target_at, "expected a path of child names like \"Arm/Hand\", got " + shown(target_json));
+    auto known = std::find(data.curve_targets.begin(), data.curve_targets.end(), target);
+    c.target = static_cast<int>(known - data.curve_targets.begin());
+    if (known == data.curve_targets.end()) data.curve_targets.push_back(target);
+    else if (s.curve_for(c.target)) fail(target_at, "a second curve for " + in_quotes(target) + " in this state");
+    if (const json* limb = find(j, "limb")) {
+        constexpr std::string_view limbs[] = {"arm.r", "arm.l", "leg.r", "leg.l"};
+        c.limb = limb->is_string() ? limb->get<std::string>() : "";
+        if (std::find(std::begin(limbs), std::end(limbs), c.limb) == std::end(limbs))
+            fail(child(path, "limb"), "expected \"arm.r\", \"arm.l\", \"leg.r\" or \"leg.l\", got " + shown(*limb));
+    }
+    const std::string keys_at = child(path, "keys");
+    const json& keys = read_array(require(j, path, "keys", "the poses it passes through"), keys_at);
+    if (keys.empty()) fail(keys_at, "expected at least one key");
+    for (size_t i = 0; i < keys.size(); ++i) {
+        CurveKey k = read_key(keys[i], child(keys_at, i));
+        if (!c.keys.empty() && k.t <= c.keys.back().t)
+            fail(child(child(keys_at, i), "t"), "keys out of order: " + shown(keys[i]["t"]) + " is not after the previous key's " +
+                                                    shown(keys[i - 1]["t"]));
+        c.keys.push_back(k);
+    }
+    return c;
+}
+
 // Fills everything but the name, which the first pass over the states has read.
 void read_state(const json& j, const std::string& path, ControllerData& data, State& s) {
     if (const json* tag = find(j, "tag")) s.tag = read_string(*tag, child(path, "tag"));
@@ -267,6 +336,11 @@ void read_state(const json& j, const std::string& path, ControllerData& data, St
             s.events.push_back(read_event((*events)[i], child(at, i)));
         std::stable_sort(s.events.begin(), s.events.end(),
                          [](const StateEvent& a, const StateEvent& b) { return a.time < b.time; });
+    }
+    if (const json* curves = find(j, "curves")) {
+        std::string at = child(path, "curves");
+        for (size_t i = 0; i < read_array(*curves, at).size(); ++i)
+            s.curves.push_back(read_curve((*curves)[i], child(at, i), data, s));
     }
     if (const json* transitions = find(j, "transitions")) {
         std::string at = child(path, "transitions");
@@ -298,7 +372,7 @@ ControllerData read_controller(const json& root) {
     for (size_t i = 0; i < states.size(); ++i) {
         std::string at = child("/states", i);
         expect_object(states[i], at,
-                      {"name", "tag", "length", "loop", "speed", "ignore_any_state", "events", "transitions"});
+                      {"name", "tag", "length", "loop", "speed", "ignore_any_state", "events", "curves", "transitions"});
         std::string name = read_name(require(states[i], at, "name", "the state's name"), child(at, "name"));
         if (int first = data.find_state(name); first >= 0)
             fail(child(at, "name"), "duplicate state " + in_quotes(name) + ", first at /states/" + std::to_string(first));

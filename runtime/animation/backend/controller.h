@@ -25,6 +25,7 @@
 //        {"time": 0.0, "operation": "LookAtEnemy"},
 //        {"time": 0.5, "operation": "Shake", "float": 0.2}   at most one argument:
 //      ],                                                   "int", "float" or "string"
+//      "curves": [ CURVE... ],            moves of child objects while the state plays
 //      "transitions": [ TRANSITION... ]}  checked in file order
 //   ],
 //   "any_state": [ TRANSITION... ]        checked before the current state's, in file order
@@ -41,6 +42,15 @@
 //    "can_reenter": true}                 any-state only: may restart the current state
 //   A transition needs a condition or an exit time.
 //
+// CURVE: {"target": "RightHand",         a child object, by its path from the animator's object;
+//                                        at most one curve per target in a state
+//         "limb": "arm.r",               optional: "arm.r", "arm.l", "leg.r" or "leg.l", the
+//                                        figure's limb that the page reaches for the target with
+//         "keys": [{"t": 0.0, "position": [x, y, z], "rotation": [x, y, z]}, ...]}
+//   At least one key, t from 0 to 1 and rising from key to key. Position in the animator
+//   object's frame, rotation in Euler degrees as everywhere in content. Between keys the values
+//   go linearly; before the first and after the last key they hold the end key's.
+//
 // CONDITION: {"parameter": NAME, "mode": MODE, "value": V}
 //   int:     "equals", "not_equals", "greater", "less", with an integer value
 //   float:   "greater", "less", with a number value
@@ -51,6 +61,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 namespace engine::backend::anim {
 
@@ -97,6 +109,22 @@ struct StateEvent {
     EventArg arg;
 };
 
+struct CurveKey {
+    float t = 0.0f;  // normalised time of the state, 0 to 1
+    glm::vec3 position{0.0f};
+    glm::vec3 rotation{0.0f};  // Euler degrees
+};
+
+struct Curve {
+    int target = 0;  // index into ControllerData::curve_targets
+    std::string limb;  // "" when no limb of the page's figure follows it
+    std::vector<CurveKey> keys;  // t rising
+};
+
+// The pose of a curve at normalised time `t` of its state: linear between keys, holding the end
+// keys outside them. A looping state samples each pass alike.
+CurveKey sample(const Curve& c, double t, bool loop);
+
 struct State {
     std::string name;
     std::string tag;
@@ -105,7 +133,10 @@ struct State {
     float speed = 1.0f;
     bool ignore_any_state = false;
     std::vector<StateEvent> events;  // sorted by time; equal times keep file order
+    std::vector<Curve> curves;
     std::vector<Transition> transitions;
+
+    const Curve* curve_for(int target) const;
 };
 
 struct ControllerData {
@@ -116,6 +147,7 @@ struct ControllerData {
     std::vector<State> states;
     std::vector<Transition> any_state;
     int default_state = 0;
+    std::vector<std::string> curve_targets;  // every object a curve moves, first-seen order
 
     // Index of the named parameter or state, or -1.
     int find_parameter(std::string_view name) const;

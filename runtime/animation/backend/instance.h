@@ -58,6 +58,8 @@ public:
     float normalized_time() const { return static_cast<float>(current_.time); }
     bool in_transition() const { return next_.has_value(); }
     const State* next_state() const { return next_ ? &data_->states[next_->state] : nullptr; }
+    // Of the state a transition leads to; 0 when none is in progress.
+    float next_normalized_time() const { return next_ ? static_cast<float>(next_->time) : 0.0f; }
     const ControllerData& data() const { return *data_; }
     // The value of parameter i of data().parameters: ints and floats as numbers, bools and
     // triggers as 0 or 1.
