@@ -98,18 +98,18 @@ async function takeScreens(page) {
   const shot = async (name) => { await page.screenshot({ path: path.join(out, `${name}.png`) }); console.log(`docs/screens/${name}.png`); };
   await page.evaluate(() => {
     const roles = ['hero', 'giant', 'guard', 'thug', 'gangster', 'officer', 'shooter', 'civilian', 'civilian2', 'partner', 'boy'];
-    let x = -6.2;
+    let x = -5.9;
     const people = roles.map((role) => {
       const wide = role === 'giant' ? 0.9 : 0;
       x += wide;
       const p = { role, x, z: wide, yaw: 165 };
-      x += 1.1 + wide;
+      x += 1.05 + wide;
       return p;
     });
-    window.stage.set('Scene', people, { pos: [0, 1.9, -7.6], pitch: 6, fov: 50 });
+    window.stage.set('Scene', people, { pos: [0, 1.9, -8.3], pitch: 6, fov: 50 });
   });
   await shot('figures_roles');
-  for (const [nt, name] of [[0.12, 'punch1_anticipation'], [0.34, 'punch1_contact'], [0.7, 'punch1_follow_through']]) {
+  for (const [nt, name] of [[0.12, 'punch1_anticipation'], [0.34, 'punch1_contact'], [0.8, 'punch1_follow_through']]) {
     await page.evaluate((nt) => {
       const [hero] = window.stage.set('Scene', [{ role: 'hero', x: -0.55, yaw: 90 }, { role: 'guard', x: 0.55, yaw: -90, state: 'Firststate' }],
         { pos: [0, 1.5, -3.6], pitch: 4 });

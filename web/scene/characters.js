@@ -45,7 +45,7 @@ export function makeCharacter(model, obj) {
     giant.visible = false;
     group.add(giant);
   }
-  return { group, figure: normal, normal, giant, role, phase: 0, speed: 0, last: null, clock: obj.anim?.nt ?? 0,
+  return { group, figure: normal, normal, giant, role, phase: 0, speed: 0, last: null, lastFrame: model.frame, clock: obj.anim?.nt ?? 0,
            state: null, from: null, blend: 1, shown: null, curves: curvesOf(obj), size: 1 };
 }
 
@@ -73,14 +73,22 @@ export function poseCharacter(model, node, dt) {
   }
   c.figure.scale.setScalar(c.size);
 
+  // Speed over the game's frames, not the page's: a slow page draws seldom but the figures must
+  // not seem to race.
   node.group.getWorldPosition(world);
-  if (c.last && dt > 0) {
+  if (c.last) {
     const moved = Math.hypot(world.x - c.last.x, world.z - c.last.z);
-    const speed = Math.min(9, moved / dt);
-    c.speed += (speed - c.speed) * Math.min(1, dt * 10);
-    c.phase += (moved / c.size) * strideRate(c.speed / c.size);
+    const frames = model.frame - c.lastFrame;
+    if (frames > 0 && moved < 20) {
+      const speed = Math.min(12, moved / (frames / (model.fps || 60)));
+      c.speed += (speed - c.speed) * Math.min(1, frames / 6);
+      c.phase += (moved / c.size) * strideRate(c.speed / c.size);
+    }
   }
-  c.last = (c.last ?? new THREE.Vector3()).copy(world);
+  if (!c.last || model.frame !== c.lastFrame) {
+    c.last = (c.last ?? new THREE.Vector3()).copy(world);
+    c.lastFrame = model.frame;
+  }
 
   if (a.state !== c.state) {
     c.from = c.shown;

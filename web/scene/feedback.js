@@ -79,7 +79,7 @@ export class Feedback {
     this.slow = 0;
     this.sparks = new Burst(0.13, 160, THREE.AdditiveBlending);
     this.glow = new Burst(0.7, 8, THREE.AdditiveBlending);
-    this.dust = new Burst(0.5, 120, THREE.NormalBlending);
+    this.dust = new Burst(0.75, 120, THREE.NormalBlending);
     view.scene.add(this.sparks.points, this.glow.points, this.dust.points);
     this.layer = null;
   }
@@ -196,7 +196,7 @@ export class Feedback {
   dustAt(node, n) {
     const at = node.character.figure.userData.joints.hips.getWorldPosition(new THREE.Vector3());
     at.y = node.group.getWorldPosition(new THREE.Vector3()).y + node.character.figure.position.y + 0.1;
-    this.dust.emit(at, n, 1.2, 0.5, 0.9, [0.62, 0.56, 0.48]);
+    this.dust.emit(at, n, 2.2, 0.6, 1.1, [0.66, 0.6, 0.52]);
   }
 
   flash(figure, seconds) {

@@ -3,6 +3,7 @@
 // Every figure of a role is built from the same geometries and materials.
 import * as THREE from 'three';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
+import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 import { BONES, bendFor } from './pose.js';
 
 const geometries = new Map();
@@ -212,7 +213,36 @@ export function buildFigure(h, centreY, look) {
   }
   root.userData.joints = joints;
   root.userData.k = k;
+  joinParts(root, `${JSON.stringify(look)}:${r2(k)}`);
   return root;
+}
+
+// The parts one joint carries in one material become one mesh, built once for every figure of the
+// same look and size: a figure is a couple of dozen draws instead of twice as many. Small parts
+// (eyes, badges) cast no shadow.
+function joinParts(root, key) {
+  let n = 0;
+  root.traverse((joint) => {
+    if (joint.isMesh) return;
+    const byMaterial = new Map();
+    for (const m of joint.children) if (m.isMesh) byMaterial.set(m.material, [...(byMaterial.get(m.material) ?? []), m]);
+    const at = n++;
+    for (const [mat, meshes] of byMaterial) {
+      const big = meshes.some((m) => {
+        m.geometry.computeBoundingSphere();
+        return m.geometry.boundingSphere.radius * Math.max(m.scale.x, m.scale.y, m.scale.z) > 0.045 * root.userData.k;
+      });
+      const geo = geometry(`${key}:${at}:${mat.uuid}`, () => mergeGeometries(meshes.map((m) => {
+        m.updateMatrix();
+        // Rounded boxes come without an index: all parts go without, to merge.
+        return (m.geometry.index ? m.geometry.toNonIndexed() : m.geometry.clone()).applyMatrix4(m.matrix);
+      })));
+      for (const m of meshes) joint.remove(m);
+      const mesh = new THREE.Mesh(geo, mat);
+      mesh.castShadow = big;
+      joint.add(mesh);
+    }
+  });
 }
 
 // Puts a figure into a pose (pose.js numbers).
