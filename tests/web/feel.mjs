@@ -129,6 +129,17 @@ async function takeScreens(page) {
   });
   await shot('blow_flash_sparks');
   await page.evaluate(() => {
+    const [hero, enemy] = window.stage.set('Scene', [{ role: 'hero', x: -0.55, yaw: 90 }, { role: 'gangster', x: 0.55, yaw: -90 }],
+      { pos: [0, 1.5, -3.6], pitch: 4 });
+    window.stage.pose(enemy, 'Kick 1', 0.3);
+    window.stage.pose(hero, 'Reaction 4', 0.1);
+    window.stage.frames(10, 0.05);
+    window.stage.hit(hero, 0.1);
+    window.stage.slow(0.3);
+    window.stage.frames(12, 0.02);
+  });
+  await shot('hero_hurt_slow_motion');
+  await page.evaluate(() => {
     const [, enemy] = window.stage.set('Scene', [{ role: 'hero', x: -1.2, yaw: 90 }, { role: 'gangster', x: 0.2, yaw: -90 }],
       { pos: [0, 1.8, -4.2], pitch: 12 });
     window.stage.pose(enemy, 'Reaction 6', 0.5);

@@ -110,7 +110,8 @@ export class Sounds {
   pump(until) {
     if (!this.ready() || this.settings.muted) return;
     const m = this.music;
-    if (m.kind && !m.paused) m.next = scheduleMusic(this.synth, m.kind, m.start, m.next, until, 1, this.musicBus);
+    // After a spell muted, the song goes on from now, not with every note it missed at once.
+    if (m.kind && !m.paused) m.next = scheduleMusic(this.synth, m.kind, m.start, Math.max(m.next, this.ctx.currentTime), until, 1, this.musicBus);
     for (const h of this.holds.values()) {
       const piece = h.cue === 'traffic' ? 2 : 1;
       h.next = Math.max(h.next, this.ctx.currentTime);

@@ -75,6 +75,12 @@ function frames(n = 1, dt = 1 / 60) {
   for (let i = 0; i < n; i++) view.frame(model, dt);
 }
 
+// The game's time scale as the enemies' slow motion sets it (the stage's clock still stands).
+function slow(scale) {
+  view.apply(model, applyMessage(model, { t: 'u', f: 2, ts: scale }));
+  model.timeScale = scale;
+}
+
 function hit(id, drop, knockdown = false) {
   view.feedback.struck(model, view.nodes.get(id), drop, knockdown);
 }
@@ -140,4 +146,4 @@ async function renderFight(seconds = 20, muted = false) {
   return { rate, peak, clipped, rms, played, pcm: btoa(bin) };
 }
 
-window.stage = { set, pose, frames, hit, reachError, renderFight, model, view };
+window.stage = { set, pose, frames, hit, slow, reachError, renderFight, model, view };
