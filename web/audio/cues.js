@@ -21,7 +21,7 @@ export function recipeFor(clip) {
 
 // A landed blow by kind: what the striker is doing (its state), whether it swings the hammer, and
 // whether the thing struck is a car.
-export function impactFor(strikerState, hammer = false, car = false) {
+function impactFor(strikerState, hammer = false, car = false) {
   if (car) return 'car';
   if (hammer) return 'hammer';
   const kind = classifyState(strikerState)?.kind;

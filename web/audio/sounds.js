@@ -8,7 +8,7 @@ import { Voices } from './voices.js';
 import { cueForSound, cuesForState, footfalls, stepFor, musicState, ambienceFor } from './cues.js';
 import { settings as sharedSettings } from './settings.js';
 
-export const MAX_VOICES = 16;
+const MAX_VOICES = 16;
 const AHEAD = 0.6;            // seconds of music and held sounds written ahead of the clock
 const HEARD_WITHIN = 25;      // metres: farther figures' steps and swings are not heard
 const spot = new THREE.Vector3();

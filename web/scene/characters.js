@@ -16,7 +16,7 @@ export function isCharacter(obj) {
   return obj.anim ? !PROPS.has(obj.anim.ctrl) : obj.name in STILL_PEOPLE;
 }
 
-export function roleOf(obj) {
+function roleOf(obj) {
   switch (obj.anim?.ctrl) {
     case 'hero': case 'rescue_hero_double': return 'hero';
     case 'melee_enemy': return 'gangster';
@@ -27,7 +27,7 @@ export function roleOf(obj) {
   }
 }
 
-export function lookOf(role, name) {
+function lookOf(role, name) {
   return role === 'civilian' ? civilianLook(name) : ROLES[role];
 }
 

@@ -26,7 +26,7 @@ export const STATE_SECONDS = {
 // The part of each attack during which its blow lands: the hero's buttons arm their windows for
 // the clip's first seconds, the melee enemy's blows land in the first 0.6 s of their window (1.1 s
 // for Punch 2), the street enemy's fists stay live 1.5 s and the controller's blows 0.7 s.
-export const BLOW_SECONDS = {
+const BLOW_SECONDS = {
   hero: { 'Punch 1': 0.5, 'Punch 2': 1.5, 'Punch 3': 0.3, 'Kick 1': 0.4, 'Kick 2': 0.4, 'Kick 3': 0.5,
           KB_p_Jab_R: 0.7, KB_p_Hook_L: 0.7, KB_p_MidKickStraight_R: 0.7, KB_p_SideKick_R: 0.7 },
   melee_enemy: { 'Punch 1': 0.6, 'Punch 2': 1.1, 'Punch 3': 0.6, 'Kick 1': 0.6, 'Kick 2': 0.6, 'Kick 3': 0.6 },

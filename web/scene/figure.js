@@ -15,25 +15,26 @@ function geometry(key, make) {
   if (!geometries.has(key)) geometries.set(key, keep(make()));
   return geometries.get(key);
 }
-export function material(colour, opts = {}) {
+function material(colour, opts = {}) {
   const key = `${colour}:${JSON.stringify(opts)}`;
   if (!materials.has(key)) materials.set(key, keep(new THREE.MeshStandardMaterial({ color: colour, roughness: 0.75, ...opts })));
   return materials.get(key);
 }
 
 const r2 = (x) => Math.round(x * 1000) / 1000;
-const capsule = (r, len) => geometry(`cap:${r2(r)}:${r2(len)}`, () => new THREE.CapsuleGeometry(r, len, 3, 10));
-const sphere = (r) => geometry(`sph:${r2(r)}`, () => new THREE.SphereGeometry(r, 14, 10));
-const box = (w, h, d, r) => geometry(`box:${r2(w)}:${r2(h)}:${r2(d)}:${r2(r)}`, () => new RoundedBoxGeometry(w, h, d, 2, r));
-const dome = (r) => geometry(`dome:${r2(r)}`, () => new THREE.SphereGeometry(r, 14, 7, 0, Math.PI * 2, 0, Math.PI / 2));
+const capsule = (r, len) => geometry(`cap:${r2(r)}:${r2(len)}`, () => new THREE.CapsuleGeometry(r, len, 2, 8));
+// Small parts (eyes, nose, ears) need few faces to look round at the size they are seen.
+const sphere = (r) => geometry(`sph:${r2(r)}`, () => (r < 0.04 ? new THREE.SphereGeometry(r, 7, 5) : new THREE.SphereGeometry(r, 12, 8)));
+const box = (w, h, d, r) => geometry(`box:${r2(w)}:${r2(h)}:${r2(d)}:${r2(r)}`, () => new RoundedBoxGeometry(w, h, d, 1, r));
+const dome = (r) => geometry(`dome:${r2(r)}`, () => new THREE.SphereGeometry(r, 12, 5, 0, Math.PI * 2, 0, Math.PI / 2));
 const cylinder = (top, bottom, h, open = false, arc = Math.PI * 2, start = 0) =>
   geometry(`cyl:${r2(top)}:${r2(bottom)}:${r2(h)}:${open}:${r2(arc)}:${r2(start)}`,
-    () => new THREE.CylinderGeometry(top, bottom, h, 14, 1, open, start, arc));
+    () => new THREE.CylinderGeometry(top, bottom, h, 12, 1, open, start, arc));
 // A chest tapering to the waist, turned on a lathe and flattened front to back.
 const chest = (shoulder, waist) => geometry(`chest:${r2(shoulder)}:${r2(waist)}`, () => {
   const pts = [[0.001, -0.02], [waist, 0], [waist * 1.08, 0.14], [shoulder * 0.92, 0.36], [shoulder, 0.48],
                [shoulder * 0.75, 0.56], [0.06, 0.6]].map(([x, y]) => new THREE.Vector2(x, y));
-  return new THREE.LatheGeometry(pts, 14);
+  return new THREE.LatheGeometry(pts, 12);
 });
 
 // How each role looks: palette, build and what it wears. `top` and `legs` are clothes, `sleeves`

@@ -58,7 +58,7 @@ function guard(p) {
 
 // Stride: how far the legs swing at a speed (figure metres a second), and how fast the walk cycle
 // turns per metre walked so that the planted foot keeps still on the ground.
-export function strideSwing(speed) {
+function strideSwing(speed) {
   return Math.min(0.75, 0.22 + 0.09 * speed);
 }
 export function strideRate(speed) {
@@ -150,7 +150,7 @@ function attackKey(kind, variant) {
 
 // Anticipation up to `0.55 · contact`, the blow fast into the contact, held a moment, then the
 // follow-through eases back into the stance.
-export function attackPose(key, t, contact) {
+function attackPose(key, t, contact) {
   const a = ATTACKS[key];
   const rest = guard(neutralPose());
   const windup = guard(neutralPose()); a.windup(windup);
