@@ -5,40 +5,18 @@
 //   node tests/web/feel.mjs --screens   also takes the figures' pictures into docs/screens/.
 // Env: BRAWL_CHROMIUM, BRAWL_ARTIFACTS. Exits 77 (skipped) without the page's npm packages.
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { openStage, repo } from './stage/open.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const artifacts = process.env.BRAWL_ARTIFACTS ?? path.join(repo, 'build/artifacts');
-const puppeteerPath = path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js');
-if (!existsSync(puppeteerPath)) {
+const screens = process.argv.includes('--screens');
+const stage = await openStage();
+if (!stage) {
   console.log('skipped: the page\'s npm packages are not installed (bash scripts/web-deps.sh)');
   process.exit(77);
 }
-const { default: puppeteer } = await import(puppeteerPath);
-const screens = process.argv.includes('--screens');
-
-// The repository's files over loopback, for the stage and the page's modules.
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.json': 'application/json' };
-const server = createServer((req, res) => {
-  const file = path.normalize(path.join(repo, decodeURIComponent(new URL(req.url, 'http://x').pathname)));
-  if (!file.startsWith(repo + path.sep) || !existsSync(file)) { res.writeHead(404).end(); return; }
-  res.writeHead(200, { 'content-type': TYPES[path.extname(file)] ?? 'application/octet-stream' }).end(readFileSync(file));
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const home = mkdtempSync(path.join(tmpdir(), 'brawl-feel-'));
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
-  '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${path.join(home, 'profile')}`];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: process.env.BRAWL_CHROMIUM ?? '/usr/bin/chromium', headless: true, args,
-  defaultViewport: { width: 1280, height: 720 } });
-const failures = [];
-const page = await browser.newPage();
-page.on('pageerror', (e) => failures.push(`page error: ${e.message}`));
-page.on('console', (m) => { if (m.type() === 'error') failures.push(`console: ${m.text()}`); });
+const { page, failures } = stage;
 
 function wav(pcmBase64, rate) {
   const pcm = Buffer.from(pcmBase64, 'base64');
@@ -51,9 +29,6 @@ function wav(pcmBase64, rate) {
 }
 
 try {
-  await page.goto(`http://127.0.0.1:${server.address().port}/tests/web/stage/stage.html`);
-  await page.waitForFunction(() => !!window.stage, { timeout: 20000 });
-
   const fight = await page.evaluate(() => window.stage.renderFight(20, false));
   mkdirSync(artifacts, { recursive: true });
   const file = path.join(artifacts, 'jail_fight.wav');
@@ -88,9 +63,7 @@ try {
   assert.deepEqual(failures, []);
   console.log('feel: passed');
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(home, { recursive: true, force: true });
+  await stage.close();
 }
 
 async function takeScreens(page) {
