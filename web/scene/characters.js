@@ -104,7 +104,7 @@ export function poseCharacter(model, node, dt) {
 
   // An attack clip's curves: the limb reaches the hit box's point, so the blow lands where it hits.
   const curves = c.curves?.[a.state];
-  if (curves && c.blend >= 1) {
+  if (curves) {
     node.group.updateWorldMatrix(true, false);
     c.figure.updateMatrixWorld(true);
     for (const { limb, keys } of curves) {
