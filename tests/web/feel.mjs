@@ -1,6 +1,7 @@
 // The page's figures and sounds in headless Chromium, on a stage of their own (tests/web/stage/):
 //   - twenty seconds of a jail fight's sound rendered offline to build/artifacts/jail_fight.wav,
 //     neither silent (every second carries sound) nor clipped; muted, the same fight is silence;
+//     each kind of scene's music alone is heard every second and does not clip;
 //   - a limb on an attack curve reaches the curve's point at each time of the clip.
 //   node tests/web/feel.mjs --screens   also takes the figures' pictures into docs/screens/.
 // Env: BRAWL_CHROMIUM, BRAWL_ARTIFACTS. Exits 77 (skipped) without the page's npm packages.
@@ -41,6 +42,11 @@ try {
   assert.ok(fight.peak < 0.999 && fight.clipped === 0, `the fight clips (peak ${fight.peak}, ${fight.clipped} samples)`);
   const muted = await page.evaluate(() => window.stage.renderFight(3, true).then((r) => ({ peak: r.peak, played: r.played })));
   assert.deepEqual(muted, { peak: 0, played: 0 }, 'muted, the fight still makes sound');
+  for (const kind of ['menus', 'jail', 'city', 'rescue']) {
+    const song = await page.evaluate((kind) => window.stage.renderMusic(kind, 4), kind);
+    assert.ok(Math.min(...song.rms) > 0.005 && song.peak < 0.999 && song.clipped === 0,
+      `the ${kind} music: rms ${song.rms.map((x) => x.toFixed(4))}, peak ${song.peak}`);
+  }
 
   const curves = JSON.parse(readFileSync(path.join(repo, 'tests/web/stage/curves.json'), 'utf8'));
   const reach = await page.evaluate((curves) => {

@@ -111,17 +111,19 @@ const JAIL_FIGHT = (() => {
   return cues;
 })();
 
-async function renderFight(seconds = 20, muted = false) {
+// `seconds` of a scene's music (`kind`) with `cues` ([time, sound, volume]) and the sounds `held`
+// over it, rendered offline: its loudness each second, peak, clipped samples and 16-bit PCM.
+async function render(seconds, kind, cues, held = [], muted = false) {
   const rate = 44100;
   const ctx = new OfflineAudioContext(1, rate * seconds, rate);
   const settings = new Settings(null);
   settings.set({ muted, music: 0.6, effects: 0.9 });
   const sounds = new Sounds(settings);
   sounds.attach(ctx);
-  sounds.setMusic('jail');
-  sounds.hold('fire', 'fire', 0.5);
+  sounds.setMusic(kind);
+  for (const cue of held) sounds.hold(cue, cue, 0.5);
   let played = 0;
-  for (const [t, cue, vol] of JAIL_FIGHT) if (t < seconds && sounds.cue(cue, vol, t)) played++;
+  for (const [t, cue, vol] of cues) if (t < seconds && sounds.cue(cue, vol, t)) played++;
   sounds.pump(seconds);
   const data = (await ctx.startRendering()).getChannelData(0);
   let peak = 0;
@@ -146,4 +148,7 @@ async function renderFight(seconds = 20, muted = false) {
   return { rate, peak, clipped, rms, played, pcm: btoa(bin) };
 }
 
-window.stage = { set, pose, frames, hit, slow, reachError, renderFight, model, view };
+const renderFight = (seconds = 20, muted = false) => render(seconds, 'jail', JAIL_FIGHT, ['fire'], muted);
+const renderMusic = (kind, seconds = 4) => render(seconds, kind, []).then(({ rms, peak, clipped }) => ({ rms, peak, clipped }));
+
+window.stage = { set, pose, frames, hit, slow, reachError, renderFight, renderMusic, model, view };
