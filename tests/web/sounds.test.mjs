@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { recipeFor, cueForSound, cuesForState, footfalls, stepFor, musicFor, musicState } from '../../web/audio/cues.js';
+import { recipeFor, cueForSound, cuesForState, footfalls, stepFor, musicFor, musicState, carMotion } from '../../web/audio/cues.js';
 import { LENGTHS } from '../../web/audio/synth.js';
 import { SONGS } from '../../web/audio/music.js';
 import { Voices } from '../../web/audio/voices.js';
@@ -38,6 +38,17 @@ test('a landed blow sounds by its kind: punch, kick, hammer, a car', () => {
     [{ clip: 'opp_prop_hit' }, { car: true }, 'car'], [{ clip: 'opp_prop_hit' }, {}, 'prop'],
   ];
   for (const [ev, source, cue] of cases) assert.equal(cueForSound(ev, source), cue, `${ev.clip} ${JSON.stringify(source)}`);
+});
+
+test('a kicked car is heard once as it flies up; a car driving or settling is not', () => {
+  const heights = (ys) => {
+    let m;
+    return ys.map(([y, frame]) => (m = carMotion(m, y, frame)).struck);
+  };
+  assert.deepEqual(heights([[0.5, 0], [0.5, 1], [0.6, 2], [0.7, 3], [0.8, 4], [0.8, 5]]), [false, false, true, false, false, false]);
+  assert.deepEqual(heights([[0.5, 0], [0.51, 1], [0.5, 2], [0.49, 3]]), [false, false, false, false], 'bumps on the road');
+  assert.deepEqual(heights([[0.5, 0], [0.6, 1], [0.6, 1], [0.7, 2]]), [false, true, false, false], 'the same frame twice');
+  assert.deepEqual(heights([[3, 0], [2, 1], [1, 2]]), [false, false, false], 'falling back down');
 });
 
 test('a state change swings, falls or transforms once and holds flight and spray while they last', () => {

@@ -60,6 +60,17 @@ export function stepFor(scene, giant) {
   return scene === 'City' || scene === 'Rescue' ? 'stepStreet' : 'stepHard';
 }
 
+// A car the hero kicks flies up: when it starts rising faster than 2.5 m/s it was struck. Cars on
+// the road and wrecks settling never rise so fast. `was` is what the last call returned for the
+// car; `y` its height at game frame `frame`.
+export function carMotion(was, y, frame, fps = 60) {
+  if (!was) return { y, frame, rising: false, struck: false };
+  const seconds = (frame - was.frame) / fps;
+  if (seconds <= 0) return { ...was, struck: false };
+  const rising = (y - was.y) / seconds > 2.5;
+  return { y, frame, rising, struck: rising && !was.rising };
+}
+
 const MUSIC = { MainMenu: 'menus', LevelSelect: 'menus', MissionSelect: 'menus', Shop: 'menus', Startup: 'menus',
                 Scene: 'jail', Training: 'jail', City: 'city', Rescue: 'rescue' };
 export function musicFor(scene) {

@@ -5,7 +5,7 @@ import * as THREE from 'three';
 import { Synth, LENGTHS } from './synth.js';
 import { scheduleMusic } from './music.js';
 import { Voices } from './voices.js';
-import { cueForSound, cuesForState, footfalls, stepFor, musicState, ambienceFor } from './cues.js';
+import { cueForSound, cuesForState, footfalls, stepFor, musicState, ambienceFor, carMotion } from './cues.js';
 import { settings as sharedSettings } from './settings.js';
 
 const MAX_VOICES = 16;
@@ -23,6 +23,7 @@ export class Sounds {
     this.music = { kind: null, start: 0, next: 0, duck: false, paused: false };
     this.states = new Map();
     this.phases = new Map();
+    this.cars = new Map();      // car id → { y, frame, rising }
     this.timer = null;
     settings.onChange(() => this.levels());
   }
@@ -125,6 +126,7 @@ export class Sounds {
       this.holds.clear();
       this.states.clear();
       this.phases.clear();
+      this.cars.clear();
       this.setMusic(null);
       this.setMusic(musicState(model).kind);
       const street = ambienceFor(model.scene);
@@ -162,6 +164,13 @@ export class Sounds {
       if (vol > 0) for (const c of once) this.cue(c, vol);
       if (hold) this.hold(`${id}:state`, hold, Math.max(0.3, vol));
       else this.holds.delete(`${id}:state`);
+    }
+    for (const id of ch.dirty) {
+      const obj = model.objects.get(id);
+      if (obj?.tag !== 'TrafficCar' || !obj.pos) continue;
+      const motion = carMotion(this.cars.get(id), obj.pos[1], model.frame, model.fps || 60);
+      this.cars.set(id, motion);
+      if (motion.struck) this.cue('car', near(obj));
     }
     for (const node of view.nodes.values()) {
       const c = node.character;
