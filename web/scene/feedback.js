@@ -5,7 +5,7 @@
 // throws up dust, and slow motion drains the colour. Reduced motion drops the shake and flash.
 import * as THREE from 'three';
 import { hitOf, dropFeedback } from './feedback_rules.js';
-import { recipeFor } from '../audio/cues.js';
+import { recipeFor, footfalls } from '../audio/cues.js';
 import { settings } from '../audio/settings.js';
 import { dotTexture } from './effects.js';
 
@@ -245,6 +245,7 @@ export class Feedback {
       figure.traverse((o) => { if (o.isMesh && o.userData.mat) { o.material = o.userData.mat; delete o.userData.mat; } });
       this.flashes.delete(figure);
     }
+    this.stomps();
     this.sparks.tick(dt, 9, 2);
     this.glow.tick(dt, 0, 0);
     this.dust.tick(dt, -0.3, 2.5);
@@ -267,6 +268,19 @@ export class Feedback {
     cam.position.y += (Math.random() - 0.5) * 2 * s;
     this.shake *= Math.exp(-dt * 14);
     return () => cam.position.copy(saved);
+  }
+
+  // The giant's weight: each foot coming down shakes the view a little and kicks up dust.
+  stomps() {
+    for (const node of this.view.nodes.values()) {
+      const c = node.character;
+      if (!c || c.size < 1.2 || !node.group.visible) continue;
+      const down = c.speed > 0.5 && footfalls(c.stompPhase ?? c.phase, c.phase) > 0;
+      c.stompPhase = c.phase;
+      if (!down) continue;
+      if (!settings.reducedMotion) this.shake = Math.max(this.shake, 0.06);
+      this.dustAt(node, 4);
+    }
   }
 
   moveNumbers(dt) {
