@@ -1,13 +1,12 @@
 // The page of `brawl serve`: the game's screen, speaker and controller.
-import * as THREE from 'three';
 import { createModel, applyMessage } from './net/protocol.js';
 import { Connection } from './net/socket.js';
 import { View } from './scene/view.js';
-import { setPosition } from './scene/convert.js';
 import { Overlay } from './ui/overlay.js';
 import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
 import { Sounds } from './audio/sounds.js';
+import { mountSettings } from './audio/settings_panel.js';
 import { WatchBar } from './ui/watch_bar.js';
 import { TimelineBar } from './ui/timeline_bar.js';
 import { MarkerStrip } from './ui/markers.js';
@@ -84,8 +83,6 @@ function receive(msg) {
   if (ch.reset) timeline.arrived();
   timeline.showFrame(model.frame);
   log.showFrame(model.frame);
-  if (ch.reset) sounds.stopLoops();
-  else if (ch.removed.length) sounds.stopLoops(ch.removed);
   view.apply(model, ch);
   if (overlay.apply(model, ch)) placeCorner();
   overlays.apply(model, ch);
@@ -94,16 +91,9 @@ function receive(msg) {
   if (msg.t === 'inspect') inspector.show(msg);
   if (msg.t === 'navmesh') overlays.showNavmesh(msg);
   if (msg.t === 'debug') overlays.showDebug(msg);
-  for (const s of ch.sounds) sounds.play(s, distanceFromCamera(s.pos));
+  sounds.observe(model, ch, view);
   for (const u of ch.urls) showLink(u);
   if (ch.reset) document.body.dataset.scene = model.scene;
-}
-
-const at = new THREE.Vector3();
-function distanceFromCamera(pos) {
-  if (!Array.isArray(pos)) return 0;
-  setPosition(at, pos);
-  return at.distanceTo(view.camera.position);
 }
 
 // An address the game opens shows as a small notice with a link a person may follow (a store's
@@ -196,6 +186,7 @@ $('view').addEventListener('pointerup', (e) => {
   inspector.select(overlays.pick(e.clientX, e.clientY));
 });
 showMute(sounds.muted);
+mountSettings($('corner'), sounds.settings);
 buildHelp();
 layoutAll();
 

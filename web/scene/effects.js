@@ -23,7 +23,7 @@ export function effectStyle(path) {
 }
 
 let dot = null;
-function dotTexture() {
+export function dotTexture() {
   if (dot) return dot;
   const c = document.createElement('canvas');
   c.width = c.height = 64;

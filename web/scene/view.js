@@ -2,19 +2,11 @@
 import * as THREE from 'three';
 import { setPosition, setRotation, setScale } from './convert.js';
 import { buildShapes, disposeTree } from './shapes.js';
-import { buildFigure, applyPose, isCharacter, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
-import { poseFor, stateSeconds } from './pose.js';
+import { isCharacter, makeCharacter, poseCharacter } from './characters.js';
+import { Feedback } from './feedback.js';
 import { Emitter, effectStyle, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
 import { viewSize } from '../ui/view_size.js';
-
-// Clothes, skin, trousers, shoes by controller: the hero stands out, foes by their kind.
-const OUTFITS = {
-  hero: [0x1f5fd6, 0xe0b090, 0xb3202a, 0x222222], melee_enemy: [0x3a3a3a, 0xc89a78, 0x552222, 0x111111],
-  street_enemy: [0x7a2a1a, 0xb98a6a, 0x2a2a44, 0x111111], gun_enemy: [0x1d2d55, 0xd0a080, 0x1d2d55, 0x000000],
-  training_partner: [0x2f8f4f, 0xe0b090, 0x333333, 0x222222], rescue_hero_double: [0x1f5fd6, 0xe0b090, 0xb3202a, 0x222222],
-};
-const CIVILIAN = [0xe8b020, 0xe0b090, 0x445566, 0x333333];
 
 export class View {
   constructor(canvas) {
@@ -36,6 +28,7 @@ export class View {
     this.nodes = new Map();
     this.eye = null;  // a camera of the page's own (the free camera) that shows instead of the game's
     this.sunOffset = new THREE.Vector3(18, 40, 12);
+    this.feedback = new Feedback(this);
     this.resize();
   }
 
@@ -81,6 +74,7 @@ export class View {
       if (c) c.clock = model.objects.get(id).anim.nt;
     }
     if (ch.camera) this.placeCamera(model.cam);
+    this.feedback.apply(model, ch);
     return undefined;
   }
 
@@ -92,25 +86,15 @@ export class View {
     (parent ? parent.group : this.world).add(group);
     const node = { group, obj, shapesKey: '', character: null, insideCharacter: !!(parent && (parent.character || parent.insideCharacter)) };
     this.nodes.set(obj.id, node);
-    if (isCharacter(obj)) node.character = this.makeCharacter(model, obj);
+    if (isCharacter(obj)) node.character = makeCharacter(model, obj);
     if (obj.particles) {
       node.emitter = new Emitter(effectStyle(obj.path), obj.particles);
       group.add(node.emitter.points);
     }
     if (obj.name === 'HealthBar' && !obj.ui) group.add((node.bar = buildHealthBar()));
     if (obj.name === 'Arrow' && obj.types?.includes('TargetPod')) group.add(buildArrow());
-    if (node.character) group.add(node.character.figure);
+    if (node.character) group.add(node.character.group);
     this.update(model, node, obj);
-  }
-
-  makeCharacter(model, obj) {
-    const capsule = (obj.colliders ?? []).find((c) => c.shape === 'capsule');
-    const h = capsule?.height ?? 1.8;
-    const centreY = capsule?.center?.[1] ?? 0;
-    const outfit = OUTFITS[obj.anim.ctrl] ?? CIVILIAN;
-    const limbs = LIMB_PARTS.map((n) => [...model.objects.values()].find((o) => o.parent === obj.id && o.name === n)).filter(Boolean);
-    const figure = buildFigure(h, centreY, outfit, shoulderHalfWidth(limbs));
-    return { figure, phase: 0, speed: 0, last: null, clock: obj.anim.nt };
   }
 
   update(model, node, obj) {
@@ -181,9 +165,8 @@ export class View {
   // One drawn frame: poses, effects, bars, the sun over the view, then the picture.
   frame(model, dt) {
     const step = dt * (model.timeScale || 0);
-    const world = new THREE.Vector3();
     for (const node of this.nodes.values()) {
-      if (node.character) this.pose(model, node, dt, world);
+      if (node.character) poseCharacter(model, node, dt);
       if (node.emitter && node.group.visible) node.emitter.tick(step);
       if (node.bar) {
         const fill = node.obj.children.map((c) => model.objects.get(c)).find((c) => c?.image);
@@ -193,25 +176,8 @@ export class View {
     const ahead = new THREE.Vector3(0, 0, -15).applyQuaternion(this.camera.quaternion).add(this.camera.position);
     this.sun.target.position.copy(ahead);
     this.sun.position.copy(ahead).add(this.sunOffset);
+    const settle = this.feedback.frame(model, dt);
     this.renderer.render(this.scene, this.eye ?? this.camera);
-  }
-
-  pose(model, node, dt, world) {
-    const c = node.character;
-    node.group.getWorldPosition(world);
-    if (c.last && dt > 0) {
-      const moved = Math.hypot(world.x - c.last.x, world.z - c.last.z);
-      const speed = Math.min(8, moved / dt);
-      c.speed += (speed - c.speed) * Math.min(1, dt * 8);
-      c.phase += moved * 2.4;
-    }
-    c.last = world.clone();
-    const a = node.obj.anim;
-    // The giant form: the animator's Ruri flag, at the size of the hero's Giant part.
-    const giant = node.obj.children.map((id) => model.objects.get(id)).find((o) => o?.name === 'Giant');
-    const size = a.params?.Ruri === true ? giant?.scale?.[1] ?? 1.8 : 1;
-    c.figure.scale.setScalar(size);
-    c.clock += (dt * (model.timeScale ?? 1)) / stateSeconds(a.state);
-    applyPose(c.figure, poseFor(a.state, c.clock, c.phase / size, Math.min(1, c.speed / (5 * size))));
+    settle();
   }
 }
