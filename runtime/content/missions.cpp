@@ -15,7 +15,10 @@ std::vector<int> set_up_by(const ComponentDesc& c) {
     const nlohmann::json* list = nullptr;
     for (const FieldDesc& f : c.fields)
         if (f.field->name == c.type->mission_list && f.value.is_array()) list = &f.value;
-    std::erase_if(indices, [&](int i) { return !list || static_cast<size_t>(i) >= list->size() || (*list)[static_cast<size_t>(i)].is_null(); });
+    std::erase_if(indices, [&](int i) {
+        const auto at = static_cast<size_t>(i);
+        return !list || at >= list->size() || (*list)[at].is_null();
+    });
     return indices;
 }
 
@@ -33,6 +36,13 @@ void collect(const ObjectDesc& d, const std::string& parent, std::optional<Level
     for (const ObjectDesc& child : d.children) collect(child, path, out);
 }
 
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items) {
+    std::string out = items.empty() ? std::string() : items.front();
+    for (size_t i = 1; i < items.size(); ++i) out += (i + 1 == items.size() ? " and " : ", ") + items[i];
+    return out;
+}
+
 }  // namespace
 
 bool LevelMissions::plays(int mission) const { return std::binary_search(indices.begin(), indices.end(), mission); }
@@ -46,14 +56,11 @@ std::string LevelMissions::ranges() const {
         runs.push_back(std::to_string(indices[i]) + (j > i ? "-" + std::to_string(indices[j]) : ""));
         i = j + 1;
     }
-    std::string out = runs.front();
-    for (size_t i = 1; i < runs.size(); ++i) out += (i + 1 == runs.size() ? " and " : ", ") + runs[i];
-    return out;
+    return listed(runs);
 }
 
 std::string LevelMissions::explain(const std::string& scene) const {
-    std::string who = controllers.empty() ? std::string() : controllers.front();
-    for (size_t i = 1; i < controllers.size(); ++i) who += (i + 1 == controllers.size() ? " and " : ", ") + controllers[i];
+    const std::string who = listed(controllers);
     const char* verb = controllers.size() > 1 ? " set up" : " sets up";
     if (indices.empty()) return scene + " plays no mission: its " + who + verb + " none (" + file + ")";
     return scene + " plays missions " + ranges() + ": the ones its " + who + verb + " (" + file + ")";

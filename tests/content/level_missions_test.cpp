@@ -52,7 +52,7 @@ TEST(LevelMissions, ALevelPlaysEveryMissionOneOfItsControllersSetsUpWhereverItIs
          {0, 1, 2, 3, 4, 5, 6}, "missions 0-6: the ones its MissionController on Jail sets up"},
         {"no enemy group", "[]", false, {}, "no mission: its MissionController on Jail sets up none"},
         {"the list not given", nullptr, false, {}, "no mission: its MissionController on Jail sets up none"},
-        {"none from either", "[]", true, {0, 1, 2}, "missions 0-2: " + both},
+        {"no enemy group beside the fight", "[]", true, {0, 1, 2}, "missions 0-2: " + both},
     };
     for (const auto& c : cases) {
         testkit::TempDir d;
