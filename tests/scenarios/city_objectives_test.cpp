@@ -126,7 +126,9 @@ TEST(CityObjectives, MissionsThreeToSixAreWonOneAfterAnotherByFollowingTheArrow)
         EXPECT_FALSE(run.failed());
         EXPECT_EQ(markers, m.markers);
         EXPECT_EQ(brought_on(run, m.index), m.kills);
-        if (m.kills > 0) EXPECT_EQ(run.text("Level/Canvas/EnemyCount"), "0");
+        if (m.kills > 0) {
+            EXPECT_EQ(run.text("Level/Canvas/EnemyCount"), "0");
+        }
         EXPECT_EQ(hints_shown(run, began), m.hints);
         EXPECT_LT(run.g->rt().game_time() - began, m.limit);
         testkit::expect_paid_and_next_open(run, m.index, city::build_index);
@@ -138,5 +140,43 @@ TEST(CityObjectives, MissionsThreeToSixAreWonOneAfterAnotherByFollowingTheArrow)
         ASSERT_TRUE(run.watch_until([&] { return run.g->events("scene").size() == scenes + 1; }, 5));
     }
 }
+
+}  // namespace
+
+namespace {
+
+struct Clock {
+    int mission;
+    double limit;  // seconds
+};
+void PrintTo(const Clock& c, std::ostream* out) { *out << "mission " << c.mission << ", " << c.limit << " s"; }
+
+class CityObjectivesLost : public testing::TestWithParam<Clock> {};
+
+// The tracker has no failure of its own: a hero who never sets off loses to the level clock, at
+// the limit of his mission, and Restart plays the same mission again.
+TEST_P(CityObjectivesLost, AHeroWhoStaysAtTheStartIsOutOfTimeAtTheMissionsLimitAndRestartPlaysItAgain) {
+    const Clock& c = GetParam();
+    city::Run run(c.mission);
+    ASSERT_TRUE(run.tap_play());
+    const double began = run.g->rt().game_time();
+    ASSERT_TRUE(run.watch_until([&] { return run.failed(); }, c.limit + 10));
+    EXPECT_NEAR(run.g->rt().game_time(), c.limit, 1.0) << "the clock runs from the scene's start";
+    EXPECT_GT(run.g->rt().game_time() - began, c.limit - 2);
+    EXPECT_EQ(run.text("Level/Canvas/FailedPanel/Title"), "Time's Up");
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_TRUE(run.saved("coins").is_null());
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.mission);
+
+    ASSERT_TRUE(run.tap("Level/Canvas/FailedPanel/Restart"));
+    ASSERT_TRUE(run.watch_until([&] { return run.g->events("scene").size() == 2; }, 5));
+    ASSERT_TRUE(run.tap_play());
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, c.mission);
+    EXPECT_FALSE(run.shown("Gangster1"));
+    EXPECT_TRUE(run.watch_until([&] { return !run.text("Level/Canvas/Statement").empty(); }, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, CityObjectivesLost, testing::Values(Clock{3, 470}, Clock{6, 300}),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param.mission); });
 
 }  // namespace
