@@ -74,8 +74,8 @@ bool plan_scene(const engine::Content& content, const std::string& scene, std::o
 void check_scene(const engine::Scenario& scenario, const engine::Content& content);
 // Whether the build list has the scene `--scene` names; says on stderr when it has not.
 bool has_scene_option(const engine::Content& content, const std::string& scene, const std::string& assets);
-// Mission `mission` (none: the game's own) in the scene at build index `scene`. An index no level
-// of the game sets up is refused. One the game has but this level does not set up plays, as the
+// Mission `mission` (none: the game's own) in the scene at build index `scene`. An index outside
+// the game's per-mission tables is refused. One the game has but this level does not set up plays, as the
 // game's menus can open it so (they open City and Rescue at the mission chosen last, 4 on a first
 // launch), with nothing to win there: a warning says so.
 struct MissionCheck {

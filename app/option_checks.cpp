@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "engine/registry.h"
+
 namespace fs = std::filesystem;
 
 namespace brawl {
@@ -85,9 +87,11 @@ CLI::Validator writable_file() { return CLI::Validator(file_problem, "FILE"); }
 CLI::Validator mission_index() {
     return CLI::Validator(
         [](const std::string& value) {
+            const int count = engine::Registry::get().mission_count;
             int index = 0;
             const bool whole = CLI::detail::lexical_cast(value, index);
-            return whole && index >= 0 ? std::string() : "a mission index counts from 0, not " + value;
+            return whole && index >= 0 && index < count ? std::string()
+                                                        : "the game's missions are 0-" + std::to_string(count - 1) + ", not " + value;
         },
         "INDEX");
 }

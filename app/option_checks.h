@@ -15,7 +15,7 @@ CLI::Validator writable_folder();
 // takes a new file.
 CLI::Validator writable_file();
 
-// A mission index: a whole number from 0.
+// A mission index: a whole number the game's per-mission tables cover.
 CLI::Validator mission_index();
 
 // An IPv4 or IPv6 address to listen on (no host names: what is listened on is what was asked).

@@ -62,11 +62,8 @@ bool has_mission_option(const engine::Content& content, const std::string& scene
 
 MissionCheck check_mission(const engine::Content& content, int scene, std::optional<int> mission) {
     if (!mission || scene < 0) return {};
-    const int count = engine::game_missions(content);
-    if (*mission < 0 || *mission >= count)
-        return {count > 0 ? "no level of the game sets it up: they set up missions 0-" + std::to_string(count - 1)
-                          : std::string("no level of the game sets up a mission"),
-                {}};
+    const int count = engine::Registry::get().mission_count;
+    if (*mission < 0 || *mission >= count) return {"the game's missions are 0-" + std::to_string(count - 1), {}};
     const auto missions = engine::level_missions(content, scene);
     if (!missions || missions->plays(*mission)) return {};
     return {{}, missions->explain(content.build()[static_cast<size_t>(scene)]) + ", so it has nothing to win there"};

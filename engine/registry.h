@@ -101,7 +101,7 @@ struct TypeInfo {
     // (TypeBuilder::missions). Empty for every other type.
     std::vector<int> missions;
     // A list field with one entry per mission index, when the controller has one: a placed
-    // controller sets up only the indices its list reaches.
+    // controller sets up only the indices its list gives an entry (not null) for.
     std::string mission_list;
 
     const FieldInfo* find_field(std::string_view n) const;
@@ -122,6 +122,9 @@ public:
     }
     // Sets the game's mission index before the first scene loads (scenario "mission").
     std::function<void(int)> set_mission;
+    // How many mission indices the game's per-mission tables define (0 to count - 1): the ones a
+    // scenario or a command line may ask for.
+    int mission_count = 0;
     TypeInfo& add(std::string name, const std::type_info& cpp);
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(const std::type_info& cpp) const;
@@ -201,7 +204,7 @@ public:
     }
 
     // This type is a mission controller that sets up these mission indices; a level that places
-    // it plays only these (read from the content before anything runs). With `per_mission_list`,
+    // it plays these (read from the content before anything runs). With `per_mission_list`,
     // only those its list field of that name has an entry for.
     TypeBuilder& missions(std::vector<int> indices, std::string per_mission_list = {}) {
         info_.missions = std::move(indices);

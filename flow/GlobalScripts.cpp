@@ -15,6 +15,7 @@ namespace {
     auto& registry = engine::Registry::get();
     registry.add_static_reset([] { GlobalScripts::CurrLevelIndex = 4; });
     registry.set_mission = [](int index) { GlobalScripts::CurrLevelIndex = index; };
+    registry.mission_count = GlobalScripts::MissionCount;
     return true;
 }();
 }  // namespace

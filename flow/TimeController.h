@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "flow/GlobalScripts.h"
 
 class TimeController : public engine::Component {
 public:
@@ -32,6 +33,6 @@ public:
 
 private:
     // Seconds per mission index.
-    std::array<int, 13> timeToCompleteLevels{300, 230, 400, 470, 500, 300, 300, 300, 300, 300, 200, 200, 20};
+    std::array<int, GlobalScripts::MissionCount> timeToCompleteLevels{300, 230, 400, 470, 500, 300, 300, 300, 300, 300, 200, 200, 20};
     bool limited_ = false;
 };

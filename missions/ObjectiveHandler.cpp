@@ -30,19 +30,18 @@ void ObjectiveHandler::start() {
     currentLevel = GlobalScripts::CurrLevelIndex;
 }
 
-Objective* ObjectiveHandler::objective(int index) const {
-    if (currentLevel < 0 || currentLevel >= static_cast<int>(AllObjectives.size()) || !AllObjectives[currentLevel]) {
+Level* ObjectiveHandler::level() const {
+    if (currentLevel < 0 || currentLevel >= static_cast<int>(AllObjectives.size())) {
         engine::log::warn_once("ObjectiveHandler: no objectives for mission index " + std::to_string(currentLevel));
         return nullptr;
     }
-    const auto& all = AllObjectives[currentLevel]->All;
-    if (index < 0 || index >= static_cast<int>(all.size())) return nullptr;
-    return all[index].get();
+    return AllObjectives[currentLevel].get();  // none: the scene gives this mission no objectives
 }
 
-static int objective_count(const std::vector<engine::Ref<Level>>& levels, int level) {
-    if (level < 0 || level >= static_cast<int>(levels.size()) || !levels[level]) return 0;
-    return static_cast<int>(levels[level]->All.size());
+Objective* ObjectiveHandler::objective(int index) const {
+    const Level* l = level();
+    if (!l || index < 0 || index >= static_cast<int>(l->All.size())) return nullptr;
+    return l->All[index].get();
 }
 
 static void show_number(const engine::Ref<engine::Text>& text, int value) {
@@ -60,6 +59,7 @@ static void set_objects_active(const Objective& o, bool on, bool only_disable_on
 void ObjectiveHandler::InitObjeiveMech() {
     Started = true;
     Progress = 0;
+    if (const Level* l = level(); l && !l->Statement.empty() && missionstatement) missionstatement->set_text(l->Statement);
     Objective* first = objective(0);
     if (!first) return;
     if (first->type == ObjectiveTypes::Kill) {
@@ -81,15 +81,11 @@ void ObjectiveHandler::Progressed() { advance(); }
 
 void ObjectiveHandler::advance() {
     Progress += 1;
-    if (currentLevel == 2) {
-        if (Progress == 1) settextontext("Get Key from Ground to Unlock the Door");
-        if (Progress == 2) settextontext("Go and Unlock the Door");
-    } else if (currentLevel == 4) {
-        if (Progress == 1) settextontext("Get Key from Office to Unlock Main Gate");
-    }
-    const int count = objective_count(AllObjectives, currentLevel);
-    if (Progress == count - 1) {
-        if (lastcheckpointtext) lastcheckpointtext->set_text("Go get the Key to Unlock Next Door");
+    const Level* l = level();
+    const int count = l ? static_cast<int>(l->All.size()) : 0;
+    if (l && Progress < static_cast<int>(l->Hints.size()) && !l->Hints[Progress].empty()) settextontext(l->Hints[Progress]);
+    if (l && Progress == count - 1 && !l->LastHint.empty()) {
+        if (lastcheckpointtext) lastcheckpointtext->set_text(l->LastHint);
         invoke("on_highlightedtext", 2.0f);
         invoke("off_highlightedtext", 6.0f);
     }

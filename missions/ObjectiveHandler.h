@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "flow/GlobalScripts.h"
 #include "missions/Level.h"
 
 class ObjectiveHandler : public engine::Component {
@@ -22,6 +23,7 @@ public:
     int Enemies = 0;
     engine::Ref<engine::Text> enemytext;
     engine::Ref<engine::Text> lastcheckpointtext;  // its parent object is the hint panel
+    engine::Ref<engine::Text> missionstatement;    // shows the level's statement
     bool fading = false;
     bool fadeIn = false;
     bool fadeOut = false;
@@ -49,15 +51,18 @@ public:
             .field("fading", &ObjectiveHandler::fading)
             .field("fadeIn", &ObjectiveHandler::fadeIn)
             .field("fadeOut", &ObjectiveHandler::fadeOut)
+            .field("missionstatement", &ObjectiveHandler::missionstatement)
             .op("InitObjeiveMech", &ObjectiveHandler::InitObjeiveMech)
             .op("Progressed", &ObjectiveHandler::Progressed)
             .op("EnemyKilled", &ObjectiveHandler::EnemyKilled)
             .op("settextontext", &ObjectiveHandler::settextontext)
             .op("on_highlightedtext", &ObjectiveHandler::on_highlightedtext)
-            .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext);
+            .op("off_highlightedtext", &ObjectiveHandler::off_highlightedtext)
+            .missions(GlobalScripts::MissionCount, "AllObjectives");
     }
 
 private:
+    Level* level() const;
     Objective* objective(int index) const;
     void advance();
     void switch_objective();

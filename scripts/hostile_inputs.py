@@ -78,7 +78,8 @@ def scenario_file(folder, obj_or_text):
     return str(p)
 
 
-# ---- content files: refused with exit 2, naming the file and the place ----
+# ---- content files: refused with exit 2, naming the file and the place (a level with nothing
+# to win plays, with a warning saying so) ----
 
 def nested(levels):
     return '{"objects": [' + '{"name": "A", "children": [' * levels + '{"name": "A"}' + ']}' * levels + ']}'
@@ -112,15 +113,15 @@ CONTENT_CASES = [
     ("a million objects, then one that is none", {"scenes/Main.json": '{"objects": [' + '{"name": "A"},' * 1000000 + '1]}'},
      "scenes/Main.json: /objects/1000000: expected an object"),
     ("a mission controller with no mission", {"scenes/Main.json": '{"objects": [{"name": "Jail", "components": [{"type": "MissionController", "Enemyplayer": []}]}]}'},
-     "--mission 0: no level of the game sets up a mission", ["play", "--scene", "Main", "--mission", "0"]),
+     "--mission 0: Main plays no mission: its MissionController on Jail sets up none", ["play", "--scene", "Main", "--mission", "0"], 0),
 ]
 
 
-def content_case(brawl, files, expect, args=None):
+def content_case(brawl, files, expect, args=None, want_code=2):
     with tempfile.TemporaryDirectory() as d:
         small_content(d, files)
         code, out = run([brawl] + (args or ["run", scenario_file(d, {"until": 0.1})]) + ["--assets", d])
-        return judge(code, out, 2, expect)
+        return judge(code, out, want_code, expect)
 
 
 # ---- scenario files: refused with exit 2 naming the file and place, or run to the end ----
@@ -137,9 +138,9 @@ SCENARIO_CASES = [
     ("a step at a negative second", '{"steps": [{"at": -1, "tap": "Pad"}]}', 2, "/steps/0/at: expected the real second"),
     ("a saved int past int", '{"prefs": {"coins": 2147483648}}', 2, "/prefs/coins: expected an int in"),
     ("a scene index past int", '{"scene": 4294967296}', 2, "/scene: expected a scene name or build index"),
-    ("a mission no level sets up", '{"scene": "City", "mission": 7}', 2, "s.json: /mission: mission 7: no level of the game sets it up"),
-    ("a City mission the fight does not set up", '{"scene": "City", "mission": 3, "until": 0.1}', 0,
-     "s.json: /mission: mission 3: City plays missions 0-2"),
+    ("a mission past the game's tables", '{"scene": "City", "mission": 13}', 2, "s.json: /mission: mission 13: the game's missions are 0-12"),
+    ("a City mission nothing sets up", '{"scene": "City", "mission": 7, "until": 0.1}', 0,
+     "s.json: /mission: mission 7: City plays missions 0-6"),
     ("a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "tap": "P" * 10000}], "until": 0.1}), 0, '"ev":"end"'),
     ("a move to a selector of 10000 characters", json.dumps({"steps": [{"at": 0.05, "move": "Pad", "to": "#" + "T" * 10000}], "until": 0.1}),
      0, '"ev":"end"'),
@@ -163,11 +164,11 @@ def option_cases(scratch):
     plain = os.path.join(scratch, "plain.txt")
     Path(plain).write_text("not a folder")
     return [
-        ("negative mission", ["play", "--scene", "City", "--mission", "-1"], "--mission: a mission index counts from 0, not -1"),
+        ("negative mission", ["play", "--scene", "City", "--mission", "-1"], "--mission: the game's missions are 0-12, not -1"),
         ("mission past int", ["play", "--scene", "City", "--mission", "99999999999"], "--mission"),
-        ("a mission no level sets up", ["play", "--scene", "City", "--mission", "7"], "--mission 7: no level of the game sets it up"),
-        ("a rescue no level sets up", ["serve", "--fresh", "--scene", "Rescue", "--mission", "999999"], "--mission 999999: no level of the game"),
-        ("a playtest mission no level sets up", ["playtest", "--scene", "City", "--mission", "8", "--seeds", "1"], "--mission 8: no level"),
+        ("a mission past the game's tables", ["play", "--scene", "City", "--mission", "13"], "--mission: the game's missions are 0-12, not 13"),
+        ("a rescue past the game's tables", ["serve", "--fresh", "--scene", "Rescue", "--mission", "999999"], "--mission: the game's missions"),
+        ("a playtest mission past the game's tables", ["playtest", "--scene", "City", "--mission", "13", "--seeds", "1"], "--mission: the game's"),
         ("mission without a scene", ["play", "--mission", "2"], "--mission requires --scene"),
         ("empty scene", ["play", "--scene", ""], "--scene: must not be empty"),
         ("scene not built", ["play", "--scene", "Nowhere"], "--scene: no scene 'Nowhere' in the build list"),

@@ -19,21 +19,26 @@ struct Associated {
 struct ObjectiveSetup {
     std::string type;  // "Secure", "Kill", "Rescue"
     std::vector<Associated> objects;
+    std::string hint;  // shown as it begins
 };
 using LevelSetup = std::vector<ObjectiveSetup>;
 
 // One "Objectives/L<i>" record per mission index, each objective and associated object on its
-// own child; the world objects named in them start inactive.
-json tracker_scene(const std::vector<LevelSetup>& levels) {
+// own child; the world objects named in them start inactive. `texts` go on every level record
+// ("Statement", "LastHint").
+json tracker_scene(const std::vector<LevelSetup>& levels, const json& texts) {
     json records = json::array(), all_levels = json::array(), world = json::array();
     std::set<std::string> world_names;
     for (size_t l = 0; l < levels.size(); ++l) {
         const std::string lpath = "Objectives/L" + std::to_string(l);
-        json level_obj = level::object("L" + std::to_string(l), json::array({{{"type", "Level"}, {"All", json::array()}}}));
+        json record = {{"type", "Level"}, {"All", json::array()}, {"Hints", json::array()}};
+        record.update(texts);
+        json level_obj = level::object("L" + std::to_string(l), json::array({record}));
         level_obj["children"] = json::array();
         for (size_t o = 0; o < levels[l].size(); ++o) {
             const std::string opath = lpath + "/O" + std::to_string(o);
             level_obj["components"][0]["All"].push_back(opath);
+            level_obj["components"][0]["Hints"].push_back(levels[l][o].hint);
             // An objective's kind is its field "type", which only a template override can set:
             // inline, "type" names the component.
             json objective = {{"template", "mission_objective"},
@@ -55,7 +60,8 @@ json tracker_scene(const std::vector<LevelSetup>& levels) {
         all_levels.push_back(lpath);
     }
     json tracker = {{"type", "ObjectiveHandler"}, {"AllObjectives", all_levels}, {"toFade", "Canvas/Fade"},
-                    {"enemytext", "Canvas/EnemyCount"}, {"lastcheckpointtext", "Canvas/HintPanel/Hint"}};
+                    {"enemytext", "Canvas/EnemyCount"}, {"lastcheckpointtext", "Canvas/HintPanel/Hint"},
+                    {"missionstatement", "Canvas/Statement"}};
     json scene = level::scene(json::array({tracker}),
                               json::array({level::object("Objectives", json::array(), {{"children", records}}),
                                            level::object("World", json::array(), {{"children", world}})}));
@@ -63,17 +69,18 @@ json tracker_scene(const std::vector<LevelSetup>& levels) {
         if (o["name"] == "Canvas") {
             o["children"].push_back(level::object("Fade", json::array({{{"type", "Image"}, {"color", {0, 0, 0, 0}}}}), {{"active", false}}));
             o["children"].push_back(level::object("EnemyCount", json::array({{{"type", "Text"}}})));
+            o["children"].push_back(level::object("Statement", json::array({{{"type", "Text"}, {"text", "Find the way out"}}})));
             o["children"].push_back(level::object("HintPanel", json::array(), {{"active", false}, {"children", json::array({level::object("Hint", json::array({{{"type", "Text"}}}))})}}));
         }
     return scene;
 }
 
-std::unique_ptr<testkit::Game> play(int mission, const std::vector<LevelSetup>& levels, json steps, json prefs = {{"Rated", 1}}) {
+std::unique_ptr<testkit::Game> play(int mission, const std::vector<LevelSetup>& levels, json steps, const json& texts = json::object()) {
     level::Options o;
     o.mission = mission;
     o.steps = std::move(steps);
-    o.prefs = std::move(prefs);
-    return level::start(tracker_scene(levels), o);
+    o.prefs = {{"Rated", 1}};
+    return level::start(tracker_scene(levels, texts), o);
 }
 
 json call_at(double at, const std::string& op) { return {{"at", at}, {"call", "GameController/ObjectiveHandler." + op}}; }
@@ -133,7 +140,8 @@ TEST(ObjectiveTracker, KillsCountDownAndTheNextObjectiveComesInWhileTheScreenIsB
 TEST(ObjectiveTracker, TheLastObjectiveBringsItsHintAndCompletingItWinsTheLevel) {
     auto g = play(0, {three_guards_then_two_doors},
                   json::array({call_at(0.5, "InitObjeiveMech"), call_at(1.0, "Progressed"), call_at(4.0, "Progressed"),
-                               call_at(12.0, "Progressed")}));
+                               call_at(12.0, "Progressed")}),
+                  {{"LastHint", "Go get the Key to Unlock Next Door"}});
     g->seconds(1.1);
     EXPECT_EQ(hint(*g), "");  // objective 1 of 3: no hint
     g->seconds(3.0);          // 4.1: the last objective
@@ -153,32 +161,44 @@ TEST(ObjectiveTracker, TheLastObjectiveBringsItsHintAndCompletingItWinsTheLevel)
 }
 
 struct Hints {
-    int mission;
-    size_t objectives;
+    std::vector<std::string> of_each;  // one objective each
+    std::string last;
     std::vector<std::string> after_each_advance;
 };
 
-TEST(ObjectiveTracker, MissionsTwoAndFourHintAtTheirKeysAndDoors) {
+TEST(ObjectiveTracker, AnObjectivesHintComesAsItBeginsAndTheLevelsLastHintReplacesItForTheLastOne) {
+    const std::string key = "Get Key from Ground to Unlock the Door", door = "Go and Unlock the Door";
     const std::string last = "Go get the Key to Unlock Next Door";
     const std::vector<Hints> table = {
-        {2, 4, {"Get Key from Ground to Unlock the Door", "Go and Unlock the Door", last}},
-        {4, 3, {"Get Key from Office to Unlock Main Gate", last}},
-        {4, 2, {last}},  // the last-objective hint replaces the level's
-        {1, 3, {"", last}},
+        {{"", key, door, ""}, last, {key, door, last}},
+        {{"", key, ""}, last, {key, last}},
+        {{"", key}, last, {last}},  // the last-objective hint replaces the objective's
+        {{"", "", ""}, last, {"", last}},
+        {{"", key, door}, "", {key, door}},  // no last-objective hint: the objective's own stays
     };
     for (const auto& c : table) {
-        SCOPED_TRACE("mission " + std::to_string(c.mission) + " with " + std::to_string(c.objectives) + " objectives");
-        std::vector<LevelSetup> levels(static_cast<size_t>(c.mission) + 1, LevelSetup{{"Secure", {}}});
-        levels[c.mission] = LevelSetup(c.objectives, ObjectiveSetup{"Secure", {}});
+        SCOPED_TRACE(std::to_string(c.of_each.size()) + " objectives, last hint '" + c.last + "'");
+        LevelSetup objectives;
+        for (const auto& h : c.of_each) objectives.push_back({"Secure", {}, h});
         json steps = json::array({call_at(0.5, "InitObjeiveMech")});
         for (size_t i = 0; i < c.after_each_advance.size(); ++i) steps.push_back(call_at(1.0 + 3.0 * i, "Progressed"));
-        auto g = play(c.mission, levels, steps);
+        auto g = play(1, {LevelSetup{{"Secure", {}}}, objectives}, steps, {{"LastHint", c.last}});
         g->seconds(0.6);
         for (size_t i = 0; i < c.after_each_advance.size(); ++i) {
             g->seconds(0.5);
             EXPECT_EQ(hint(*g), c.after_each_advance[i]) << "advance " << i + 1;
             g->seconds(2.5);
         }
+    }
+}
+
+TEST(ObjectiveTracker, TheLevelsStatementIsShownAsItsObjectivesStartAndALevelWithoutOneLeavesTheText) {
+    for (const std::string statement : {"Clear the alley", ""}) {
+        auto g = play(0, {three_guards_then_two_doors}, json::array({call_at(1.0, "InitObjeiveMech")}), {{"Statement", statement}});
+        g->seconds(0.9);
+        EXPECT_EQ(g->find("Canvas/Statement")->get_component<engine::Text>()->text(), "Find the way out");
+        g->seconds(0.2);
+        EXPECT_EQ(g->find("Canvas/Statement")->get_component<engine::Text>()->text(), statement.empty() ? "Find the way out" : statement);
     }
 }
 

@@ -1,5 +1,6 @@
 // `brawl play` is the game's first impression: the autopilot must win every mission of the
-// mission list through the menus, with the default seed and with twenty others.
+// mission list through the menus, and the City's objective missions, with the default seed and
+// with twenty others.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -27,6 +28,17 @@ TEST_P(Seeds, TheAutopilotWinsEveryMissionOfTheList) {
     for (int mission = 0; mission < 7; ++mission)
         EXPECT_TRUE(std::regex_search(story, std::regex("Scene +" + std::to_string(mission) + " +success")))
             << "mission " << mission << "\n" << story;
+}
+
+// The City's objective missions, played from the level: the autopilot follows the arrow to each
+// marker and fights what comes, and wins each of them.
+TEST_P(Seeds, TheAutopilotWinsEachObjectiveMissionOfTheCity) {
+    for (int mission = 3; mission <= 6; ++mission) {
+        const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " play --scene City --mission " + std::to_string(mission) +
+                                            " --seed " + std::to_string(GetParam()));
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out, std::regex("City +" + std::to_string(mission) + " +success"))) << r.out;
+    }
 }
 
 // The sanitizer build is many times slower: it plays three seeds, the normal build twenty-one.

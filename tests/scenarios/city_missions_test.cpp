@@ -1,6 +1,7 @@
 // The chained gangster fights of the City, played as a person plays them: Play, the joystick
 // towards the gangster the direction arrow points at, the punch button until he goes down, and
-// on to the next. Missions 0, 1 and 2 are won by one, two and three kills; from mission 3 on the
+// on to the next. Missions 0, 1 and 2 are won by one, two and three kills; missions 3 to 6 are the
+// City's objective missions; past them (mission 7, reached by Restart after winning 6) the
 // gangsters keep coming and the level is never won here.
 #include <gtest/gtest.h>
 
@@ -73,9 +74,14 @@ TEST_P(CityMissionWon, BeatingItsGangstersOneAfterAnotherPaysTheRewardAndNextPla
     run.tap_play();
     EXPECT_EQ(run.g->events("scene").back()["name"], "City");
     EXPECT_EQ(GlobalScripts::CurrLevelIndex, m.index + 1);
-    const char* next_statements[] = {"Go Fight with two Gangsters.", "Go Fight with three Gangsters.", ""};
-    EXPECT_EQ(run.text("Level/Canvas/Statement"), next_statements[m.index]);
-    EXPECT_EQ(arrow_target(run), run.g->find("Gangster1"));
+    if (m.index < 2) {
+        const char* next_statements[] = {"Go Fight with two Gangsters.", "Go Fight with three Gangsters."};
+        EXPECT_EQ(run.text("Level/Canvas/Statement"), next_statements[m.index]);
+        EXPECT_EQ(arrow_target(run), run.g->find("Gangster1"));
+    } else {
+        EXPECT_FALSE(run.shown("Gangster1")) << "mission 3 is an objective mission";
+        EXPECT_TRUE(run.watch_until([&] { return run.text("Level/Canvas/Statement").starts_with("Patrol the streets"); }, 5));
+    }
     EXPECT_EQ(run.warnings(), std::vector<std::string>{});
 }
 
@@ -111,8 +117,8 @@ TEST_P(CityMissionLost, AHeroWhoStandsBeforeTheGangsterWithoutFightingIsBeatenAn
 INSTANTIATE_TEST_SUITE_P(Missions, CityMissionLost, testing::Values(0, 1, 2),
                          [](const auto& info) { return "Mission" + std::to_string(info.param); });
 
-TEST(CityMissionEndless, FromMissionThreeEveryBeatenGangsterBringsOnTheNextAndTheLevelGoesOn) {
-    city::Run run(3);
+TEST(CityMissionEndless, PastTheObjectiveMissionsEveryBeatenGangsterBringsOnTheNextAndTheLevelGoesOn) {
+    city::Run run(7);
     run.tap_play();
     EXPECT_EQ(run.text("Level/Canvas/Statement"), "");
     for (int kill = 1; kill <= 4; ++kill) {
@@ -126,7 +132,7 @@ TEST(CityMissionEndless, FromMissionThreeEveryBeatenGangsterBringsOnTheNextAndTh
     EXPECT_FALSE(run.succeeded());
     EXPECT_FALSE(run.failed());
     EXPECT_TRUE(run.saved("coins").is_null());
-    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
 }
 
 }  // namespace
