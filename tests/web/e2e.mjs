@@ -341,11 +341,11 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
   assert.ok(looks > 0, `${mission} was never looked at`);
 }
 
-// In play the page shows only its sound and help buttons; the inspector and overlays are for
-// watching (their keys still open them).
+// In play the page shows only its sound buttons (mute, and the volumes and reduced motion) and
+// help; the inspector and overlays are for watching (their keys still open them).
 async function onlySoundAndHelp(page) {
   const shownButtons = await page.$$eval('#corner button', (bs) => bs.filter((b) => b.checkVisibility()).map((b) => b.id));
-  assert.deepEqual(shownButtons, ['mute', 'help-button']);
+  assert.deepEqual(shownButtons, ['mute', 'help-button', 'settings-button']);
 }
 
 // "Rate us" and "More games" make the game open a store's address: the page tells of it in a
