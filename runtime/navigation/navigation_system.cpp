@@ -37,7 +37,7 @@ void NavigationSystem::scene_loaded() {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     for (Component* c : rt_.live_components()) {
-        auto* col = dynamic_cast<Collider*>(c);
+        auto* col = c->as<Collider>();
         if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
         add_triangles(*col, vertices, indices);
     }

@@ -121,12 +121,12 @@ constexpr PlayedMission played[] = {
     return true;
 }();
 
-// The default mission index: the gangsters keep coming, and its clock allows 500 s. The first
-// 45 s (the spawner drops its two thugs) are not measured.
+// Mission 2, the longest the City sets up: the gangsters keep coming and its clock outlasts the
+// five minutes. The first 45 s (the spawner drops its two thugs) are not measured.
 void BM_CityBusiest(benchmark::State& state) {
     Figures figures;
     for (auto _ : state) {
-        Level city("City", 4);
+        Level city("City", 2);
         engine::Runtime& rt = city.rt();
         while (rt.game_time() < 45.0) rt.frame();
         rt.measure_costs(true);
