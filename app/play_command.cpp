@@ -63,7 +63,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     DataDir data(common.data_dir);
     engine::Session session(content, scenario, data.path(), options.trace.empty() ? nullptr : &trace_file);
     autopilot::Story story(std::cout);
-    session.trace().set_listener([&](const engine::Trace::Fields& line) { story.on_line(line); });
+    session.trace().set_listener(autopilot::Story::reads(), [&](const engine::Trace::Fields& line) { story.on_line(line); });
     autopilot::Autopilot pilot(session.runtime(), plan);
     session.runtime().set_input(&pilot);
     std::cout << "brawl: the autopilot plays " << (plan.whole_game ? "the whole game" : options.scene) << " (seed "

@@ -169,10 +169,6 @@ int run_matrix(const PlaytestOptions& options) {
     results.matrix = m;
     results.shard = parse_shard(options.shard);
     const auto runs = slice(expand(m), results.shard);
-    for (const auto& scene : m.scenes) {
-        DataDir data("");
-        results.maps[scene] = map_of(content, scene, data.path());
-    }
     PoolOptions pool;
     pool.binary = std::filesystem::read_symlink("/proc/self/exe").string();
     if (!options.assets.empty()) pool.extra = {"--assets", options.assets};
@@ -183,6 +179,12 @@ int run_matrix(const PlaytestOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     results.runs = run_children(runs, pool);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The maps load each level once more, after the runs: no child waits for them, and the
+    // navigation meshes the runs built in parallel come from the disk cache.
+    for (const auto& scene : m.scenes) {
+        DataDir data("");
+        results.maps[scene] = map_of(content, scene, data.path());
+    }
     bar.clear();
     print_summary(results, std::cout);
     std::cout << runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("

@@ -6,6 +6,7 @@
 
 #include "app/playtest_stats.h"
 #include "engine/physics.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/scenario.h"
 #include "runtime/session.h"
 
@@ -14,6 +15,7 @@ namespace brawl::playtest {
 LevelMap map_of(std::shared_ptr<const engine::Content> content, const std::string& scene, const std::string& data_dir) {
     engine::Scenario scenario;
     scenario.scene = scene;
+    scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
     engine::Session session(content, scenario, data_dir, nullptr);
     session.start();
     session.runtime().frame();

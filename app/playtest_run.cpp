@@ -86,6 +86,12 @@ RunRecord record_from_json(const nlohmann::json& j) {
     return r;
 }
 
+std::vector<std::string> Recorder::reads() {
+    std::vector<std::string> kinds = autopilot::Moments::reads();
+    for (const char* k : {"fill", "sound", "text", "spawn", "probe"}) kinds.push_back(k);
+    return kinds;
+}
+
 void Recorder::on_line(const engine::Trace::Fields& line) {
     const std::string ev = line["ev"];
     const double g = line["g"];
@@ -187,7 +193,7 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const P
     plan.seed = planned.seed;
     engine::Session session(content, scenario, data_dir, trace);
     Recorder recorder;
-    session.trace().set_listener([&](const engine::Trace::Fields& line) { recorder.on_line(line); });
+    session.trace().set_listener(Recorder::reads(), [&](const engine::Trace::Fields& line) { recorder.on_line(line); });
     autopilot::Autopilot pilot(session.runtime(), plan);
     engine::Runtime& rt = session.runtime();
     rt.set_input(&pilot);

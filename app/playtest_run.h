@@ -52,6 +52,8 @@ RunRecord record_from_json(const nlohmann::json& j);
 class Recorder {
 public:
     void on_line(const engine::Trace::Fields& line);
+    // The kinds of trace line on_line reads (Trace::set_listener).
+    static std::vector<std::string> reads();
     // The failure dialog is up and the hero's position is not known yet.
     bool wants_position() const { return lost_ && !lost_at_; }
     // Fills the record's fields from what was read; `result` is the autopilot's.

@@ -19,6 +19,8 @@ PromoServer::PromoServer(const std::string& folder) : impl_(std::make_unique<Imp
     if (!std::filesystem::is_directory(folder)) throw std::runtime_error("promotion server: no folder " + folder);
     // The mount point refuses paths that climb out of the folder.
     if (!impl_->server.set_mount_point("/", folder)) throw std::runtime_error("promotion server: cannot serve " + folder);
+    // Replies are small: sent at once rather than held back until the last one is acknowledged.
+    impl_->server.set_tcp_nodelay(true);
     // Binding also listens, so requests sent before the thread runs wait in the backlog.
     port_ = impl_->server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("promotion server: cannot bind a loopback port");

@@ -208,7 +208,10 @@ private:
 void WebServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopping) return;
-        if (!ec) std::make_shared<HttpSession>(*this, std::move(socket))->read();
+        if (ec) return accept();
+        // Frames and replies are small and each should leave at once, not wait for an acknowledgement.
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<HttpSession>(*this, std::move(socket))->read();
         accept();
     });
 }

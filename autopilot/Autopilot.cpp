@@ -135,7 +135,7 @@ void Autopilot::on_menu_screen(const std::string& screen) {
         // Buy the character on show when the coins allow it, then go on with it.
         int coins = -1, price = -1;
         for (engine::Component* c : rt_.live_components()) {
-            auto* t = dynamic_cast<engine::Text*>(c);
+            auto* t = c->as<engine::Text>();
             if (!t || !t->game_object().active_in_hierarchy()) continue;
             const std::string& path_name = t->game_object().parent() ? t->game_object().parent()->name() : "";
             if (t->game_object().name() == "Coins") coins = number_in(t->text());

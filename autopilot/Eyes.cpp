@@ -31,10 +31,10 @@ const Eyes::Screen& Eyes::look() const {
     bool arrow_seen = false;
     for (engine::Component* c : rt_.live_components()) {
         if (!shown(c->game_object())) continue;
-        if (auto* b = dynamic_cast<engine::Button*>(c)) {
+        if (auto* b = c->as<engine::Button>()) {
             if (b->enabled() && b->interactable)
                 screen_.buttons.push_back({b->game_object().path(), label_of(b->game_object(), *b), b});
-        } else if (auto* t = dynamic_cast<engine::Text*>(c)) {
+        } else if (auto* t = c->as<engine::Text>()) {
             if (!t->text().empty()) screen_.texts.push_back(t->text());
         } else if (!arrow_seen && c->type().name == "TargetPod") {
             arrow_seen = true;

@@ -23,6 +23,8 @@ bool hero_or_screen(const std::string& path);
 class Moments {
 public:
     std::optional<Moment> read(const engine::Trace::Fields& line);
+    // The kinds of trace line read() finds moments in (Trace::set_listener).
+    static std::vector<std::string> reads() { return {"scene", "state", "anim:Ruri", "active", "log"}; }
 
 private:
     std::vector<std::string> dead_;  // each enemy is killed once, whatever death states follow

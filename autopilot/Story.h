@@ -15,6 +15,8 @@ class Story {
 public:
     explicit Story(std::ostream& out) : out_(out) {}
     void on_line(const engine::Trace::Fields& line);
+    // The kinds of trace line on_line tells about (Trace::set_listener).
+    static std::vector<std::string> reads() { return {"scene", "text", "prefs", "anim:Ruri", "url", "active", "quit"}; }
     void summary(const std::vector<MissionResult>& results, double real_seconds, double wall_seconds) const;
 
 private:

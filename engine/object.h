@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -25,6 +26,20 @@ struct Collision;
 struct TypeInfo;
 
 using ObjectRef = Ref<GameObject>;
+
+// What a component type is, asked by the C++ types that lookups name: each such type gets a
+// small integer id, and each registered type remembers, by id, whether it is one (-1: not asked
+// yet). One dynamic_cast answers each pair once; lookups after it read a byte.
+struct TypeKinship {
+    std::vector<int8_t> is;
+};
+namespace detail {
+uint32_t next_lookup_type_id();
+template <class T> uint32_t lookup_type_id() {
+    static const uint32_t id = next_lookup_type_id();
+    return id;
+}
+}  // namespace detail
 
 // The per-frame hooks; the runtime keeps, for each, a list of the components that override it.
 enum class Hook { Update, FixedUpdate, LateUpdate, Gui };
@@ -46,6 +61,10 @@ public:
     bool is_active_and_enabled() const;
 
     const TypeInfo& type() const { return *type_; }
+    // This component as a T, or null: the registry's answer for its type when T is a component
+    // type, a cross-cast otherwise.
+    template <class T> T* as();
+    template <class T> const T* as() const { return const_cast<Component*>(this)->as<T>(); }
 
     // Lifecycle.
     virtual void awake() {}
@@ -84,6 +103,7 @@ private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    TypeKinship* kinship_ = nullptr;  // of type_
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -109,7 +129,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void set_layer(int layer);
@@ -166,20 +186,38 @@ private:
     bool was_active_ = false;  // active in hierarchy as of the last lifecycle pass
     bool in_world_ = false;    // part of the running scenes (not yet, while being built)
     int scene_index_ = -1;
+    uint32_t tag_slot_ = 0;    // place in the runtime's list of objects with its tag
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+namespace detail {
+template <class T> bool is_kind(Component* c) { return dynamic_cast<T*>(c) != nullptr; }
+}  // namespace detail
+
+template <class T> T* Component::as() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (!kinship_) return dynamic_cast<T*>(this);
+        const uint32_t id = detail::lookup_type_id<T>();
+        std::vector<int8_t>& is = kinship_->is;
+        if (id >= is.size()) is.resize(id + 1, -1);
+        if (is[id] < 0) is[id] = detail::is_kind<T>(this);
+        return is[id] ? static_cast<T*>(this) : nullptr;
+    } else {
+        return dynamic_cast<T*>(this);
+    }
+}
+
 template <class T> T* GameObject::get_component() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template as<T>()) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::get_components() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = c->template as<T>()) out.push_back(t);
     return out;
 }
 
@@ -225,7 +263,7 @@ Component* find_component_by_type_name(std::string_view type_name, bool include_
 std::vector<Component*> all_components();
 template <class T> T* find_object_of_type() {
     for (Component* c : all_components())
-        if (auto* t = dynamic_cast<T*>(c); t && c->is_active_and_enabled()) return t;
+        if (auto* t = c->as<T>(); t && c->is_active_and_enabled()) return t;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Saved progress: ints and strings by key, durable once a write returns.
+// Saved progress: ints and strings by key. A write in a frame is durable, with the frame's others,
+// when the frame ends; one outside a frame, once it returns.
 #include <string>
 #include <string_view>
 

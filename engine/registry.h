@@ -103,6 +103,8 @@ struct TypeInfo {
     // A list field with one entry per mission index, when the controller has one: a placed
     // controller sets up only the indices its list gives an entry (not null) for.
     std::string mission_list;
+    // Which C++ types a component of this type is (Component::as).
+    mutable TypeKinship kinship;
 
     const FieldInfo* find_field(std::string_view n) const;
     const OpInfo* find_op(std::string_view n) const;

@@ -92,6 +92,10 @@ private:
     glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 local_scale_{1.0f};
     uint64_t version_ = 0;
+    // When it last joined its siblings (or the roots): siblings, and roots, are kept in the order
+    // they joined, so comparing these along two ancestries orders objects as a walk meets them.
+    uint64_t placed_ = 0;
+    void mark_placed();
 
     // The world pose, worked out when first asked for after a change here or above. A valid
     // pose implies a valid parent pose, so invalidating stops at the first invalid transform.

@@ -32,7 +32,7 @@ void ThirdPersonController::step_mode(MovementMode& mode) { mode.mode_fixed_upda
 MovementMode* ThirdPersonController::active_mode() const {
     if (MovementMode* m = taken_over_.get()) return m;
     for (const auto& c : game_object().components())
-        if (auto* m = dynamic_cast<MovementMode*>(c.get()); m && m->is_fallback()) return m;
+        if (auto* m = c->as<MovementMode>(); m && m->is_fallback()) return m;
     return nullptr;
 }
 

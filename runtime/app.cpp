@@ -9,7 +9,7 @@ void quit() { Runtime::current().request_quit(); }
 void open_url(std::string_view url) {
     Runtime& rt = Runtime::current();
     rt.device().opened_urls.emplace_back(url);
-    if (rt.trace()) rt.trace()->emit("url", {{"value", std::string(url)}});
+    if (Trace* t = rt.trace("url")) t->emit("url", {{"value", std::string(url)}});
     if (rt.live_events()) rt.live_events()->url(std::string(url));
 }
 std::string platform() { return Runtime::current().device().platform; }

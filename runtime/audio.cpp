@@ -12,7 +12,7 @@ void report_sound(GameObject* source, const std::shared_ptr<AudioClip>& clip, co
     Runtime* rt = Runtime::current_or_null();
     if (!rt) return;
     const std::string name = clip ? clip->name : "";
-    if (rt->trace()) rt->trace()->emit("sound", {{"path", source ? source->path() : ""}, {"clip", name}});
+    if (Trace* t = rt->trace("sound")) t->emit("sound", {{"path", source ? source->path() : ""}, {"clip", name}});
     if (rt->live_events()) rt->live_events()->sound(source, name, position, volume, loop);
 }
 }  // namespace

@@ -139,7 +139,7 @@ bool write_persistent(std::string_view name, const std::vector<uint8_t>& bytes) 
         return false;
     }
     Runtime& rt = Runtime::current();
-    if (rt.trace()) rt.trace()->emit("file", {{"path", stored_name(name)}});
+    if (Trace* t = rt.trace("file")) t->emit("file", {{"path", stored_name(name)}});
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace engine::log {
 namespace {
 void write(const char* level, std::string_view text) {
     Runtime* rt = Runtime::current_or_null();
-    if (rt && rt->trace()) rt->trace()->emit("log", {{"level", level}, {"text", std::string(text)}});
+    if (Trace* t = rt ? rt->trace("log") : nullptr) t->emit("log", {{"level", level}, {"text", std::string(text)}});
     if (rt) rt->remember_log(level, text);
 }
 }  // namespace

@@ -11,6 +11,11 @@ namespace engine {
 
 // ---- Component ----
 
+uint32_t detail::next_lookup_type_id() {
+    static uint32_t next = 0;
+    return next++;
+}
+
 Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -50,6 +55,12 @@ GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*t
 GameObject::~GameObject() {
     // Components first: their destructors may still look at the object.
     while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    if (in_world_ && !destroy_pending_) Runtime::current().tag_changed(*this, std::move(tag));
+    else tag_ = std::move(tag);
 }
 
 void GameObject::set_layer(int layer) {

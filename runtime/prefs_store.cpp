@@ -227,21 +227,60 @@ std::optional<PrefsStore::Value> PrefsStore::get(std::string_view key) {
     return it->second;
 }
 
+PrefsStore::Status PrefsStore::remove(std::string_view key) {
+    Statement del(db_, kDelete);
+    if (del.rc != SQLITE_OK) return status(del.rc);
+    sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    return status(sqlite3_step(del.s));
+}
+
 void PrefsStore::set(std::string_view key, Value value) {
     all();
-    const Value& held = cache_[std::string(key)] = std::move(value);
-    attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, held); });
+    cache_[std::string(key)] = std::move(value);
+    store(key, false);
 }
 
 void PrefsStore::erase(std::string_view key) {
     all();
     if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-    attempt(false, "erase of '" + std::string(key) + "'", [&] {
-        Statement del(db_, kDelete);
-        if (del.rc != SQLITE_OK) return status(del.rc);
-        sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        return status(sqlite3_step(del.s));
-    });
+    store(key, true);
+}
+
+void PrefsStore::store(std::string_view key, bool erased) {
+    if (in_frame_) {
+        held_.insert_or_assign(std::string(key), !erased);
+        return;
+    }
+    if (erased) attempt(false, "erase of '" + std::string(key) + "'", [&] { return remove(key); });
+    else attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, cache_.find(key)->second); });
+}
+
+// The held keys as the run now has them, in one transaction.
+PrefsStore::Status PrefsStore::write_held() {
+    Status st = status(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    if (!st.ok()) return st;
+    for (const auto& [key, written] : held_) {
+        auto it = cache_.find(key);
+        st = written && it != cache_.end() ? upsert(key, it->second) : remove(key);
+        if (!st.ok()) break;
+    }
+    if (st.ok()) st = status(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr));
+    if (!st.ok()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return st;
+}
+
+void PrefsStore::end_frame() {
+    in_frame_ = false;
+    if (held_.empty()) return;
+    bool any_write = false;
+    std::string keys;
+    for (const auto& [key, written] : held_) {
+        any_write = any_write || written;
+        keys += (keys.empty() ? "'" : ", '") + key + "'";
+    }
+    const std::string what = held_.size() > 1 ? "writes of " + keys : (any_write ? "write of " : "erase of ") + keys;
+    attempt(any_write, what, [&] { return write_held(); });
+    held_.clear();
 }
 
 // ---- engine/prefs.h ----
@@ -249,9 +288,10 @@ namespace prefs {
 namespace {
 void trace_write(std::string_view key, const PrefsStore::Value& v) {
     Runtime& rt = Runtime::current();
-    if (!rt.trace()) return;
+    Trace* trace = rt.trace("prefs");
+    if (!trace) return;
     Trace::Fields value = std::holds_alternative<int>(v) ? Trace::Fields(std::get<int>(v)) : Trace::Fields(std::get<std::string>(v));
-    rt.trace()->emit("prefs", {{"key", std::string(key)}, {"value", value}});
+    trace->emit("prefs", {{"key", std::string(key)}, {"value", value}});
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
-// Saved progress in SQLite: one row per key, an int or a string. Every write is its own
-// transaction with synchronous=FULL, so it is on disk when the call returns.
+// Saved progress in SQLite: one row per key, an int or a string, written with synchronous=FULL.
+// A write outside a frame is its own transaction, on disk when the call returns; the writes of one
+// frame are one transaction at its end, so a crash keeps all of a frame's writes or none.
 //
 // A damaged store (not a database, failing its integrity check, or with a prefs table that cannot
 // hold our keys) is moved aside and a fresh one started. A store another process holds locked is
@@ -34,6 +35,10 @@ public:
     // be written (logged).
     void set(std::string_view key, Value value);
     void erase(std::string_view key);
+    // Writes and erases from here until end_frame() go to disk together, in one transaction, when
+    // it is called. The run sees each of them at once.
+    void begin_frame() { in_frame_ = true; }
+    void end_frame();
     // Every key, ordered by name.
     const std::map<std::string, Value, std::less<>>& all();
     std::string path() const { return path_; }
@@ -55,7 +60,11 @@ private:
     void close();
     Status read_rows();
     Status upsert(std::string_view key, const Value& value);
+    Status remove(std::string_view key);
     Status write_all();
+    Status write_held();
+    // The key's write or erase on disk now, or with the frame's others when a frame is open.
+    void store(std::string_view key, bool erased);
     Status status(int rc) const;
     void move_aside_damaged(const std::string& why);
     void stop_saving(const std::string& why);
@@ -68,6 +77,8 @@ private:
     bool saving_ = true;
     bool carry_ = false;  // a damaged store was moved aside: the keys the run holds go into the fresh one
     std::map<std::string, Value, std::less<>> cache_;
+    bool in_frame_ = false;
+    std::map<std::string, bool, std::less<>> held_;  // keys the open frame wrote (true) or erased (false)
 };
 
 }  // namespace engine

@@ -52,6 +52,9 @@ Runtime* Runtime::current_or_null() { return g_current; }
 HttpClient& Runtime::http() { return *http_; }
 
 Trace* Runtime::trace() { return trace_ && trace_->active() ? trace_ : nullptr; }
+Trace* Runtime::trace(std::string_view ev, std::string_view about) {
+    return trace_ && trace_->wants(ev, about) ? trace_ : nullptr;
+}
 
 std::string Runtime::setting(std::string_view key) const {
     auto it = options_.settings.find(std::string(key));
@@ -66,7 +69,7 @@ void Runtime::set_time_scale(float s) {
     }
     if (s == time_scale_) return;
     time_scale_ = s;
-    if (Trace* t = trace()) t->emit("timescale", {{"value", s}});
+    if (Trace* t = trace("timescale")) t->emit("timescale", {{"value", s}});
 }
 
 // ---- the frame ----
@@ -107,6 +110,12 @@ void Runtime::deliver_input() {
 
 void Runtime::frame() {
     const Clock::time_point frame_start = measuring_ ? Clock::now() : Clock::time_point{};
+    // The frame's saved-progress writes reach the disk together when it ends, however it ends.
+    struct FrameWrites {
+        PrefsStore& prefs;
+        explicit FrameWrites(PrefsStore& p) : prefs(p) { prefs.begin_frame(); }
+        ~FrameWrites() { prefs.end_frame(); }
+    } frame_writes(*prefs_);
     // Clocks first, so every step reads this frame's times: real time advances by the frame
     // time, game time by frame time x time scale, and physics is owed the game time.
     ++frame_;
@@ -166,7 +175,7 @@ void Runtime::frame() {
     gui_pass_ = 1;
     run_hook(Hook::Gui);
     // The frame as the screen shows it is finished: its camera and material changes are traced.
-    if (Trace* t = trace()) {
+    if (Trace* t = trace("camera") ? trace_ : trace("material")) {
         if (!view_trace_) view_trace_ = std::make_unique<live::ViewTrace>();
         view_trace_->after_frame(*this, *t);
     }
@@ -231,7 +240,7 @@ void Runtime::shutdown() {
             report_exception(*c, e);
         }
     }
-    if (Trace* t = trace()) t->emit("quit", {});
+    if (Trace* t = trace("quit")) t->emit("quit", {});
 }
 
 // ---- lifecycle ----
@@ -282,7 +291,7 @@ void Runtime::disable_component(Component& c) {
 void Runtime::activate_tree(GameObject& obj) {
     if (obj.was_active_ || !obj.active_self_) return;
     obj.was_active_ = true;
-    if (Trace* t = trace()) trace_texts_changed_while_hidden(obj, *t);
+    if (Trace* t = trace("text")) trace_texts_changed_while_hidden(obj, *t);
     // Components added while waking (add_component from awake) are handled by add_component.
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
@@ -297,7 +306,7 @@ void Runtime::activate_tree(GameObject& obj) {
 // What the screen shows, the trace shows: a text set while hidden is traced as it appears.
 void Runtime::trace_texts_changed_while_hidden(GameObject& obj, Trace& trace) {
     for (auto& c : obj.components_) {
-        auto* text = dynamic_cast<Text*>(c.get());
+        auto* text = c->as<Text>();
         if (!text || !text->changed_while_hidden_) continue;
         text->changed_while_hidden_ = false;
         trace.emit("text", {{"path", obj.path()}, {"value", text->text_}});
@@ -331,17 +340,52 @@ void Runtime::component_enabled_changed(Component& c) {
 void Runtime::reparented(GameObject& obj) {
     const bool is_root = obj.transform_.parent_ == nullptr;
     auto it = std::find(roots_.begin(), roots_.end(), &obj);
-    if (is_root && it == roots_.end()) roots_.push_back(&obj);
+    if (is_root && it == roots_.end()) add_root(obj);
     if (!is_root && it != roots_.end()) roots_.erase(it);
 }
 
 void Runtime::layer_changed(GameObject& obj) { physics_->layer_changed(obj); }
+
+void Runtime::tag_changed(GameObject& obj, std::string tag) {
+    unindex_tag(obj);
+    obj.tag_ = std::move(tag);
+    index_tag(obj);
+}
+
+void Runtime::enter_world(GameObject& obj) {
+    obj.in_world_ = true;
+    index_tag(obj);
+}
+
+void Runtime::add_root(GameObject& obj) {
+    roots_.push_back(&obj);
+    obj.transform_.mark_placed();
+}
+
+void Runtime::index_tag(GameObject& obj) {
+    auto it = tagged_.find(obj.tag_);
+    if (it == tagged_.end()) it = tagged_.emplace(obj.tag_, std::vector<GameObject*>{}).first;
+    obj.tag_slot_ = static_cast<uint32_t>(it->second.size());
+    it->second.push_back(&obj);
+}
+
+void Runtime::unindex_tag(GameObject& obj) {
+    auto it = tagged_.find(obj.tag_);
+    if (it == tagged_.end()) return;
+    auto& list = it->second;
+    const uint32_t slot = obj.tag_slot_;
+    if (slot >= list.size() || list[slot] != &obj) return;  // not indexed (already left)
+    list[slot] = list.back();
+    list[slot]->tag_slot_ = slot;
+    list.pop_back();
+}
 
 Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
     auto comp = type.create();
     comp->owner_ = &obj;
     comp->type_ = &type;
+    comp->kinship_ = &type.kinship;
     Component& c = *comp;
     obj.components_.push_back(std::move(comp));
     if (obj.in_world_ && obj.was_active_) {
@@ -358,16 +402,16 @@ GameObject* Runtime::create_object(std::string name, Transform* parent) {
     GameObject* obj = owned.get();
     objects_.push_back(std::move(owned));
     obj->scene_index_ = active_scene_;
-    obj->in_world_ = true;
+    enter_world(*obj);
     if (parent) obj->transform_.set_parent(parent, false);
-    else roots_.push_back(obj);
+    else add_root(*obj);
     hierarchy_changed(*obj);
     return obj;
 }
 
 void Runtime::adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent) {
     for (auto& o : created) {
-        o->in_world_ = true;
+        enter_world(*o);
         o->scene_index_ = active_scene_;
         objects_.push_back(std::move(o));
     }
@@ -375,9 +419,10 @@ void Runtime::adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObjec
     if (parent) {
         root.transform_.parent_ = parent;
         parent->children_.push_back(&root.transform_);
+        root.transform_.mark_placed();
         root.transform_.touch();
     } else {
-        roots_.push_back(&root);
+        add_root(root);
     }
 }
 
@@ -406,7 +451,7 @@ GameObject* Runtime::spawn_copy(std::vector<std::unique_ptr<GameObject>>& create
     adopt(created, root, parent);
     root.transform().set_position(pos);
     root.transform().set_rotation(rot);
-    if (Trace* t = trace()) t->emit("spawn", {{"path", root.path()}});
+    if (Trace* t = trace("spawn")) t->emit("spawn", {{"path", root.path()}});
     hierarchy_changed(root);
     return &root;
 }
@@ -439,6 +484,7 @@ void Runtime::destroy_now(GameObject& obj) {
     collect(collect, obj);
     for (GameObject* o : tree) {
         o->destroy_pending_ = true;
+        unindex_tag(*o);
         for (auto& c : o->components_) {
             scheduler_.stop_all_of(*c);
             if (!c->awoken_) continue;
@@ -489,7 +535,7 @@ void Runtime::end_of_frame() {
         if (!target) continue;
         if (auto* obj = dynamic_cast<GameObject*>(target)) {
             if (obj->destroy_pending_) continue;
-            if (Trace* t = trace()) t->emit("destroy", {{"path", obj->path()}});
+            if (Trace* t = trace("destroy")) t->emit("destroy", {{"path", obj->path()}});
             destroy_now(*obj);
         } else if (auto* c = dynamic_cast<Component*>(target)) {
             if (!c->owner_->destroy_pending_) destroy_component_now(*c);
@@ -546,17 +592,17 @@ void Runtime::load_scene_now(int build_index) {
     std::vector<std::unique_ptr<GameObject>> created;
     std::vector<GameObject*> new_roots = build_scene(content_->scene(build_index), created);
     for (auto& o : created) {
-        o->in_world_ = true;
+        enter_world(*o);
         o->scene_index_ = build_index;
         objects_.push_back(std::move(o));
     }
     // Every awake of the scene runs before any start: starts wait for the next frame.
-    for (GameObject* r : new_roots) roots_.push_back(r);
+    for (GameObject* r : new_roots) add_root(*r);
     for (GameObject* r : new_roots) hierarchy_changed(*r);
     // The navigation mesh is built from the static colliders the scene just woke.
     navigation_->scene_loaded();
     ++scene_loads_;
-    if (Trace* t = trace()) t->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
+    if (Trace* t = trace("scene")) t->emit("scene", {{"name", active_scene_name()}, {"index", build_index}});
     if (pending_async_) {
         pending_async_->done_ = true;
         scheduler_.target_done(pending_async_.get());
@@ -602,24 +648,50 @@ template <class Match> static GameObject* find_first(const std::vector<GameObjec
     return nullptr;
 }
 
+void Runtime::placements(const GameObject& o, std::vector<uint64_t>& out) {
+    out.clear();
+    for (const Transform* t = &o.transform_; t; t = t->parent_) out.push_back(t->placed_);
+    std::reverse(out.begin(), out.end());
+}
+
+std::vector<GameObject*> Runtime::tagged_in_walk_order(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->active_in_hierarchy()) out.push_back(o);
+    if (out.size() < 2) return out;
+    std::vector<std::pair<std::vector<uint64_t>, GameObject*>> keyed(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        placements(*out[i], keyed[i].first);
+        keyed[i].second = out[i];
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
+    return out;
+}
+
 GameObject* Runtime::find_with_tag(std::string_view tag) const {
-    return find_first(roots_, true, [&](const GameObject& o) { return o.tag() == tag; });
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    GameObject* first = nullptr;
+    std::vector<uint64_t> best, key;
+    for (GameObject* o : it->second) {
+        if (!o->active_in_hierarchy()) continue;
+        placements(*o, key);
+        if (!first || key < best) {
+            first = o;
+            std::swap(best, key);
+        }
+    }
+    return first;
 }
 
 GameObject* Runtime::find_by_name(std::string_view name, bool active_only) const {
     return find_first(roots_, active_only, [&](const GameObject& o) { return o.name() == name; });
 }
 
-std::vector<GameObject*> Runtime::find_all_with_tag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    auto walk = [&](auto& self, GameObject& o) -> void {
-        if (!o.active_self_) return;
-        if (o.tag_ == tag) out.push_back(&o);
-        for (Transform* child : o.transform_.children_) self(self, child->game_object());
-    };
-    for (GameObject* r : roots_) walk(walk, *r);
-    return out;
-}
+std::vector<GameObject*> Runtime::find_all_with_tag(std::string_view tag) const { return tagged_in_walk_order(tag); }
 
 Component* Runtime::find_component(std::string_view type, bool include_inactive) const {
     for (Component* c : live_components())
@@ -641,7 +713,7 @@ void Runtime::remember_log(std::string_view level, std::string_view text) {
 }
 
 void Runtime::trace_active(GameObject& obj, bool value) {
-    if (Trace* t = trace(); t && obj.in_world_) t->emit("active", {{"path", obj.path()}, {"value", value}});
+    if (Trace* t = trace("active"); t && obj.in_world_) t->emit("active", {{"path", obj.path()}, {"value", value}});
 }
 
 }  // namespace engine

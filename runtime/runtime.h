@@ -123,6 +123,9 @@ public:
     PrefsStore& prefs() { return *prefs_; }
     // The trace, or null when nothing reads it (so callers skip building events).
     Trace* trace();
+    // The trace, or null when nothing reads lines of this kind (about this name, for the kinds
+    // that have one): callers build only the lines someone reads.
+    Trace* trace(std::string_view ev, std::string_view about = {});
     Scheduler& scheduler() { return scheduler_; }
     Rng& rng() { return rng_; }
     DeviceProfile& device() { return options_.device; }
@@ -149,6 +152,7 @@ public:
     void component_enabled_changed(Component& c);
     void reparented(GameObject& obj);  // keeps the list of roots right
     void layer_changed(GameObject& obj);
+    void tag_changed(GameObject& obj, std::string tag);
     Component& add_component(GameObject& obj, const TypeInfo& type);
     void dont_destroy_on_load(GameObject& obj);
 
@@ -207,6 +211,16 @@ private:
     void queue_due_destroys();
     void end_of_frame();
     void load_scene_now(int build_index);
+    // A built object joins the running scenes; it leaves them when destroyed.
+    void enter_world(GameObject& obj);
+    void add_root(GameObject& obj);
+    void index_tag(GameObject& obj);
+    void unindex_tag(GameObject& obj);
+    // The objects with this tag that a walk of the scenes from the roots would meet, in its order.
+    std::vector<GameObject*> tagged_in_walk_order(std::string_view tag) const;
+    // The placements from the root down to the object: a walk of the scenes meets objects in
+    // the order of these, read as words (an ancestor, a prefix, comes first).
+    static void placements(const GameObject& o, std::vector<uint64_t>& out);
 
     RuntimeOptions options_;
     std::shared_ptr<const Content> content_;
@@ -236,6 +250,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // every live object, creation order
     std::vector<GameObject*> roots_;
+    // Every object in the running scenes by tag, in no order (queries sort what they find).
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;
     std::array<std::vector<Component*>, hook_count> hooks_;  // by Hook; null where one was disabled
     std::array<bool, hook_count> hooks_dirty_{};
     std::vector<Ref<Component>> pending_start_;

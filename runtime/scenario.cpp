@@ -311,7 +311,7 @@ void ScenarioInput::run_step(Runtime& rt, const ScenarioStep& step) {
         case ScenarioStep::Kind::Probe: {
             GameObject* obj = select_object(rt, step.selector);
             if (!obj) return missing("no object at '" + step.selector + "'");
-            if (rt.trace()) rt.trace()->emit("probe", probe_fields(*obj));
+            if (Trace* t = rt.trace("probe")) t->emit("probe", probe_fields(*obj));
             break;
         }
     }

@@ -12,6 +12,19 @@ double trace_number(double v) {
     return r == 0.0 ? 0.0 : r;  // no "-0"
 }
 
+bool Trace::wants(std::string_view ev, std::string_view about) const {
+    if (out_ || keep_ || (listener_ && listener_reads_all_)) return true;
+    if (!listener_) return false;
+    for (const std::string& r : listener_reads_) {
+        const std::string_view read(r);
+        if (read == ev) return true;
+        if (!about.empty() && read.size() == ev.size() + 1 + about.size() && read.starts_with(ev) && read[ev.size()] == ':' &&
+            read.ends_with(about))
+            return true;
+    }
+    return false;
+}
+
 void Trace::emit(std::string_view ev, Fields fields) {
     Fields line;
     const Runtime* rt = Runtime::current_or_null();

@@ -10,6 +10,7 @@ namespace engine {
 namespace {
 
 uint64_t g_transform_clock = 0;
+uint64_t g_place_clock = 0;
 
 glm::quat euler_to_quat(const glm::vec3& deg) {
     const glm::vec3 r = glm::radians(deg);
@@ -52,6 +53,8 @@ glm::quat quat_from_euler(const glm::vec3& degrees) { return euler_to_quat(degre
 glm::vec3 euler_from_quat(const glm::quat& q) { return quat_to_euler(q); }
 
 Transform::~Transform() = default;
+
+void Transform::mark_placed() { placed_ = ++g_place_clock; }
 
 void Transform::touch() {
     version_ = ++g_transform_clock;
@@ -182,7 +185,10 @@ void Transform::set_parent(Transform* parent, bool world_stays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        mark_placed();
+    }
     if (world_stays) {
         set_position(wp);
         set_rotation(wr);

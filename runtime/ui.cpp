@@ -21,9 +21,10 @@ void Text::set_text(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
     Runtime* rt = Runtime::current_or_null();
-    if (!rt || !rt->trace()) return;
+    Trace* trace = rt ? rt->trace("text") : nullptr;
+    if (!trace) return;
     changed_while_hidden_ = !game_object().active_in_hierarchy();
-    if (!changed_while_hidden_) rt->trace()->emit("text", {{"path", game_object().path()}, {"value", text_}});
+    if (!changed_while_hidden_) trace->emit("text", {{"path", game_object().path()}, {"value", text_}});
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {
@@ -40,7 +41,7 @@ void Image::set_fill_amount(float value) {
     if (value == fill_) return;
     fill_ = value;
     Runtime* rt = Runtime::current_or_null();
-    if (rt && rt->trace()) rt->trace()->emit("fill", {{"path", game_object().path()}, {"value", fill_}});
+    if (Trace* t = rt ? rt->trace("fill") : nullptr) t->emit("fill", {{"path", game_object().path()}, {"value", fill_}});
 }
 
 void Image::reflect(TypeBuilder<Image>& t) {

@@ -67,7 +67,7 @@ void evaluate(Animator& a, float dt) {
     for (auto& n : notices) {
         if (!self) return;
         if (n.kind == backend::anim::Notice::Kind::StateEntered) {
-            if (rt.trace()) rt.trace()->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
+            if (Trace* t = rt.trace("state")) t->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
             continue;
         }
         call_event(a, n);
@@ -145,11 +145,12 @@ void release_curves(Animator& a) {
 
 void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool trigger) {
     Runtime* rt = Runtime::current_or_null();
-    if (!rt || !rt->trace()) return;
+    Trace* trace = rt ? rt->trace("anim", name) : nullptr;
+    if (!trace) return;
     Trace::Fields f{{"path", a.game_object().path()}, {"param", std::string(name)}};
     if (trigger) f["trigger"] = true;
     else f["value"] = std::move(value);
-    rt->trace()->emit("anim", std::move(f));
+    trace->emit("anim", std::move(f));
 }
 
 }  // namespace

@@ -127,6 +127,7 @@ GameObject& Runtime::new_object(const std::string& name, Transform* parent,
     if (parent) {
         obj.transform_.parent_ = parent;
         parent->children_.push_back(&obj.transform_);
+        obj.transform_.mark_placed();
     }
     return obj;
 }
@@ -136,6 +137,7 @@ Component& Runtime::new_component(GameObject& obj, const TypeInfo& type, bool en
     Component& comp = *owned;
     comp.owner_ = &obj;
     comp.type_ = &type;
+    comp.kinship_ = &type.kinship;
     comp.enabled_ = enabled;
     obj.components_.push_back(std::move(owned));
     return comp;

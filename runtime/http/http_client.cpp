@@ -70,7 +70,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpL
     r->url_ = url;
     r->max_body_bytes = limits.max_body_bytes;
     r->due = rt_.real_time() + rt_.device().http_latency;
-    if (rt_.trace()) rt_.trace()->emit("http", {{"url", url}});
+    if (Trace* t = rt_.trace("http")) t->emit("http", {{"url", url}});
     if (!rt_.device().network) {
         r->transfer_done = true;
         r->transfer_error = "Cannot resolve destination host";
@@ -83,6 +83,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpL
         curl_easy_setopt(r->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
         curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->error_buffer);
         curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(r->easy, CURLOPT_TCP_NODELAY, 1L);  // a small request goes out at once
         curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(r->easy, CURLOPT_TIMEOUT, timeout_seconds);
         curl_easy_setopt(r->easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
@@ -139,7 +140,7 @@ void HttpClient::poll() {
     std::erase_if(requests_, [&](auto& r) { return r->due <= now && r->transfer_done; });
     for (auto& r : due) {
         r->complete();
-        if (rt_.trace()) rt_.trace()->emit("http.done", {{"url", r->url()}, {"error", r->error()}});
+        if (Trace* t = rt_.trace("http.done")) t->emit("http.done", {{"url", r->url()}, {"error", r->error()}});
         rt_.scheduler().target_done(static_cast<const HttpRequest*>(r.get()));
     }
 }

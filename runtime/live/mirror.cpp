@@ -166,18 +166,25 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
         s.mats.resize(r->materials.size());
         for (size_t slot = 0; slot < r->materials.size(); ++slot) {
             const Material* m = r->materials[slot].get();
-            Mat now;
+            // Compared where they stand: most materials stay as they were, and copying their
+            // names every frame would cost more than the rest of the comparison.
+            static const std::string none;
+            std::shared_ptr<Texture> tex;
+            glm::vec2 off(0.0f), tile(1.0f);
             if (m) {
-                const auto tex = m->main_texture();
-                const auto tile = m->texture_scales.find("_MainTex");
-                now = {m->name, tex ? tex->name : std::string(), has_pixels(tex) ? image_address(obj, std::to_string(slot)) : json(), m->color,
-                       m->texture_offset(), tile == m->texture_scales.end() ? glm::vec2(1.0f) : tile->second};
+                tex = m->main_texture();
+                off = m->texture_offset();
+                if (const auto t = m->texture_scales.find("_MainTex"); t != m->texture_scales.end()) tile = t->second;
             }
+            json img = m && has_pixels(tex) ? image_address(obj, std::to_string(slot)) : json();
+            const std::string& name = m ? m->name : none;
+            const std::string& tex_name = tex ? tex->name : none;
+            const Color color = m ? m->color : Color{};
             Mat& was = s.mats[slot];
-            if (out && now.name == was.name && now.tex == was.tex && now.img == was.img && now.color == was.color &&
-                !moved(now.off, was.off) && !moved(now.tile, was.tile))
+            if (out && name == was.name && tex_name == was.tex && img == was.img && color == was.color && !moved(off, was.off) &&
+                !moved(tile, was.tile))
                 continue;
-            was = std::move(now);
+            was = {name, tex_name, std::move(img), color, off, tile};
             json mat = material_json(obj, m, slot);
             mat.erase("name");
             add(out, "mat", {id, slot, std::move(mat)});

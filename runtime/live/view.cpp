@@ -246,11 +246,17 @@ json object_json(GameObject& obj) {
 
 Camera* active_camera(const Runtime& rt) {
     Camera* best = nullptr;
-    for (GameObject* obj : objects_parents_first(rt)) {
-        if (!obj->active_in_hierarchy()) continue;
-        Camera* c = parts_of(*obj).camera;
-        if (c && c->enabled() && (!best || c->shows_over(*best))) best = c;
-    }
+    // Parents first, as objects_parents_first orders them; an inactive object hides its subtree.
+    auto walk = [&](auto& self, GameObject& obj) -> void {
+        if (!obj.active_self()) return;
+        for (auto& comp : obj.components())
+            if (Camera* c = comp->as<Camera>()) {
+                if (c->enabled() && (!best || c->shows_over(*best))) best = c;
+                break;  // the object's first camera is its camera
+            }
+        for (Transform* child : obj.transform().children()) self(self, child->game_object());
+    };
+    for (GameObject* root : rt.roots()) walk(walk, *root);
     return best;
 }
 

@@ -2,6 +2,8 @@
 // solid colliders of objects marked static; agents move their objects after the updates.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 #include <glm/gtx/quaternion.hpp>
 
@@ -37,7 +39,7 @@ void NavigationSystem::scene_loaded() {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     for (Component* c : rt_.live_components()) {
-        auto* col = dynamic_cast<Collider*>(c);
+        auto* col = c->as<Collider>();
         if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
         add_triangles(*col, vertices, indices);
     }
@@ -48,8 +50,30 @@ void NavigationSystem::scene_loaded() {
             log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
     }
     for (NavMeshAgent* a : agents_) drop(*a);
-    world_ = std::make_unique<bn::NavWorld>(std::move(mesh));
+    world_ = std::make_unique<bn::NavWorld>(std::move(mesh), crowd_settings());
     for (NavMeshAgent* a : agents_) join(*a);
+}
+
+bn::WorldSettings NavigationSystem::crowd_settings() const {
+    bn::WorldSettings s;
+    const std::string cap = rt_.setting("CrowdCap");
+    if (cap.empty()) return s;
+    char* end = nullptr;
+    const long n = std::strtol(cap.c_str(), &end, 10);
+    if (end == cap.c_str() || *end != '\0' || n < 1 || n > 100000)
+        log::warn_once("setting CrowdCap '" + cap + "' is not a number of agents from 1 to 100000; the crowd holds " +
+                       std::to_string(s.max_agents));
+    else
+        s.max_agents = static_cast<int>(n);
+    return s;
+}
+
+void NavigationSystem::update_focus() {
+    std::vector<glm::vec3> focus;
+    std::istringstream tags(rt_.setting("CrowdFocus"));
+    for (std::string tag; tags >> tag;)
+        if (GameObject* o = rt_.find_with_tag(tag)) focus.push_back(o->transform().position());
+    world_->set_focus(std::move(focus));
 }
 
 void NavigationSystem::advance(float dt) {
@@ -62,7 +86,10 @@ void NavigationSystem::advance(float dt) {
             r->params = p;
         }
     }
-    if (dt > 0) world_->update(dt);
+    if (dt > 0) {
+        if (world_->agent_count() > world_->settings().cheap_avoidance_after) update_focus();
+        world_->update(dt);
+    }
     for (NavMeshAgent* a : agents_) {
         AgentRecord* r = record(*a);
         if (!world_->on_mesh(r->handle)) continue;
@@ -92,6 +119,10 @@ void NavigationSystem::join(NavMeshAgent& a) {
     AgentRecord r;
     r.params = {a.speed, a.acceleration, a.stopping_distance, a.radius, a.height};
     r.handle = world_->add_agent(user_id_of(a), a.transform().position(), r.params);
+    if (!r.handle && world_->agent_count() >= world_->settings().max_agents)
+        log::warn_once("the crowd is full (" + std::to_string(world_->agent_count()) +
+                       " agents, the CrowdCap setting): agents added now, " + a.game_object().path() +
+                       " first, stand still");
     r.version = a.transform().version();
     a.record_ = records_.add(r);
 }

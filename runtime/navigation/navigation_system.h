@@ -43,6 +43,10 @@ public:
     }
 
 private:
+    // The crowd's size from the "CrowdCap" setting; "CrowdFocus" names the tags of the objects
+    // near which avoidance stays at full quality in a large crowd.
+    backend::nav::WorldSettings crowd_settings() const;
+    void update_focus();
     void join(NavMeshAgent& a);
     void drop(NavMeshAgent& a);
     static void add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix);

@@ -230,7 +230,7 @@ void PhysicsSystem::mirror_out() {
 
 void PhysicsSystem::layer_changed(GameObject& obj) {
     for (auto& c : obj.components())
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && in_world(*col))
+        if (auto* col = c->as<Collider>(); col && in_world(*col))
             world.set_layer(id_of(*col), obj.layer());
 }
 

@@ -12,8 +12,12 @@
 #include <map>
 #include <string>
 #include <memory>
+#include <random>
 
 #include "autopilot/Autopilot.h"
+#include "engine/navigation.h"
+#include "runtime/navigation/backend/nav_world.h"
+#include "runtime/navigation/navigation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/scenario.h"
 #include "runtime/session.h"
@@ -30,12 +34,13 @@ std::shared_ptr<const engine::Content> game_content() {
 // One level from a fresh data folder, as `brawl play --scene S --mission N` starts it.
 class Level {
 public:
-    Level(const char* scene, int mission) {
+    Level(const char* scene, int mission, std::map<std::string, std::string> settings = {}) {
         fs::remove_all(data_);
         fs::create_directories(data_);
         engine::Scenario s;
         s.scene = scene;
         s.mission = mission;
+        s.settings = std::move(settings);
         session_ = std::make_unique<engine::Session>(game_content(), s, data_.string(), nullptr);
         session_->start();
     }
@@ -121,12 +126,12 @@ constexpr PlayedMission played[] = {
     return true;
 }();
 
-// The default mission index: the gangsters keep coming, and its clock allows 500 s. The first
-// 45 s (the spawner drops its two thugs) are not measured.
+// Mission 2, the longest the City sets up: the gangsters keep coming and its clock outlasts the
+// five minutes. The first 45 s (the spawner drops its two thugs) are not measured.
 void BM_CityBusiest(benchmark::State& state) {
     Figures figures;
     for (auto _ : state) {
-        Level city("City", 4);
+        Level city("City", 2);
         engine::Runtime& rt = city.rt();
         while (rt.game_time() < 45.0) rt.frame();
         rt.measure_costs(true);
@@ -139,5 +144,50 @@ void BM_CityBusiest(benchmark::State& state) {
     figures.report(state);
 }
 BENCHMARK(BM_CityBusiest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The City (mission 2) with 500 more street enemies, each walking to a random point of the mesh
+// within 60 m of the hero and on to another when it gets there: a crowd far larger than any
+// level's, allowed by the CrowdCap setting (a build without the setting holds 256 of them).
+// 20 s of game time are measured; `in_crowd` counts the agents the crowd holds.
+void BM_CityCrowdOf500(benchmark::State& state) {
+    Figures figures;
+    double in_crowd = 0;
+    for (auto _ : state) {
+        Level city("City", 2, {{"CrowdCap", "600"}});
+        engine::Runtime& rt = city.rt();
+        while (rt.game_time() < 5.0) rt.frame();
+        engine::GameObject* hero = rt.find_with_tag("Player");
+        if (!hero) return state.SkipWithError("no hero in the City");
+        const glm::vec3 centre = hero->transform().position();
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> spread(-60.0f, 60.0f);
+        auto somewhere = [&] {
+            glm::vec3 p = centre;
+            for (int tries = 0; tries < 50; ++tries)
+                if (engine::navigation::sample_position(centre + glm::vec3(spread(rng), 0, spread(rng)), 3.0f, p)) break;
+            return p;
+        };
+        std::vector<engine::Ref<engine::NavMeshAgent>> walkers;
+        for (int i = 0; i < 500; ++i) {
+            engine::GameObject* o = engine::instantiate(engine::Template{"opp_street_enemy"}, somewhere(), glm::quat(1, 0, 0, 0));
+            if (auto* a = o ? o->get_component_in_children<engine::NavMeshAgent>() : nullptr) walkers.emplace_back(a);
+        }
+        rt.frame();
+        rt.measure_costs(true);
+        const double start = rt.game_time();
+        while (rt.game_time() - start < 20.0) {
+            for (auto& w : walkers)
+                if (engine::NavMeshAgent* a = w.get(); a && a->remaining_distance() < 1.0f) a->set_destination(somewhere());
+            rt.frame();
+        }
+        rt.measure_costs(false);
+        in_crowd = rt.navigation().world().agent_count();
+        state.SetIterationTime(rt.costs().seconds);
+        figures.add(rt.game_time() - start, rt.costs());
+    }
+    figures.report(state);
+    state.counters["in_crowd"] = in_crowd;
+}
+BENCHMARK(BM_CityCrowdOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// What the page of `brawl serve` costs the game in the busiest City (the default mission 45 s in,
+// What the page of `brawl serve` costs the game in the busiest City (mission 2, 45 s in,
 // everything it has going, 60 fps): the time to build one frame's update for one page and write
 // it as text, its bytes per frame and per second, and the size and build time of a full snapshot;
 // and what a page that looks costs: the inspected hero (sent every few frames) and the debug
@@ -29,7 +29,7 @@ public:
         fs::create_directories(data_);
         engine::Scenario s;
         s.scene = "City";
-        s.mission = 4;
+        s.mission = 2;
         session_ = std::make_unique<engine::Session>(engine::Content::load(BRAWL_SOURCE_DIR "/content"), s, data_.string(), nullptr);
         session_->start();
         while (rt().game_time() < 45.0) rt().frame();

@@ -20,7 +20,7 @@ const { default: puppeteer } = await import(path.join(repo, 'web/node_modules/pu
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const home = mkdtempSync(path.join(tmpdir(), 'brawl-page-bench-'));
-const serveArgs = replay ? ['--replay', replay] : ['--scene', 'City', '--mission', '4'];
+const serveArgs = replay ? ['--replay', replay] : ['--scene', 'City', '--mission', '2'];
 const server = spawn(brawl, ['serve', '--fresh', '--port', '0', ...serveArgs],
   { env: { ...process.env, HOME: home }, stdio: ['ignore', 'pipe', 'inherit'] });
 const url = await new Promise((resolve, reject) => {

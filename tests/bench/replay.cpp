@@ -1,4 +1,4 @@
-// What `brawl serve --replay` costs on a five-minute City run (the default mission, the hero
+// What `brawl serve --replay` costs on a five-minute City run (mission 2, the hero
 // walking, sprinting, kicking and flying about for 300 s at 60 fps): opening it (the whole run
 // simulated once with its trace kept), a seek from the first frame to the last (the view runs
 // on) and a seek back from the last to the middle (a fresh simulation to there, untraced).
@@ -28,7 +28,7 @@ nlohmann::json five_minutes_of_city() {
         steps.push_back({{"at", at + 1.0}, {"button", "Sprint"}, {"hold", 1.5}});
         steps.push_back({{"at", at + 3.0}, {"button", i % 5 == 4 ? "Fly" : "Kick"}});
     }
-    return {{"scene", "City"}, {"until", 300}, {"steps", steps}};
+    return {{"scene", "City"}, {"mission", 2}, {"until", 300}, {"steps", steps}};
 }
 
 class CityReplay {

@@ -28,7 +28,7 @@ void BM_CitySoakOneSimulatedHour(benchmark::State& state) {
         fs::create_directories(data);
         engine::Scenario s;
         s.scene = "City";
-        s.mission = 4;
+        s.mission = 2;
         {
             engine::Session session(engine::Content::load(BRAWL_SOURCE_DIR "/content"), s, data.string(), nullptr);
             session.start();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "engine/prefs.h"
@@ -60,6 +61,51 @@ TEST(Prefs, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) {
     auto v = reopened.get("coins");
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(std::get<int>(*v), 550);
+}
+
+// A frame's writes reach the disk together at its end: a process killed between two writes of
+// one frame keeps what earlier frames wrote and nothing of that frame; one killed after the frame
+// ended keeps all of it.
+TEST(Prefs, AFramesWritesSurviveAKillAllTogetherOrNotAtAll) {
+    for (const bool frame_ended : {false, true}) {
+        testkit::TempDir dir;
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::PrefsStore store(dir.str());
+            store.begin_frame();
+            store.set("coins", 100);
+            store.set("level", 1);
+            store.end_frame();
+            auto killed_here = [&] {
+                const char done = 1;
+                (void)!write(ready[1], &done, 1);
+                pause();
+            };
+            store.begin_frame();
+            store.set("coins", 250);
+            if (!frame_ended) killed_here();  // between two writes of the frame
+            store.erase("level");
+            store.set("GameId", std::string("demo"));
+            store.end_frame();
+            killed_here();
+            _exit(0);
+        }
+        char done = 0;
+        ASSERT_EQ(read(ready[0], &done, 1), 1);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        close(ready[0]);
+        close(ready[1]);
+        engine::PrefsStore reopened(dir.str());
+        using Values = std::map<std::string, engine::PrefsStore::Value, std::less<>>;
+        const Values kept = frame_ended ? Values{{"GameId", std::string("demo")}, {"coins", 250}} : Values{{"coins", 100}, {"level", 1}};
+        EXPECT_EQ(reopened.all(), kept) << (frame_ended ? "killed after the frame" : "killed inside the frame");
+    }
 }
 
 TEST(Prefs, ADamagedDatabaseIsMovedAsideAndTheGameStartsEmpty) {

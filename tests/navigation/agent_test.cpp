@@ -47,3 +47,40 @@ TEST(Agents, AScenesWithoutWalkableGeometryHasNoMeshAndAgentsStayPut) {
 }
 
 }  // namespace
+
+namespace {
+const char* three_walkers = R"({"objects": [
+  {"name": "Floor", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [20, 1, 20]}]},
+  {"name": "A", "position": [-5, 0, -4], "components": [{"type": "NavMeshAgent", "speed": 4}]},
+  {"name": "B", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent", "speed": 4}]},
+  {"name": "C", "position": [-5, 0, 4], "components": [{"type": "NavMeshAgent", "speed": 4}]}
+]})";
+
+int warnings_with(testkit::Game& g, const std::string& words) {
+    int n = 0;
+    for (const std::string& line : g.rt().log_lines())
+        n += line.rfind("warning: ", 0) == 0 && line.find(words) != std::string::npos;
+    return n;
+}
+}  // namespace
+
+// The crowd holds as many agents as the CrowdCap setting says; one past it stands still, and the
+// game is told once. A cap that is no number keeps the usual crowd and says so.
+TEST(Agents, TheCrowdHoldsTheCrowdCapAndSaysWhenItIsFull) {
+    struct Case {
+        const char* cap;
+        bool c_walks;
+        const char* warning;
+    };
+    for (const Case& k : {Case{"2", false, "the crowd is full (2 agents, the CrowdCap setting)"},
+                          Case{"lots", true, "setting CrowdCap 'lots' is not a number"}, Case{"3", true, ""}}) {
+        testkit::Game g({{"scenes/Main.json", three_walkers}}, std::string(R"({"settings": {"CrowdCap": ")") + k.cap + "\"}}");
+        for (const char* name : {"A", "B", "C"}) g.find(name)->get_component<engine::NavMeshAgent>()->set_destination({5, 0, 0});
+        g.seconds(1);
+        EXPECT_GT(g.find("A")->transform().position().x, -3.0f) << k.cap;
+        EXPECT_GT(g.find("B")->transform().position().x, -3.0f) << k.cap;
+        EXPECT_EQ(g.find("C")->transform().position().x > -3.0f, k.c_walks) << k.cap;
+        if (*k.warning) EXPECT_EQ(warnings_with(g, k.warning), 1) << k.cap;
+        EXPECT_EQ(warnings_with(g, "CrowdCap"), *k.warning ? 1 : 0) << k.cap;
+    }
+}

@@ -2,6 +2,8 @@
 // makes of an agent. Steering and arrival are in nav_world_steering.cpp.
 #include "runtime/navigation/backend/nav_world.h"
 
+#include <algorithm>
+
 #include "runtime/navigation/backend/detour_vec.h"
 
 #include <DetourCommon.h>
@@ -91,7 +93,28 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     // destination off the mesh lands). The last stretch is walked straight; collisions and
     // separation still keep agents apart.
     if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    // Far from what the player watches, in a large crowd, agents do not sample velocities to
+    // avoid each other nor re-plan their corridors; collisions and separation still hold.
+    if (a.coarse) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
     return p;
+}
+
+void NavWorld::choose_avoidance() {
+    const bool crowded = agent_count() > settings_.cheap_avoidance_after;
+    const float r2 = settings_.full_avoidance_radius * settings_.full_avoidance_radius;
+    agents_.for_each([&](AgentHandle, Agent& a) {
+        bool coarse = false;
+        if (crowded && a.crowd_index >= 0) {
+            const glm::vec3 p = vec(crowd_->getAgent(a.crowd_index)->npos);
+            coarse = std::none_of(focus_.begin(), focus_.end(), [&](const glm::vec3& f) {
+                const float dx = p.x - f.x, dz = p.z - f.z;
+                return dx * dx + dz * dz <= r2;
+            });
+        }
+        if (coarse == a.coarse) return;
+        a.coarse = coarse;
+        push_params(a);
+    });
 }
 
 void NavWorld::push_params(Agent& a) {

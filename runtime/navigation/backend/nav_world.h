@@ -35,6 +35,11 @@ struct AgentParams {
 
 struct WorldSettings {
     int max_agents = 256;
+    // With more agents than this in the crowd, those farther than `full_avoidance_radius` from
+    // every focus point (set_focus: the hero, the camera) steer without avoidance sampling or
+    // corridor re-planning. No level of the default game has this many.
+    int cheap_avoidance_after = 300;
+    float full_avoidance_radius = 25.0f;
     float max_agent_radius = 1.0f;  // the largest agent radius expected; sizes the neighbour search
     // Half size of the box searched for the mesh around an added or warped agent; an agent
     // farther from the mesh stays where it is, off the mesh, until warped.
@@ -53,6 +58,7 @@ public:
 
     bool has_mesh() const { return crowd_ != nullptr; }
     const NavMesh& mesh() const { return mesh_; }
+    const WorldSettings& settings() const { return settings_; }
 
     // Null handle when max_agents are live or the position or params are not valid. The agent
     // starts enabled, with no destination.
@@ -109,6 +115,9 @@ public:
 
     // Advances every agent by dt seconds (no step for a dt that is not positive and finite).
     void update(float dt);
+    // Where full-quality avoidance matters (the hero, the camera), for crowds past
+    // cheap_avoidance_after.
+    void set_focus(std::vector<glm::vec3> points) { focus_ = std::move(points); }
 
     // Nearest point of the mesh within max_distance of p.
     bool sample_position(const glm::vec3& p, float max_distance, glm::vec3& out) const;
@@ -131,6 +140,7 @@ private:
         glm::vec3 move_velocity{};
         float slid = 0.0f;  // how far the path's end has slid since the path was planned
         int crowd_index = -1;  // -1: out of the crowd (disabled, off the mesh or no mesh)
+        bool coarse = false;   // steers without avoidance sampling (choose_avoidance)
     };
     struct Deleters {
         void operator()(dtNavMeshQuery* q) const;
@@ -145,6 +155,8 @@ private:
     static dtCrowdAgentParams crowd_params(const Agent& a);
     static void halt(dtCrowdAgent& ag);
     void push_params(Agent& a);
+    // Which agents avoid coarsely, from the crowd's size and the focus points.
+    void choose_avoidance();
     void request_motion(Agent& a);
     void retarget(Agent& a);
     void settle(Agent& a);
@@ -155,6 +167,7 @@ private:
 
     NavMesh mesh_;
     WorldSettings settings_;
+    std::vector<glm::vec3> focus_;
     std::unique_ptr<dtNavMeshQuery, Deleters> query_;
     std::unique_ptr<dtCrowd, Deleters> crowd_;
     SlotPool<Agent, AgentHandle> agents_;

@@ -48,6 +48,7 @@ void NavWorld::halt(dtCrowdAgent& ag) {
 
 void NavWorld::update(float dt) {
     if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
+    choose_avoidance();
     crowd_->update(dt, nullptr);
     agents_.for_each([&](AgentHandle, Agent& a) {
         if (a.crowd_index >= 0) settle(a);
