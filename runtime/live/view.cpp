@@ -207,7 +207,7 @@ json object_json(GameObject& obj) {
     if (auto* s = obj.get_component<SpriteRenderer>())
         j["sprite"] = {{"name", sprite_name(s->sprite)}, {"color", color_json(s->color)}, {"img", image_address(obj, "sprite")}};
     if (auto* p = parts.particles)
-        j["particles"] = {{"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
+        j["particles"] = {{"look", p->look}, {"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
     if (auto* c = parts.camera)
         j["camera"] = {{"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}, {"enabled", c->enabled()}};
     if (auto* a = parts.animator) j["anim"] = anim_json(*a);

@@ -47,7 +47,7 @@ TEST(LiveSnapshot, ListsEveryObjectParentsFirstWithItsKeys) {
     EXPECT_EQ(box["render"]["mats"][0],
               json({{"name", "brick"}, {"color", {0.5, 0.25, 0.125, 1}}, {"tex", "facade"}, {"img", nullptr}, {"off", {0, 0}}, {"tile", {1, 1}}}));
     EXPECT_EQ(box["render"]["mats"][1]["tex"], nullptr);
-    EXPECT_EQ(box["particles"], json({{"playing", false}, {"loop", true}, {"duration", 1}}));
+    EXPECT_EQ(box["particles"], json({{"look", "sparks"}, {"playing", false}, {"loop", true}, {"duration", 1}}));
     EXPECT_EQ(box["anim"]["ctrl"], "door");
     EXPECT_EQ(box["anim"]["params"], json({{"Open", false}, {"Speed", 0}}));
     EXPECT_FALSE(box.contains("ui") || box.contains("text") || box.contains("camera") || box.contains("button"));

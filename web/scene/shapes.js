@@ -8,6 +8,7 @@ const PRIMITIVES = {
   cube: () => boxGeometry([1, 1, 1]), sphere: () => new THREE.SphereGeometry(0.5, 20, 14),
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 6, 14), cylinder: () => new THREE.CylinderGeometry(0.5, 0.5, 2, 18),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2), quad: () => new THREE.PlaneGeometry(1, 1),
+  tree_crown: () => new THREE.IcosahedronGeometry(0.5, 1),
 };
 
 function boxGeometry(size) {

@@ -2,9 +2,10 @@
 import * as THREE from 'three';
 import { setPosition, setRotation, setScale } from './convert.js';
 import { buildShapes, disposeTree } from './shapes.js';
-import { buildFigure, applyPose, isCharacter, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
+import { buildFigure, applyPose, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
+import { drawnAs } from './drawn.js';
 import { poseFor, stateSeconds } from './pose.js';
-import { Emitter, effectStyle, buildHealthBar, setHealth, buildArrow } from './effects.js';
+import { buildEffect, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
 import { viewSize } from '../ui/view_size.js';
 
@@ -15,6 +16,13 @@ const OUTFITS = {
   training_partner: [0x2f8f4f, 0xe0b090, 0x333333, 0x222222], rescue_hero_double: [0x1f5fd6, 0xe0b090, 0xb3202a, 0x222222],
 };
 const CIVILIAN = [0xe8b020, 0xe0b090, 0x445566, 0x333333];
+const CIVILIAN_RGB = [0.91, 0.69, 0.13];
+
+// Whether a node and all its ancestors are shown.
+function shown(o) {
+  for (; o; o = o.parent) if (!o.visible) return false;
+  return true;
+}
 
 export class View {
   constructor(canvas) {
@@ -92,10 +100,12 @@ export class View {
     (parent ? parent.group : this.world).add(group);
     const node = { group, obj, shapesKey: '', character: null, insideCharacter: !!(parent && (parent.character || parent.insideCharacter)) };
     this.nodes.set(obj.id, node);
-    if (isCharacter(obj)) node.character = this.makeCharacter(model, obj);
+    const as = drawnAs(obj, node.insideCharacter);
+    if (as === 'figure') node.character = this.makeCharacter(model, obj);
+    if (as === 'body') group.add((node.body = this.makeBody(obj)));
     if (obj.particles) {
-      node.emitter = new Emitter(effectStyle(obj.path), obj.particles);
-      group.add(node.emitter.points);
+      node.emitter = buildEffect(obj);
+      group.add(node.emitter.node);
     }
     if (obj.name === 'HealthBar' && !obj.ui) group.add((node.bar = buildHealthBar()));
     if (obj.name === 'Arrow' && obj.types?.includes('TargetPod')) group.add(buildArrow());
@@ -113,6 +123,15 @@ export class View {
     return { figure, phase: 0, speed: 0, last: null, clock: obj.anim.nt };
   }
 
+  // A person with no animator of their own (a rescued boy, a shop character): a figure at rest in
+  // the clothes of their material.
+  makeBody(obj) {
+    const c = obj.render.mats?.[0]?.color ?? CIVILIAN_RGB;
+    const clothes = new THREE.Color().setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
+    const trousers = clothes.clone().multiplyScalar(0.45);
+    return buildFigure(1.8, 0, [clothes.getHex(), 0xe0b090, trousers.getHex(), 0x222222]);
+  }
+
   update(model, node, obj) {
     node.obj = obj;
     const g = node.group;
@@ -120,9 +139,8 @@ export class View {
     setRotation(g.quaternion, obj.rot);
     setScale(g.scale, obj.scale);
     g.visible = obj.active !== false;
-    // Skinned bodies are the characters' own: the figure stands for them.
-    const drawn = (obj.render && !node.character && !(node.insideCharacter && /skin/i.test(obj.render.kind ?? '')))
-      || this.bareSolid(node, obj);
+    const as = drawnAs(obj, node.insideCharacter);
+    const drawn = as === 'shapes' || as === 'bare';
     const key = drawn ? JSON.stringify(obj.render?.mats ?? null) + obj.render?.mesh : '';
     if (key !== node.shapesKey) {
       if (node.shapes) { g.remove(node.shapes); disposeTree(node.shapes); node.shapes = null; }
@@ -130,15 +148,11 @@ export class View {
       node.shapesKey = key;
     }
     if (node.shapes) node.shapes.visible = obj.render?.enabled !== false;
+    if (node.body) node.body.visible = obj.render.enabled !== false;
     if (node.emitter && obj.particles) {
       if (obj.particles.playing && !node.emitter.fx.playing) node.emitter.restart();
       node.emitter.fx = { ...obj.particles };
     }
-  }
-
-  // Solid colliders with no renderer (floors, walls of greybox levels) are drawn plain grey.
-  bareSolid(node, obj) {
-    return !obj.render && !node.character && !node.insideCharacter && (obj.colliders ?? []).some((c) => !c.trigger);
   }
 
   worldScale(model, obj) {
@@ -190,10 +204,25 @@ export class View {
         setHealth(node.bar, fill ? fill.image.fill : 1);
       }
     }
+    if (!model.cam) this.turntable(dt, world);
     const ahead = new THREE.Vector3(0, 0, -15).applyQuaternion(this.camera.quaternion).add(this.camera.position);
     this.sun.target.position.copy(ahead);
     this.sun.position.copy(ahead).add(this.sunOffset);
     this.renderer.render(this.scene, this.eye ?? this.camera);
+  }
+
+  // A scene with no camera of its own (the shop) shows the person it has on: turning slowly,
+  // framed above the middle of the screen, where the menu leaves room.
+  turntable(dt, world) {
+    const node = [...this.nodes.values()].find((n) => n.body && shown(n.group));
+    if (!node) return;
+    node.body.rotation.y += dt * 0.8;
+    node.group.getWorldPosition(world);
+    const s = node.group.getWorldScale(new THREE.Vector3()).y;
+    this.camera.position.set(world.x, world.y + 0.3 * s, world.z + 3.4 * s);
+    this.camera.lookAt(world.x, world.y - 0.45 * s, world.z);
+    this.camera.fov = 60;
+    this.camera.updateProjectionMatrix();
   }
 
   pose(model, node, dt, world) {
