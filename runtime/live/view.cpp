@@ -194,6 +194,7 @@ json object_json(GameObject& obj) {
               {"rot", rot_json(t.local_rotation())},
               {"scale", vec_json(t.local_scale())}};
     if (obj.survives_scene_load()) j["keeps"] = true;
+    if (obj.is_static()) j["static"] = true;
     json types = json::array();
     json colliders = json::array();
     for (auto& c : obj.components()) {

@@ -11,6 +11,8 @@ const PRIMITIVES = {
   tree_crown: () => new THREE.IcosahedronGeometry(0.5, 1),
 };
 
+const GROUND_HEIGHT = 1.2;  // metres
+
 function boxGeometry(size) {
   return new THREE.BoxGeometry(Math.max(size[0], 0.01), Math.max(size[1], 0.01), Math.max(size[2], 0.01));
 }
@@ -44,7 +46,8 @@ export function colliderGeometry(c) {
 
 function makeMaterial(mat, dims) {
   const c = mat?.color ?? [0.7, 0.7, 0.7, 1];
-  const m = new THREE.MeshStandardMaterial({ roughness: 0.85, metalness: 0.05 });
+  // Diffuse lighting: the look of these rough surfaces at a fraction of a physical shader's cost.
+  const m = new THREE.MeshLambertMaterial();
   m.color.setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
   if (c[3] < 1) { m.transparent = true; m.opacity = c[3]; m.depthWrite = c[3] > 0.5; }
   const map = mat ? textureFor(mat) : null;
@@ -77,7 +80,9 @@ export function buildShapes(obj, worldScale) {
     const mesh = new THREE.Mesh(part.geo, material);
     setPosition(mesh.position, part.center);
     mesh.castShadow = true;
-    mesh.receiveShadow = true;
+    // Shadows fall on what people and cars stand on; walls and roofs take none, which spares
+    // most of the screen a shadow lookup.
+    mesh.receiveShadow = (dims ?? worldScale)[1] <= GROUND_HEIGHT || part.geo.type === 'PlaneGeometry';
     group.add(mesh);
   }
   group.visible = r.enabled !== false;

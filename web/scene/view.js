@@ -4,6 +4,7 @@ import { setPosition, setRotation, setScale } from './convert.js';
 import { buildShapes, disposeTree } from './shapes.js';
 import { buildFigure, applyPose, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
 import { drawnAs } from './drawn.js';
+import { StaticBatches, shownInWorld, standsStill } from './batch.js';
 import { poseFor, stateSeconds } from './pose.js';
 import { buildEffect, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
@@ -17,16 +18,12 @@ const OUTFITS = {
 };
 const CIVILIAN = [0xe8b020, 0xe0b090, 0x445566, 0x333333];
 const CIVILIAN_RGB = [0.91, 0.69, 0.13];
-
-// Whether a node and all its ancestors are shown.
-function shown(o) {
-  for (; o; o = o.parent) if (!o.visible) return false;
-  return true;
-}
+const SHADOW_REACH = 25;  // metres from the shadows' centre to their edge
 
 export class View {
   constructor(canvas) {
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: 'high-performance' });
+    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: false, alpha: true, powerPreference: 'high-performance' });
+    this.renderer.setClearColor(0x000000, 0);
     this.renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
     this.renderer.shadowMap.enabled = true;
     this.renderer.shadowMap.type = THREE.PCFShadowMap;
@@ -36,11 +33,12 @@ export class View {
     this.sun = new THREE.DirectionalLight(0xffffff, 2.2);
     this.sun.castShadow = true;
     this.sun.shadow.mapSize.set(1024, 1024);
-    Object.assign(this.sun.shadow.camera, { left: -30, right: 30, top: 30, bottom: -30, near: 1, far: 150 });
+    Object.assign(this.sun.shadow.camera, { left: -SHADOW_REACH, right: SHADOW_REACH, top: SHADOW_REACH, bottom: -SHADOW_REACH, near: 1, far: 150 });
     this.sun.shadow.bias = -0.0005;
     this.scene.add(this.hemi, this.sun, this.sun.target);
     this.world = new THREE.Group();
     this.scene.add(this.world);
+    this.batches = new StaticBatches(this.world);
     this.nodes = new Map();
     this.eye = null;  // a camera of the page's own (the free camera) that shows instead of the game's
     this.sunOffset = new THREE.Vector3(18, 40, 12);
@@ -59,17 +57,19 @@ export class View {
 
   // Everything the model has, built again (after a snapshot).
   reset(model) {
+    this.batches.clear();
     for (const node of this.nodes.values()) disposeTree(node.group);
     this.world.clear();
     this.nodes.clear();
     const theme = themeFor(model.scene);
-    this.scene.background = theme.sky;
+    this.renderer.domElement.style.background = theme.sky;
     this.scene.fog = theme.fog;
     this.hemi.intensity = theme.ambient;
     this.sun.intensity = theme.sun;
     this.sun.color.set(theme.sunColour);
     this.sunOffset = theme.sunOffset;
     for (const obj of model.objects.values()) this.add(model, obj);
+    this.batches.build([...this.nodes.values()].filter((n) => standsStill(n.obj)));
     this.placeCamera(model.cam);
   }
 
@@ -133,6 +133,7 @@ export class View {
   }
 
   update(model, node, obj) {
+    this.batches.release(node);
     node.obj = obj;
     const g = node.group;
     setPosition(g.position, obj.pos);
@@ -177,6 +178,7 @@ export class View {
   remove(id) {
     const node = this.nodes.get(id);
     if (!node) return;
+    this.batches.release(node);
     node.group.parent?.remove(node.group);
     disposeTree(node.group);
     this.nodes.delete(id);
@@ -205,16 +207,14 @@ export class View {
       }
     }
     if (!model.cam) this.turntable(dt, world);
-    const ahead = new THREE.Vector3(0, 0, -15).applyQuaternion(this.camera.quaternion).add(this.camera.position);
-    this.sun.target.position.copy(ahead);
-    this.sun.position.copy(ahead).add(this.sunOffset);
+    this.aimSun(this.eye ?? this.camera);
     this.renderer.render(this.scene, this.eye ?? this.camera);
   }
 
   // A scene with no camera of its own (the shop) shows the person it has on: turning slowly,
   // framed above the middle of the screen, where the menu leaves room.
   turntable(dt, world) {
-    const node = [...this.nodes.values()].find((n) => n.body && shown(n.group));
+    const node = [...this.nodes.values()].find((n) => n.body && shownInWorld(n.group));
     if (!node) return;
     node.body.rotation.y += dt * 0.8;
     node.group.getWorldPosition(world);
@@ -223,6 +223,16 @@ export class View {
     this.camera.lookAt(world.x, world.y - 0.45 * s, world.z);
     this.camera.fov = 60;
     this.camera.updateProjectionMatrix();
+  }
+
+  // The sun's shadows cover the ground the camera looks at, out to where people and cars are still
+  // seen clearly; what lies beyond casts none (the shadow pass culls it).
+  aimSun(cam) {
+    const ahead = new THREE.Vector3(0, 0, -1).applyQuaternion(cam.quaternion).setY(0);
+    if (ahead.lengthSq() < 1e-6) ahead.set(0, 0, -1);
+    const centre = ahead.normalize().multiplyScalar(SHADOW_REACH * 0.8).add(cam.position).setY(0);
+    this.sun.target.position.copy(centre);
+    this.sun.position.copy(centre).add(this.sunOffset);
   }
 
   pose(model, node, dt, world) {
