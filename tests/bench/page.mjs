@@ -3,15 +3,16 @@
 //   node tests/bench/page.mjs --replay FILE [seconds]   (default 30): a recorded run replayed at
 //   16×, the frames per second the page draws and the game frames per second it is shown
 //   node tests/bench/page.mjs --scenes [seconds] [--shots DIR]   (default 8): the jail fight, the
-//   busiest City, the Rescue fire and the shop, each at 1280×720 and 844×390 with the autopilot
-//   playing: first frame, frames per second, draw calls and triangles per frame (shadow pass
+//   busiest City (mission 2), the Rescue fire and the shop, each at 1280×720 and 844×390 with the autopilot
+//   playing: first frame, frames per second, the CPU time a frame takes (SwiftShader draws on the
+//   CPU, so this holds on a busy machine), draw calls and triangles per frame (shadow pass
 //   included) and shadow-casting meshes; with --shots a screenshot of each into DIR
 // Time from opening the page to the first frame drawn of the City, frames per second the page
 // draws while the City plays, the round trip of a ping through the page's own socket (the server
 // answers after the frame that read it, so an input reaches the game's frame within it), and the
 // server's resident memory and the page's JavaScript heap once a minute.
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -49,6 +50,23 @@ await page.evaluateOnNewDocument(() => {
   window.WebSocket = class extends Native { constructor(...a) { super(...a); window.__socket = this; } };
 });
 
+// CPU seconds the browser's processes of one kind (`gpu-process`, where SwiftShader draws, or
+// `renderer`, the page's JavaScript) have used so far: what a frame costs, however busy the machine.
+const cpuSeconds = (kind) => {
+  const procs = readdirSync('/proc').filter((p) => /^\d+$/.test(p)).map((pid) => {
+    try {
+      const f = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+      return { pid: Number(pid), ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]), cmd: readFileSync(`/proc/${pid}/cmdline`, 'utf8') };
+    } catch { return null; }
+  }).filter(Boolean);
+  const ours = new Set([browser.process().pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of procs) if (!ours.has(p.pid) && ours.has(p.ppid)) { ours.add(p.pid); grew = true; }
+  }
+  return procs.filter((p) => ours.has(p.pid) && p.cmd.includes(`--type=${kind}`)).reduce((a, p) => a + p.ticks, 0) / 100;
+};
+
 const fpsOver = (ms) => page.evaluate((ms) => new Promise((resolve) => {
   let n = 0;
   const start = performance.now();
@@ -57,7 +75,7 @@ const fpsOver = (ms) => page.evaluate((ms) => new Promise((resolve) => {
 }), ms);
 
 if (scenes) {
-  const plays = [['jail fight', 'Scene', 1], ['City', 'City', 4], ['Rescue fire', 'Rescue', 1], ['shop', 'Shop', null]];
+  const plays = [['jail fight', 'Scene', 1], ['busiest City', 'City', 2], ['Rescue fire', 'Rescue', 1], ['shop', 'Shop', null]];
   if (shots) mkdirSync(shots, { recursive: true });
   for (const [label, scene, mission] of plays) {
     for (const [w, h] of [[1280, 720], [844, 390]]) {
@@ -69,7 +87,10 @@ if (scenes) {
       await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const first = performance.now() - opened;
       await sleep(4000);  // the intro's first shot and the hero's entrance
+      const [gpu0, js0] = [cpuSeconds('gpu-process'), cpuSeconds('renderer')];
       const fps = await fpsOver(minutes * 1000);
+      const frames = fps * minutes;
+      const [gpu, js] = [(cpuSeconds('gpu-process') - gpu0) * 1000 / frames, (cpuSeconds('renderer') - js0) * 1000 / frames];
       const drawn = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => {
         const { renderer, scene: s } = window.brawl.view;
         let casters = 0;
@@ -77,7 +98,8 @@ if (scenes) {
         resolve({ calls: renderer.info.render.calls, triangles: renderer.info.render.triangles, casters });
       })));
       if (shots) await page.screenshot({ path: path.join(shots, `${scene}-${w}x${h}.png`) });
-      console.log(`${label} at ${w}×${h}: first frame ${first.toFixed(0)} ms, ${fps.toFixed(1)} frames/s, ${drawn.calls} draw calls, ` +
+      console.log(`${label} at ${w}×${h}: first frame ${first.toFixed(0)} ms, ${fps.toFixed(1)} frames/s, ` +
+        `CPU per frame ${gpu.toFixed(0)} ms drawing + ${js.toFixed(0)} ms page, ${drawn.calls} draw calls, ` +
         `${drawn.triangles} triangles, ${drawn.casters} shadow-casting meshes`);
       await stop(child);
     }

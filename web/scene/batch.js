@@ -45,8 +45,7 @@ export class StaticBatches {
       for (const g of geos) g.dispose();
       if (!merged) continue;
       const first = parts[0].mesh;
-      const mesh = new THREE.Mesh(merged, first.material.clone());
-      if (first.material.map) mesh.material.map = first.material.map;  // shared, owned by the members
+      const mesh = new THREE.Mesh(merged, first.material.clone());  // its map stays the members'
       mesh.castShadow = first.castShadow;
       mesh.receiveShadow = first.receiveShadow;
       mesh.name = 'static batch';

@@ -12,6 +12,7 @@ const PRIMITIVES = {
 };
 
 const GROUND_HEIGHT = 1.2;  // metres
+const FLOOR_SPAN = 4;       // metres: a slab at least this wide both ways is ground, not a thing on it
 
 function boxGeometry(size) {
   return new THREE.BoxGeometry(Math.max(size[0], 0.01), Math.max(size[1], 0.01), Math.max(size[2], 0.01));
@@ -79,10 +80,13 @@ export function buildShapes(obj, worldScale) {
     if (material.userData.worldUvs && dims) worldUvs(part.geo, dims, material.userData.worldUvs);
     const mesh = new THREE.Mesh(part.geo, material);
     setPosition(mesh.position, part.center);
-    mesh.castShadow = true;
     // Shadows fall on what people and cars stand on; walls and roofs take none, which spares
-    // most of the screen a shadow lookup.
-    mesh.receiveShadow = (dims ?? worldScale)[1] <= GROUND_HEIGHT || part.geo.type === 'PlaneGeometry';
+    // most of the screen a shadow lookup. Floors and roads cast none: nothing lies below them.
+    part.geo.computeBoundingBox();
+    const [w, h, d] = part.geo.boundingBox.getSize(new THREE.Vector3()).toArray().map((v, i) => v * Math.abs(worldScale[i]));
+    const plane = part.geo.type === 'PlaneGeometry';
+    mesh.receiveShadow = h <= GROUND_HEIGHT || plane;
+    mesh.castShadow = !(plane || (h <= GROUND_HEIGHT && Math.min(w, d) >= FLOOR_SPAN));
     group.add(mesh);
   }
   group.visible = r.enabled !== false;
