@@ -5,6 +5,7 @@ import { buildShapes, disposeTree } from './shapes.js';
 import { buildFigure, applyPose, shoulderHalfWidth, LIMB_PARTS } from './figure.js';
 import { drawnAs } from './drawn.js';
 import { StaticBatches, shownInWorld, standsStill } from './batch.js';
+import { drawAsOne } from './one_draw.js';
 import { poseFor, stateSeconds } from './pose.js';
 import { buildEffect, buildHealthBar, setHealth, buildArrow } from './effects.js';
 import { themeFor } from './themes.js';
@@ -120,6 +121,7 @@ export class View {
     const outfit = OUTFITS[obj.anim.ctrl] ?? CIVILIAN;
     const limbs = LIMB_PARTS.map((n) => [...model.objects.values()].find((o) => o.parent === obj.id && o.name === n)).filter(Boolean);
     const figure = buildFigure(h, centreY, outfit, shoulderHalfWidth(limbs));
+    drawAsOne(figure);
     return { figure, phase: 0, speed: 0, last: null, clock: obj.anim.nt };
   }
 
@@ -129,7 +131,9 @@ export class View {
     const c = obj.render.mats?.[0]?.color ?? CIVILIAN_RGB;
     const clothes = new THREE.Color().setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
     const trousers = clothes.clone().multiplyScalar(0.45);
-    return buildFigure(1.8, 0, [clothes.getHex(), 0xe0b090, trousers.getHex(), 0x222222]);
+    const figure = buildFigure(1.8, 0, [clothes.getHex(), 0xe0b090, trousers.getHex(), 0x222222]);
+    drawAsOne(figure);
+    return figure;
   }
 
   update(model, node, obj) {
