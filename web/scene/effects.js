@@ -117,7 +117,14 @@ class Shape {
 const SHAPES = {
   // A pale cone of light from the lamp, down and ahead, sweeping slowly from side to side.
   searchlight: (fx) => {
-    const cone = new THREE.Mesh(new THREE.ConeGeometry(2.2, 16, 20, 1, true).translate(0, -8, 0), glass(0xfff4d0, 0.07));
+    const geo = new THREE.ConeGeometry(2.2, 16, 20, 4, true).translate(0, -8, 0);
+    // Brightest at the lamp, gone by the far end (additive: black adds nothing).
+    const pos = geo.attributes.position;
+    const fade = new Float32Array(pos.count * 3).map((_, k) => (1 + pos.getY(Math.floor(k / 3)) / 16) ** 2);
+    geo.setAttribute('color', new THREE.BufferAttribute(fade, 3));
+    const beam = glass(0xfff4d0, 0.12);
+    beam.vertexColors = true;
+    const cone = new THREE.Mesh(geo, beam);
     cone.rotation.x = -0.9;
     const lamp = new THREE.Group();
     lamp.add(cone);
