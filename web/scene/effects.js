@@ -122,7 +122,7 @@ const SHAPES = {
     const pos = geo.attributes.position;
     const fade = new Float32Array(pos.count * 3).map((_, k) => (1 + pos.getY(Math.floor(k / 3)) / 16) ** 2);
     geo.setAttribute('color', new THREE.BufferAttribute(fade, 3));
-    const beam = glass(0xfff4d0, 0.12);
+    const beam = glass(0xfff4d0, 0.06);
     beam.vertexColors = true;
     const cone = new THREE.Mesh(geo, beam);
     cone.rotation.x = -0.9;
