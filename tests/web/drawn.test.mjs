@@ -24,8 +24,9 @@ function sceneObjects(scene) {
     const obj = { name, path: where, types: comps.map((c) => c.type), comps,
       render: render && { kind: KINDS[render.type] }, anim: anim && { ctrl: anim.controller },
       particles: ps && { look: ps.look }, colliders: comps.filter((c) => c.type === 'Collider').map((c) => ({ trigger: !!c.is_trigger })) };
-    all.set(where, { obj, as: drawnAs(obj, inside) });
-    const within = inside || obj.as === 'figure' || drawnAs(obj, inside) === 'figure';
+    const as = drawnAs(obj, inside);
+    all.set(where, { obj, as });
+    const within = inside || as === 'figure';
     for (const k of [...(t.children ?? []), ...(o.children ?? [])]) walk(k, where, within);
   };
   for (const o of read('scenes', `${scene}.json`).objects) walk(o, '', false);
@@ -57,7 +58,7 @@ test('every person and thing a rescue switches on is drawn', () => {
     const o = rescue.get(p);
     assert.ok(o, p);
     if (o.obj.types.includes('UiRect')) continue;  // the UI draws its own
-    if (o.obj.types.length ? o.obj.types.every((t) => UNSEEN.has(t)) && !drawnBelow(p) : PLACE.test(o.obj.name)) continue;
+    if (o.obj.types.length ? o.obj.types.every((t) => UNSEEN.has(t)) : PLACE.test(o.obj.name)) continue;
     assert.ok(o.as || drawnBelow(p), `${p} has nothing the page draws`);
   }
 });
