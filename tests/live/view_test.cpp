@@ -53,6 +53,8 @@ TEST(LiveSnapshot, ListsEveryObjectParentsFirstWithItsKeys) {
     EXPECT_FALSE(box.contains("ui") || box.contains("text") || box.contains("camera") || box.contains("button"));
     EXPECT_EQ(object_at(s, "Box/Child")["parent"], box["id"]);
     EXPECT_EQ(object_at(s, "Box/Child")["pos"], json({0, 1, 0}));
+    EXPECT_EQ(object_at(s, "Box/Child")["static"], true) << "what content marks as standing still may be drawn merged";
+    EXPECT_FALSE(box.contains("static"));
 
     const json& label = object_at(s, "Canvas/Label");
     EXPECT_EQ(label["ui"], json({{"amin", {0, 1}}, {"amax", {1, 1}}, {"pivot", {0.5, 1}}, {"pos", {0, -10}}, {"size", {0, 40}}}));
