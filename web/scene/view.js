@@ -21,6 +21,9 @@ const CIVILIAN = [0xe8b020, 0xe0b090, 0x445566, 0x333333];
 const CIVILIAN_RGB = [0.91, 0.69, 0.13];
 const SHADOW_REACH = 25;  // metres from the shadows' centre to their edge
 
+// A content colour (sRGB components) as the hex a figure's outfit takes.
+const hex = (c) => new THREE.Color().setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace).getHex();
+
 export class View {
   constructor(canvas) {
     this.renderer = new THREE.WebGLRenderer({ canvas, antialias: false, alpha: true, powerPreference: 'high-performance' });
@@ -99,7 +102,7 @@ export class View {
     group.userData.id = obj.id;
     const parent = this.nodes.get(obj.parent);
     (parent ? parent.group : this.world).add(group);
-    const node = { group, obj, shapesKey: '', character: null, insideCharacter: !!(parent && (parent.character || parent.insideCharacter)) };
+    const node = { group, obj, shapesKey: '', character: null, insideCharacter: !!(parent && (parent.character || parent.insideCharacter)), on: obj.active };
     this.nodes.set(obj.id, node);
     const as = drawnAs(obj, node.insideCharacter);
     if (as === 'figure') node.character = this.makeCharacter(model, obj);
@@ -118,20 +121,34 @@ export class View {
     const capsule = (obj.colliders ?? []).find((c) => c.shape === 'capsule');
     const h = capsule?.height ?? 1.8;
     const centreY = capsule?.center?.[1] ?? 0;
-    const outfit = OUTFITS[obj.anim.ctrl] ?? CIVILIAN;
+    // The hero wears the body the player chose in the shop (the one of his bodies that is on).
+    const body = [...model.objects.values()].find((o) => o.parent === obj.id && o.active && o.render?.kind === 'skinned');
+    const chosen = body?.render.mats?.[0]?.color;
+    const outfit = chosen ? [hex(chosen), ...(OUTFITS[obj.anim.ctrl] ?? CIVILIAN).slice(1)] : OUTFITS[obj.anim.ctrl] ?? CIVILIAN;
     const limbs = LIMB_PARTS.map((n) => [...model.objects.values()].find((o) => o.parent === obj.id && o.name === n)).filter(Boolean);
     const figure = buildFigure(h, centreY, outfit, shoulderHalfWidth(limbs));
     drawAsOne(figure);
     return { figure, phase: 0, speed: 0, last: null, clock: obj.anim.nt };
   }
 
+  // A character whose chosen body came on or went off is dressed again.
+  dressCharacter(model, id) {
+    let node = this.nodes.get(id);
+    while (node && !node.character) node = this.nodes.get(node.obj.parent);
+    if (!node) return;
+    const c = node.character;
+    node.group.remove(c.figure);
+    disposeTree(c.figure);
+    c.figure = this.makeCharacter(model, node.obj).figure;
+    node.group.add(c.figure);
+  }
+
   // A person with no animator of their own (a rescued boy, a shop character): a figure at rest in
   // the clothes of their material.
   makeBody(obj) {
-    const c = obj.render.mats?.[0]?.color ?? CIVILIAN_RGB;
-    const clothes = new THREE.Color().setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
-    const trousers = clothes.clone().multiplyScalar(0.45);
-    const figure = buildFigure(1.8, 0, [clothes.getHex(), 0xe0b090, trousers.getHex(), 0x222222]);
+    const clothes = hex(obj.render.mats?.[0]?.color ?? CIVILIAN_RGB);
+    const trousers = new THREE.Color(clothes).multiplyScalar(0.45).getHex();
+    const figure = buildFigure(1.8, 0, [clothes, 0xe0b090, trousers, 0x222222]);
     drawAsOne(figure);
     return figure;
   }
@@ -145,6 +162,10 @@ export class View {
     setScale(g.scale, obj.scale);
     g.visible = obj.active !== false;
     const as = drawnAs(obj, node.insideCharacter);
+    if (as === 'skin' && node.on !== obj.active) {
+      node.on = obj.active;
+      this.dressCharacter(model, obj.parent);
+    }
     const drawn = as === 'shapes' || as === 'bare';
     const key = drawn ? JSON.stringify(obj.render?.mats ?? null) + obj.render?.mesh : '';
     if (key !== node.shapesKey) {
