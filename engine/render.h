@@ -1,6 +1,7 @@
 #pragma once
 // Rendering resources as data: renderers with material lists, meshes, sprites, cameras.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/assets.h"
@@ -64,6 +65,9 @@ private:
 // An effect that plays on its object (sparks, smoke, fire): data only, headless.
 class ParticleSystem : public Component {
 public:
+    // How the page draws it: "fire", "smoke", "sparks", "dust", "water", "explosion", "aura",
+    // "glow", "searchlight", "marker" or "beacon"; the page draws any other as a faint puff.
+    std::string look;
     bool play_on_awake = true;
     bool looping = true;
     float duration = 1.0f;

@@ -41,7 +41,8 @@ void ParticleSystem::on_enable() {
     if (play_on_awake) playing_ = true;
 }
 void ParticleSystem::reflect(TypeBuilder<ParticleSystem>& t) {
-    t.field("play_on_awake", &ParticleSystem::play_on_awake)
+    t.field("look", &ParticleSystem::look)
+        .field("play_on_awake", &ParticleSystem::play_on_awake)
         .field("looping", &ParticleSystem::looping)
         .field("duration", &ParticleSystem::duration)
         .op("Play", &ParticleSystem::play)

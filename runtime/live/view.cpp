@@ -212,6 +212,7 @@ json object_json(GameObject& obj) {
               {"rot", rot_json(t.local_rotation())},
               {"scale", vec_json(t.local_scale())}};
     if (obj.survives_scene_load()) j["keeps"] = true;
+    if (obj.is_static()) j["static"] = true;
     json types = json::array();
     json colliders = json::array();
     for (auto& c : obj.components()) {
@@ -225,7 +226,7 @@ json object_json(GameObject& obj) {
     if (auto* s = obj.get_component<SpriteRenderer>())
         j["sprite"] = {{"name", sprite_name(s->sprite)}, {"color", color_json(s->color)}, {"img", image_address(obj, "sprite")}};
     if (auto* p = parts.particles)
-        j["particles"] = {{"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
+        j["particles"] = {{"look", p->look}, {"playing", p->is_playing()}, {"loop", p->looping}, {"duration", round3(p->duration)}};
     if (auto* c = parts.camera)
         j["camera"] = {{"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}, {"enabled", c->enabled()}};
     if (auto* a = parts.animator) {

@@ -34,8 +34,8 @@ inline testkit::Game::Files files() {
             {"type": "MeshFilter", "mesh": "Cube"},
             {"type": "MeshRenderer", "materials": ["brick", "glass"]},
             {"type": "Animator", "controller": "door"},
-            {"type": "ParticleSystem", "play_on_awake": false}],
-           "children": [{"name": "Child", "position": [0, 1, 0]}]},
+            {"type": "ParticleSystem", "look": "sparks", "play_on_awake": false}],
+           "children": [{"name": "Child", "static": true, "position": [0, 1, 0]}]},
           {"name": "Canvas", "components": [{"type": "UiRect", "size": [1280, 720]}], "children": [
             {"name": "Label", "components": [{"type": "UiRect", "anchor_min": [0, 1], "anchor_max": [1, 1], "pivot": [0.5, 1],
                                               "anchored_position": [0, -10], "size": [0, 40]},

@@ -47,12 +47,14 @@ TEST(LiveSnapshot, ListsEveryObjectParentsFirstWithItsKeys) {
     EXPECT_EQ(box["render"]["mats"][0],
               json({{"name", "brick"}, {"color", {0.5, 0.25, 0.125, 1}}, {"tex", "facade"}, {"img", nullptr}, {"off", {0, 0}}, {"tile", {1, 1}}}));
     EXPECT_EQ(box["render"]["mats"][1]["tex"], nullptr);
-    EXPECT_EQ(box["particles"], json({{"playing", false}, {"loop", true}, {"duration", 1}}));
+    EXPECT_EQ(box["particles"], json({{"look", "sparks"}, {"playing", false}, {"loop", true}, {"duration", 1}}));
     EXPECT_EQ(box["anim"]["ctrl"], "door");
     EXPECT_EQ(box["anim"]["params"], json({{"Open", false}, {"Speed", 0}}));
     EXPECT_FALSE(box.contains("ui") || box.contains("text") || box.contains("camera") || box.contains("button"));
     EXPECT_EQ(object_at(s, "Box/Child")["parent"], box["id"]);
     EXPECT_EQ(object_at(s, "Box/Child")["pos"], json({0, 1, 0}));
+    EXPECT_EQ(object_at(s, "Box/Child")["static"], true) << "what content marks as standing still may be drawn merged";
+    EXPECT_FALSE(box.contains("static"));
 
     const json& label = object_at(s, "Canvas/Label");
     EXPECT_EQ(label["ui"], json({{"amin", {0, 1}}, {"amax", {1, 1}}, {"pivot", {0.5, 1}}, {"pos", {0, -10}}, {"size", {0, 40}}}));

@@ -31,13 +31,14 @@ function lookOf(role, name) {
   return role === 'civilian' ? civilianLook(name) : ROLES[role];
 }
 
-export function makeCharacter(model, obj) {
+// `dress` overrides parts of the role's look (the hero's shirt of the body chosen in the shop).
+export function makeCharacter(model, obj, dress = {}) {
   const capsule = (obj.colliders ?? []).find((c) => c.shape === 'capsule');
   const role = roleOf(obj);
   const h = capsule?.height ?? (role === 'boy' ? 1.2 : 1.8);
   const centreY = capsule?.center?.[1] ?? 0;
   const group = new THREE.Group();
-  const normal = buildFigure(h, centreY, lookOf(role, obj.name));
+  const normal = buildFigure(h, centreY, { ...lookOf(role, obj.name), ...dress });
   group.add(normal);
   let giant = null;
   if (obj.anim?.ctrl === 'hero') {

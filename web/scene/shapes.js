@@ -8,7 +8,11 @@ const PRIMITIVES = {
   cube: () => boxGeometry([1, 1, 1]), sphere: () => new THREE.SphereGeometry(0.5, 20, 14),
   capsule: () => new THREE.CapsuleGeometry(0.5, 1, 6, 14), cylinder: () => new THREE.CylinderGeometry(0.5, 0.5, 2, 18),
   plane: () => new THREE.PlaneGeometry(10, 10).rotateX(-Math.PI / 2), quad: () => new THREE.PlaneGeometry(1, 1),
+  tree_crown: () => new THREE.IcosahedronGeometry(0.5, 1),
 };
+
+const GROUND_HEIGHT = 1.2;  // metres
+const FLOOR_SPAN = 4;       // metres: a slab at least this wide both ways is ground, not a thing on it
 
 function boxGeometry(size) {
   return new THREE.BoxGeometry(Math.max(size[0], 0.01), Math.max(size[1], 0.01), Math.max(size[2], 0.01));
@@ -43,7 +47,8 @@ export function colliderGeometry(c) {
 
 function makeMaterial(mat, dims) {
   const c = mat?.color ?? [0.7, 0.7, 0.7, 1];
-  const m = new THREE.MeshStandardMaterial({ roughness: 0.85, metalness: 0.05 });
+  // Diffuse lighting: the look of these rough surfaces at a fraction of a physical shader's cost.
+  const m = new THREE.MeshLambertMaterial();
   m.color.setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
   if (c[3] < 1) { m.transparent = true; m.opacity = c[3]; m.depthWrite = c[3] > 0.5; }
   const map = mat ? textureFor(mat) : null;
@@ -75,8 +80,13 @@ export function buildShapes(obj, worldScale) {
     if (material.userData.worldUvs && dims) worldUvs(part.geo, dims, material.userData.worldUvs);
     const mesh = new THREE.Mesh(part.geo, material);
     setPosition(mesh.position, part.center);
-    mesh.castShadow = true;
-    mesh.receiveShadow = true;
+    // Shadows fall on what people and cars stand on; walls and roofs take none, which spares
+    // most of the screen a shadow lookup. Floors and roads cast none: nothing lies below them.
+    part.geo.computeBoundingBox();
+    const [w, h, d] = part.geo.boundingBox.getSize(new THREE.Vector3()).toArray().map((v, i) => v * Math.abs(worldScale[i]));
+    const plane = part.geo.type === 'PlaneGeometry';
+    mesh.receiveShadow = h <= GROUND_HEIGHT || plane;
+    mesh.castShadow = !(plane || (h <= GROUND_HEIGHT && Math.min(w, d) >= FLOOR_SPAN));
     group.add(mesh);
   }
   group.visible = r.enabled !== false;

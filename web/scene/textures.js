@@ -34,7 +34,6 @@ function canvasTexture(key, draw) {
   const tex = new THREE.CanvasTexture(canvas);
   tex.wrapS = tex.wrapT = THREE.RepeatWrapping;
   tex.colorSpace = THREE.SRGBColorSpace;
-  tex.anisotropy = 4;
   cache.set(key, tex);
   return tex;
 }

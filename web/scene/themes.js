@@ -1,20 +1,6 @@
-// Sky, fog and light for each scene.
+// Sky, fog and light for each scene. The sky is the canvas's own background, behind a
+// transparent clear: a full-screen textured quad each frame would cost as much as the level.
 import * as THREE from 'three';
-
-function gradient(top, bottom) {
-  const c = document.createElement('canvas');
-  c.width = 2;
-  c.height = 256;
-  const g = c.getContext('2d');
-  const grad = g.createLinearGradient(0, 0, 0, 256);
-  grad.addColorStop(0, top);
-  grad.addColorStop(1, bottom);
-  g.fillStyle = grad;
-  g.fillRect(0, 0, 2, 256);
-  const tex = new THREE.CanvasTexture(c);
-  tex.colorSpace = THREE.SRGBColorSpace;
-  return tex;
-}
 
 const THEMES = {
   City: { sky: ['#5b9ee8', '#cfe6ff'], fog: ['#cfe0f0', 60, 260], ambient: 1.3, sun: 2.6, sunColour: '#fff6e0' },
@@ -29,7 +15,7 @@ export function themeFor(scene) {
   if (cache.has(scene)) return cache.get(scene);
   const t = THEMES[scene] ?? MENU;
   const theme = {
-    sky: gradient(...t.sky), fog: t.fog ? new THREE.Fog(t.fog[0], t.fog[1], t.fog[2]) : null,
+    sky: `linear-gradient(${t.sky[0]}, ${t.sky[1]})`, fog: t.fog ? new THREE.Fog(t.fog[0], t.fog[1], t.fog[2]) : null,
     ambient: t.ambient, sun: t.sun, sunColour: t.sunColour, sunOffset: new THREE.Vector3(18, 40, 12),
   };
   cache.set(scene, theme);
