@@ -183,7 +183,11 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
             hub->follow(rt());
             pace.unshown();
         }
-        if (pace.take_frame(clock_now())) {
+        // A game the pages play stands still while none plays, as a phone game does in the
+        // background; the autopilot and a replay keep their pace for whoever watches.
+        const bool watched = (pilot || replay) && !taken_over;
+        if (!watched && !hub->has_player()) pace.hold(clock_now());
+        else if (pace.take_frame(clock_now())) {
             if (timeline) replay->forward();
             else rt().frame();
         }

@@ -44,6 +44,12 @@ void Hub::opened(int connection) {
     if (run_log_) send(connection, run_log_->summary());
 }
 
+bool Hub::has_player() const {
+    for (const auto& [c, p] : pages_)
+        if (p.control && !p.closing) return true;
+    return false;
+}
+
 void Hub::closed(int connection) {
     auto it = pages_.find(connection);
     if (it == pages_.end()) return;

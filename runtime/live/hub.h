@@ -51,6 +51,9 @@ public:
     // Sets the pace of a watched run and tells every page.
     void set_speed(double x, double now);
 
+    // Whether a page plays the game: one that controls and is not being closed. A served game
+    // waits for one, at its first frame and whenever the last leaves.
+    bool has_player() const;
     // hello and a snapshot; the first page controls, later ones watch.
     void opened(int connection);
     // `now` in seconds on a steady clock, for the flood limit.

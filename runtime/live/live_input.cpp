@@ -44,7 +44,7 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
             // Checked when it arrived; the object may have gone since.
             auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
             Button* b = obj ? obj->get_component<Button>() : nullptr;
-            if (!b) return;
+            if (!b || UiPointer::cover(*b)) return;  // what covers it takes the tap, and nothing happens
             steps_.push_back({frame, {{"tap", obj->path()}}});
             b->tap();  // an inactive or non-interactable button does nothing
             return;

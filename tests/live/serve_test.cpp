@@ -171,6 +171,42 @@ TEST(Serve, APageConnectsWithTheTokenPlaysAndTheGameEndsCleanly) {
     EXPECT_TRUE(bye);
 }
 
+// The first message named `t` a page is sent.
+json next_named(Socket& page, const std::string& t) {
+    for (json m = page.receive();; m = page.receive())
+        if (m["t"] == t) return m;
+}
+
+// Nobody plays: the game stands at its frame, until a page comes to play it; the autopilot plays
+// on for whoever watches. The waits give a running game a second, sixty frames, to move on.
+TEST(Serve, AGameWaitsForAPageToPlayAndStandsStillWhileNoneDoes) {
+    Server server;
+    ASSERT_GT(server.port, 0) << "no Open line";
+    usleep(1'000'000);
+    int64_t left_at = 0;
+    {
+        Socket page(server);
+        EXPECT_EQ(next_named(page, "hello")["role"], "control");
+        EXPECT_EQ(next_named(page, "snapshot")["f"], 0) << "no frame ran before a page came";
+        for (json u = next_named(page, "u"); u["f"].get<int64_t>() < 30; u = next_named(page, "u")) left_at = u["f"];
+        page.ws.close(websocket::close_code::normal);
+    }
+    usleep(1'000'000);
+    Socket back(server);
+    const int64_t resumed_at = next_named(back, "snapshot")["f"];
+    EXPECT_GE(resumed_at, left_at);
+    EXPECT_LE(resumed_at, left_at + 5) << "the game ran on with nobody playing";
+    EXPECT_GT(next_named(back, "u")["f"].get<int64_t>(), resumed_at) << "the game goes on for the page that came back";
+    EXPECT_EQ(server.stop(), 0);
+
+    Server watched({"--autopilot"});
+    ASSERT_GT(watched.port, 0) << "no Open line";
+    usleep(1'000'000);
+    Socket watcher(watched);
+    EXPECT_GT(next_named(watcher, "snapshot")["f"].get<int64_t>(), 30) << "the autopilot keeps its own pace";
+    EXPECT_EQ(watched.stop(), 0);
+}
+
 std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
