@@ -11,11 +11,10 @@
 #include <boost/beast/websocket.hpp>
 
 #include <deque>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
+#include "app/http_headers.h"
 #include "app/static_files.h"
 
 namespace beast = boost::beast;
@@ -35,6 +34,11 @@ bool same_token(const std::string& given, const std::string& token) {
     return given.size() == token.size() && CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
+std::string_view header(const http::request<http::string_body>& req, http::field f) {
+    const auto v = req[f];
+    return {v.data(), v.size()};
+}
+
 }  // namespace
 
 class WsSession;
@@ -46,6 +50,7 @@ struct WebServer::Impl {
     tcp::acceptor acceptor{io};
     int next_connection = 1;
     std::map<int, std::shared_ptr<WsSession>> sockets;
+    std::optional<StaticFiles> files;
     bool stopping = false;
 
     void accept();
@@ -172,27 +177,79 @@ private:
             if (!png) return respond(req, http::status::not_found, "not found\n", "text/plain");
             return respond(req, http::status::ok, *png, "image/png");
         }
-        const auto file = resolve_static(o.web_root, path);
-        std::ostringstream body;
-        if (file) body << std::ifstream(*file, std::ios::binary).rdbuf();
+        const auto file = server_.files->get(path);
         if (!file) return respond(req, http::status::not_found, "not found\n", "text/plain");
-        respond(req, http::status::ok, body.str(), content_type(*file), index && token_given);
+        respond_file(req, *file, cache_control(path), index && token_given);
     }
 
-    void respond(const http::request<http::string_body>& req, http::status status, std::string body, const char* type,
-                 bool set_cookie = false) {
+    // A file with its validators: gzip when the client takes it (text only), 304 when its copy
+    // is current, one byte range of the plain bytes when asked for.
+    void respond_file(const http::request<http::string_body>& req, const ServedFile& file, const char* cache, bool set_cookie) {
+        const bool ranged = req.find(http::field::range) != req.end();
+        const bool gz = !file.gzipped.empty() && !ranged && accepts_gzip(header(req, http::field::accept_encoding));
+        const std::string& etag = gz ? file.gzip_etag : file.etag;
+        auto res = std::make_shared<http::response<http::string_body>>(http::status::ok, req.version());
+        res->set(http::field::etag, etag);
+        res->set(http::field::cache_control, cache);
+        res->set(http::field::accept_ranges, "bytes");
+        if (!file.gzipped.empty()) res->set(http::field::vary, "Accept-Encoding");
+        if (req.find(http::field::if_none_match) != req.end() && none_match_hits(header(req, http::field::if_none_match), etag)) {
+            res->result(http::status::not_modified);
+            return send_response(req, res, file.type, set_cookie);
+        }
+        // A range is of the plain bytes, and only of the version the client names in If-Range.
+        const auto if_range = req.find(http::field::if_range);
+        const RangeAnswer range = ranged && (if_range == req.end() || header(req, http::field::if_range) == file.etag)
+                                      ? byte_range(header(req, http::field::range), file.bytes.size())
+                                      : RangeAnswer{};
+        const std::string size = std::to_string(file.bytes.size());
+        if (range.kind == RangeAnswer::Kind::Unsatisfiable) {
+            res->result(http::status::range_not_satisfiable);
+            res->set(http::field::content_range, "bytes */" + size);
+            return send_response(req, res, file.type, set_cookie);
+        }
+        if (range.kind == RangeAnswer::Kind::Part) {
+            res->result(http::status::partial_content);
+            res->set(http::field::content_range,
+                     "bytes " + std::to_string(range.range.first) + "-" + std::to_string(range.range.last) + "/" + size);
+            res->body() = file.bytes.substr(range.range.first, range.range.last - range.range.first + 1);
+        } else if (gz) {
+            res->set(http::field::content_encoding, "gzip");
+            res->body() = file.gzipped;
+        } else {
+            res->body() = file.bytes;
+        }
+        send_response(req, res, file.type, set_cookie);
+    }
+
+    // An answer that is not to be kept: an error, an image of the running game.
+    void respond(const http::request<http::string_body>& req, http::status status, std::string body, const char* type) {
         auto res = std::make_shared<http::response<http::string_body>>(status, req.version());
+        res->set(http::field::cache_control, "no-store");
+        res->body() = std::move(body);
+        send_response(req, res, type, false);
+    }
+
+    // HEAD gets the headers GET would, Content-Length included, and no body.
+    void send_response(const http::request<http::string_body>& req, std::shared_ptr<http::response<http::string_body>> res,
+                       const char* type, bool set_cookie) {
         res->set(http::field::server, "brawl");
         res->set(http::field::content_type, type);
-        res->set(http::field::cache_control, "no-store");
         res->set("X-Content-Type-Options", "nosniff");
         if (set_cookie)
             res->set(http::field::set_cookie, "brawl=" + server_.options.token + "; HttpOnly; SameSite=Strict; Path=/");
         res->keep_alive(req.keep_alive());
-        const bool head = req.method() == http::verb::head;
-        res->body() = std::move(body);
-        res->prepare_payload();
-        if (head) res->body().clear();
+        const auto status = res->result();
+        if (status == http::status::not_modified) {
+            res->body().clear();
+        } else {
+            res->prepare_payload();
+            if (req.method() == http::verb::head) {
+                const std::string length(res->at(http::field::content_length));
+                res->body().clear();
+                res->set(http::field::content_length, length);
+            }
+        }
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, size_t) {
             if (ec || !res->keep_alive()) return void(self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec));
             self->read();
@@ -216,6 +273,7 @@ void WebServer::Impl::accept() {
 WebServer::WebServer(WebServerOptions options, WebServerEvents events) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->events = std::move(events);
+    impl_->files.emplace(impl_->options.web_root);
     beast::error_code ec;
     const auto address = net::ip::make_address(impl_->options.host, ec);
     if (ec) throw std::runtime_error("--host: '" + impl_->options.host + "' is no IP address");

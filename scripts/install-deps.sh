@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libpugixml-dev libssl-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libmcrypt-dev clang python3
-  libboost-dev
+  libboost-dev zlib1g-dev
   chromium fonts-dejavu-core
 )
 
