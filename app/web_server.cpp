@@ -10,7 +10,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <cctype>
 #include <deque>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
@@ -29,6 +31,18 @@ namespace {
 // A message over the protocol's 4 KiB is refused with an error and the socket stays; far
 // bigger ones close it.
 constexpr size_t max_frame_bytes = 64 * 1024;
+constexpr auto close_grace = std::chrono::seconds(5);
+// While the process is out of file descriptors, accepting again waits this long, then twice as long.
+constexpr auto accept_backoff_first = std::chrono::milliseconds(50), accept_backoff_most = std::chrono::milliseconds(1000);
+
+// A Sec-WebSocket-Key is 16 bytes in base64: 22 characters of the alphabet and "==".
+bool websocket_key_ok(std::string_view key) {
+    if (key.size() != 24 || key.substr(22) != "==") return false;
+    for (char c : key.substr(0, 22))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/') return false;
+    // The last character holds 2 bits of the 16th byte and 4 of padding, which are zero.
+    return std::string_view("AQgw").find(key[21]) != std::string_view::npos;
+}
 
 bool same_token(const std::string& given, const std::string& token) {
     return given.size() == token.size() && CRYPTO_memcmp(given.data(), token.data(), token.size()) == 0;
@@ -51,6 +65,9 @@ struct WebServer::Impl {
     int next_connection = 1;
     std::map<int, std::shared_ptr<WsSession>> sockets;
     std::optional<StaticFiles> files;
+    net::steady_timer accept_wait{io};
+    std::chrono::milliseconds accept_backoff{0};
+    bool out_of_descriptors_told = false;  // told once per run
     bool stopping = false;
 
     void accept();
@@ -81,13 +98,21 @@ public:
         if (!writing_) write();
     }
     bool idle() const { return !writing_ && queue_.empty(); }
-    // Closes after what is queued has been written: 1008 (policy) for a refused page, 1000
-    // (normal) when the game ends.
-    void close(bool policy) {
+    // Closes after what is queued has been written: 1008 (policy) for a refused page, with the
+    // reason in the close frame, 1000 (normal) when the game ends. A page that does not read what
+    // is queued is cut off after a grace.
+    void close(bool policy, const std::string& reason = "") {
         if (closing_) return;
         closing_ = true;
         code_ = policy ? websocket::close_code::policy_error : websocket::close_code::normal;
-        if (!writing_) finish();
+        reason_ = reason.substr(0, 123);  // what a close frame holds
+        if (!writing_) return finish();
+        cut_off_.expires_after(close_grace);
+        cut_off_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->gone_) return;
+            beast::error_code ignored;
+            beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        });
     }
 
 private:
@@ -112,7 +137,7 @@ private:
     }
     void finish() {
         queue_.clear();
-        ws_.async_close(code_, [self = shared_from_this()](beast::error_code) { self->gone(); });
+        ws_.async_close(websocket::close_reason(code_, reason_), [self = shared_from_this()](beast::error_code) { self->gone(); });
     }
     // The socket ended: the page is told of no more, the server forgets it.
     void gone() {
@@ -131,6 +156,8 @@ private:
     beast::flat_buffer buffer_;
     std::deque<std::string> queue_;
     websocket::close_code code_ = websocket::close_code::normal;
+    std::string reason_;
+    net::steady_timer cut_off_{ws_.get_executor()};
     bool open_ = false, writing_ = false, closing_ = false, gone_ = false;
 };
 
@@ -159,6 +186,8 @@ private:
             const bool origin_ok = req.find(http::field::origin) == req.end() || origin == "http://" + std::string(req[http::field::host]);
             if (path != "/ws" || !same_token(query_value(target, "t"), o.token) || !origin_ok || server_.stopping)
                 return respond(req, http::status::forbidden, "forbidden\n", "text/plain");
+            if (!websocket_key_ok(header(req, http::field::sec_websocket_key)))
+                return respond(req, http::status::bad_request, "Sec-WebSocket-Key must be 16 bytes in base64\n", "text/plain");
             const int id = server_.next_connection++;
             auto ws = std::make_shared<WsSession>(server_, id, stream_.release_socket());
             server_.sockets[id] = ws;
@@ -265,6 +294,19 @@ private:
 void WebServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopping) return;
+        if (ec == net::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system) {
+            // The connection stays in the listen queue; taking it again at once would only spin.
+            if (!out_of_descriptors_told)
+                std::cerr << "brawl: out of file descriptors (" << ec.message() << "): new pages wait until some close\n";
+            out_of_descriptors_told = true;
+            accept_backoff = std::min(accept_backoff_most, accept_backoff.count() ? accept_backoff * 2 : accept_backoff_first);
+            accept_wait.expires_after(accept_backoff);
+            accept_wait.async_wait([this](beast::error_code wait_ec) {
+                if (!wait_ec && !stopping) accept();
+            });
+            return;
+        }
+        accept_backoff = {};
         if (!ec) std::make_shared<HttpSession>(*this, std::move(socket))->read();
         accept();
     });
@@ -305,6 +347,7 @@ void WebServer::shut_down(std::chrono::milliseconds grace) {
     impl_->stopping = true;
     beast::error_code ec;
     impl_->acceptor.close(ec);
+    impl_->accept_wait.cancel();
     for (auto& [id, s] : std::map(impl_->sockets)) s->close(false);
     const auto until = std::chrono::steady_clock::now() + grace;
     while (!impl_->sockets.empty() && std::chrono::steady_clock::now() < until) poll_until(std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
@@ -319,8 +362,8 @@ bool WebServer::idle(int connection) const {
     return it != impl_->sockets.end() && it->second->idle();
 }
 
-void WebServer::close(int connection) {
-    if (auto it = impl_->sockets.find(connection); it != impl_->sockets.end()) it->second->close(true);
+void WebServer::close(int connection, const std::string& reason) {
+    if (auto it = impl_->sockets.find(connection); it != impl_->sockets.end()) it->second->close(true, reason);
 }
 
 }  // namespace brawl

@@ -41,7 +41,7 @@ public:
 
     void send(int connection, std::string text) override;
     bool idle(int connection) const override;
-    void close(int connection) override;
+    void close(int connection, const std::string& reason) override;
 
     struct Impl;
 

@@ -26,6 +26,33 @@ void Hub::send(int connection, const json& message) {
     transport_.send(connection, message.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+void Hub::answer(int connection, Page& page, const json& message) {
+    if (page.closing) return;
+    if (page.answers.empty() && transport_.idle(connection)) return send(connection, message);
+    if (page.answers.size() < max_waiting_answers) {
+        page.answers.push_back(message.dump(-1, ' ', false, json::error_handler_t::replace));
+        return;
+    }
+    if (++page.dropped >= max_waiting_answers)
+        close_page(connection, page, "the page reads none of its answers: " + std::to_string(max_waiting_answers + page.dropped) +
+                                         " waited or were dropped");
+}
+
+bool Hub::flush_answers(int connection, Page& page) {
+    if (page.answers.empty()) return true;
+    if (!transport_.idle(connection)) return false;
+    for (std::string& a : page.answers) transport_.send(connection, std::move(a));
+    page.answers.clear();
+    page.dropped = 0;
+    return false;  // the socket is busy with them now
+}
+
+void Hub::close_page(int connection, Page& page, const std::string& why) {
+    page.closing = true;
+    page.answers.clear();
+    transport_.close(connection, why);
+}
+
 void Hub::opened(int connection) {
     bool controlled = false;
     for (auto& [c, p] : pages_) controlled = controlled || p.control;
@@ -65,11 +92,11 @@ void Hub::closed(int connection) {
 }
 
 void Hub::refuse(int connection, Page& page, const std::string& why) {
-    send(connection, {{"t", "error"}, {"msg", why}});
-    if (++page.refusals >= max_refusals_in_a_row) {
-        send(connection, {{"t", "error"}, {"msg", std::to_string(max_refusals_in_a_row) + " refusals in a row"}});
-        page.closing = true;
-        transport_.close(connection);
+    answer(connection, page, {{"t", "error"}, {"msg", why}});
+    if (++page.refusals >= max_refusals_in_a_row && !page.closing) {
+        const std::string reason = std::to_string(max_refusals_in_a_row) + " refusals in a row";
+        answer(connection, page, {{"t", "error"}, {"msg", reason}});
+        close_page(connection, page, reason);
     }
 }
 
@@ -82,10 +109,9 @@ void Hub::received(int connection, std::string_view text, double now) {
         page.window_messages = 0;
     }
     if (++page.window_messages > max_messages_per_second) {
-        send(connection, {{"t", "error"}, {"msg", "more than " + std::to_string(max_messages_per_second) + " messages in a second"}});
-        page.closing = true;
-        transport_.close(connection);
-        return;
+        const std::string reason = "more than " + std::to_string(max_messages_per_second) + " messages in a second";
+        answer(connection, page, {{"t", "error"}, {"msg", reason}});
+        return close_page(connection, page, reason);
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
@@ -137,7 +163,7 @@ void Hub::watch_message(int connection, Page& page, const Message& m, double now
             if (!take_over_) return refuse(connection, page, "this run cannot be taken over");
             take_over(connection, now);
             break;
-        case Message::Kind::Ping: send(connection, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
+        case Message::Kind::Ping: answer(connection, page, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
         default:
             return refuse(connection, page, replay_ ? "a replay plays its file's inputs: take it over to play"
                                                     : "the autopilot plays: inputs are refused");
@@ -162,7 +188,7 @@ void Hub::take_over(int connection, double now) {
 void Hub::look_message(int connection, Page& page, const Message& m) {
     if (m.kind == Message::Kind::Log) {
         if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
-        send(connection, run_log_->query(m.log));
+        answer(connection, page, run_log_->query(m.log));
     } else if (m.kind == Message::Kind::Inspect) {
         page.inspection.select(m.id);
     } else if (std::string why = page.debug.ask(m); !why.empty()) {
@@ -173,11 +199,12 @@ void Hub::look_message(int connection, Page& page, const Message& m) {
 
 bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
-        if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
+        if (auto it = pages_.find(p.connection); it != pages_.end())
+            answer(p.connection, it->second, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;
-        if (!transport_.idle(connection)) {
+        if (!flush_answers(connection, page) || !transport_.idle(connection)) {
             all_shown = false;
             continue;
         }

@@ -20,13 +20,14 @@
 namespace engine::live {
 
 // What the hub needs of the network: queue a text frame, tell whether a connection has nothing
-// left to write, close one (1008, policy) after what is queued.
+// left to write, close one (1008, policy, with the reason) after what is queued. Everything read
+// from a connection being closed is answered by that close.
 class Transport {
 public:
     virtual ~Transport() = default;
     virtual void send(int connection, std::string text) = 0;
     virtual bool idle(int connection) const = 0;
-    virtual void close(int connection) = 0;
+    virtual void close(int connection, const std::string& reason) = 0;
 };
 
 class Hub : public LiveEvents {
@@ -34,6 +35,9 @@ public:
     static constexpr size_t max_events = 64;        // of each kind, per page
     static constexpr int max_messages_per_second = 200;
     static constexpr int max_refusals_in_a_row = 20;
+    // Answers (pongs, refusals, log pages) wait here while a page's last write is not done; past
+    // this many they are dropped, and a page that lets as many more drop reads nothing: it is closed.
+    static constexpr size_t max_waiting_answers = 64;
 
     // With `watched`, the autopilot plays, or with `replay` too, a recorded run is shown: every
     // page watches, inputs are refused, and any page sets the speed of that pace or steps it, and
@@ -82,11 +86,18 @@ private:
         int window_messages = 0;
         int refusals = 0;
         bool closing = false;
+        std::deque<std::string> answers;  // waiting for the page's last write
+        size_t dropped = 0;               // answers dropped since the page last took its answers
         Inspection inspection;  // what it looks at: read only, so any page may
         DebugFeed debug;
     };
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
+    // An answer to what a page sent: at once when its socket is free, else after its last write.
+    void answer(int connection, Page& page, const json& message);
+    // The waiting answers, when the page's socket is free; false while they still wait.
+    bool flush_answers(int connection, Page& page);
+    void close_page(int connection, Page& page, const std::string& why);
     void watch_message(int connection, Page& page, const Message& m, double now);
     void take_over(int connection, double now);
     void look_message(int connection, Page& page, const Message& m);

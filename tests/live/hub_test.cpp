@@ -137,4 +137,39 @@ TEST(LiveHub, SoundsAndAddressesAreBoundedEventsOfTheNextUpdate) {
     EXPECT_FALSE(s.net.sent[1].back().contains("sound")) << "events are sent once";
 }
 
+// A page that does not read gets its answers later, in order, up to a bound; one that lets as
+// many more be dropped reads nothing and is closed, with the reason.
+TEST(LiveHub, AnswersWaitForAPageThatReadsSlowlyAndABoundClosesOneThatNeverReads) {
+    const size_t bound = engine::live::Hub::max_waiting_answers;
+    int n = 0;
+    auto pings = [&](Served& s, int count) {
+        for (int i = 0; i < count; ++i, ++n) s.hub.received(1, R"({"t":"ping","n":)" + std::to_string(n) + "}", n * 0.01);
+        s.frame();
+    };
+    {
+        Served slow;
+        slow.hub.opened(1);
+        slow.net.busy[1] = true;
+        pings(slow, 50);
+        pings(slow, 50);
+        EXPECT_EQ(slow.net.names(1), (std::vector<std::string>{"hello", "snapshot"})) << "nothing is written while the page is busy";
+        slow.net.busy[1] = false;
+        slow.frame();
+        const auto pongs = slow.net.named(1, "pong");
+        ASSERT_EQ(pongs.size(), bound) << "the rest were dropped";
+        for (size_t i = 0; i < bound; ++i) EXPECT_EQ(pongs[i]["n"], i) << "the first answers, in order";
+        EXPECT_FALSE(slow.net.closed[1]);
+        slow.frame();
+        EXPECT_EQ(slow.net.sent[1].back()["t"], "u") << "the updates go on";
+    }
+    n = 0;
+    Served never;
+    never.hub.opened(1);
+    never.net.busy[1] = true;
+    for (int round = 0; round < 3; ++round) pings(never, 50);
+    EXPECT_TRUE(never.net.closed[1]);
+    EXPECT_NE(never.net.close_reason[1].find("reads none of its answers"), std::string::npos) << never.net.close_reason[1];
+    EXPECT_FALSE(never.hub.has_player()) << "a page being closed plays no more";
+}
+
 }  // namespace

@@ -56,9 +56,13 @@ inline uint64_t id(testkit::Game& g, const std::string& path) {
 struct Pages : engine::live::Transport {
     std::map<int, std::vector<engine::live::json>> sent;
     std::map<int, bool> busy, closed;
+    std::map<int, std::string> close_reason;
     void send(int c, std::string text) override { sent[c].push_back(engine::live::json::parse(text)); }
     bool idle(int c) const override { return !busy.count(c) || !busy.at(c); }
-    void close(int c) override { closed[c] = true; }
+    void close(int c, const std::string& reason) override {
+        closed[c] = true;
+        close_reason[c] = reason;
+    }
     // The messages named `t` that connection `c` was sent, in order.
     std::vector<engine::live::json> named(int c, const std::string& t) const {
         std::vector<engine::live::json> out;

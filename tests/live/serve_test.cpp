@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,7 +41,9 @@ struct Server {
     int port = 0;
     std::string token;
 
-    explicit Server(std::vector<std::string> extra = {}) {
+    // `max_files`: the child's limit of file descriptors (0: as inherited); `errors`: a file for
+    // its stderr (empty: inherited).
+    explicit Server(std::vector<std::string> extra = {}, rlim_t max_files = 0, const std::string& errors = "") {
         std::vector<std::string> args = {BRAWL_BINARY, "serve", "--fresh", "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
@@ -49,6 +53,14 @@ struct Server {
         if (pipe(pipe_fds) != 0) return;
         pid = fork();
         if (pid == 0) {
+            if (max_files) {
+                const rlimit limit{max_files, max_files};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            if (!errors.empty()) {
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(fd, STDERR_FILENO);
+            }
             dup2(pipe_fds[1], STDOUT_FILENO);
             close(pipe_fds[0]);
             execv(BRAWL_BINARY, argv.data());
@@ -259,6 +271,70 @@ TEST(Serve, ThePagesFilesAreCompressedRevalidatedAndServedInRanges) {
 
     for (const char* folder : {"/ui", "/ui/", "/scene/../ui/"})
         EXPECT_EQ(get(server.port, folder, cookie).result(), http::status::not_found) << folder;
+    EXPECT_EQ(server.stop(), 0);
+}
+
+std::string file_text(const std::string& path);
+
+// The CPU seconds a process has used, from /proc.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i)
+        if (i >= 14) ticks += std::stod(f);  // utime, stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Out of file descriptors, the server waits for some to come back instead of trying to accept
+// again and again, says so once, and takes the pages that wait once they do.
+TEST(Serve, OutOfFileDescriptorsTheServerWaitsAndTellsOnce) {
+    testkit::TempDir dir;
+    const std::string errors = (dir.path() / "stderr").string();
+    Server server({}, 64, errors);
+    ASSERT_GT(server.port, 0) << "no Open line";
+    net::io_context io;
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < 100; ++i) {
+        held.emplace_back(io);
+        held.back().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port)));
+    }
+    usleep(300'000);
+    const double before = cpu_seconds(server.pid);
+    usleep(1'500'000);
+    // A loop that spins uses all of those 1.5 s; one that waits, next to nothing.
+    EXPECT_LT(cpu_seconds(server.pid) - before, 0.6);
+    held.clear();
+    EXPECT_EQ(get(server.port, "/?t=" + server.token).result(), http::status::ok) << "a page is served once descriptors are back";
+    EXPECT_EQ(server.stop(), 0);
+    const std::string said = file_text(errors);
+    const std::string told = "out of file descriptors";
+    const auto first = said.find(told);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(told, first + 1), std::string::npos) << "told once: " << said;
+}
+
+// A page's Sec-WebSocket-Key must be 16 bytes in base64.
+TEST(Serve, ASocketKeyThatIsNotSixteenBytesInBase64IsRefused) {
+    Server server;
+    ASSERT_GT(server.port, 0) << "no Open line";
+    using H = std::vector<std::pair<http::field, std::string>>;
+    struct Case {
+        const char* key;
+        http::status status;
+    };
+    for (const Case& c : {Case{"abcde", http::status::bad_request}, Case{"", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZQ", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZR==", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25j!Q==", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZQ==", http::status::switching_protocols}}) {
+        const auto res = request(server.port, http::verb::get, "/ws?t=" + server.token, "",
+                                 H{{http::field::upgrade, "websocket"}, {http::field::connection, "Upgrade"},
+                                   {http::field::sec_websocket_version, "13"}, {http::field::sec_websocket_key, c.key}});
+        EXPECT_EQ(res.result(), c.status) << "'" << c.key << "'";
+    }
     EXPECT_EQ(server.stop(), 0);
 }
 
