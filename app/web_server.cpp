@@ -97,7 +97,8 @@ public:
         queue_.push_back(std::move(text));
         if (!writing_) write();
     }
-    bool idle() const { return !writing_ && queue_.empty(); }
+    // Messages not yet written, the one being written included.
+    size_t waiting() const { return queue_.size(); }
     // Closes after what is queued has been written: 1008 (policy) for a refused page, with the
     // reason in the close frame, 1000 (normal) when the game ends. A page that does not read what
     // is queued is cut off after a grace.
@@ -357,9 +358,10 @@ void WebServer::send(int connection, std::string text) {
     if (auto it = impl_->sockets.find(connection); it != impl_->sockets.end()) it->second->send(std::move(text));
 }
 
-bool WebServer::idle(int connection) const {
+size_t WebServer::waiting(int connection) const {
     auto it = impl_->sockets.find(connection);
-    return it != impl_->sockets.end() && it->second->idle();
+    // A socket gone is never free: nothing more is written to it.
+    return it != impl_->sockets.end() ? it->second->waiting() : SIZE_MAX;
 }
 
 void WebServer::close(int connection, const std::string& reason) {

@@ -40,7 +40,7 @@ public:
     void shut_down(std::chrono::milliseconds grace);
 
     void send(int connection, std::string text) override;
-    bool idle(int connection) const override;
+    size_t waiting(int connection) const override;
     void close(int connection, const std::string& reason) override;
 
     struct Impl;

@@ -28,28 +28,17 @@ void Hub::send(int connection, const json& message) {
 
 void Hub::answer(int connection, Page& page, const json& message) {
     if (page.closing) return;
-    if (page.answers.empty() && transport_.idle(connection)) return send(connection, message);
-    if (page.answers.size() < max_waiting_answers) {
-        page.answers.push_back(message.dump(-1, ' ', false, json::error_handler_t::replace));
-        return;
+    if (transport_.waiting(connection) < max_waiting_answers) {
+        page.dropped = 0;
+        return send(connection, message);
     }
     if (++page.dropped >= max_waiting_answers)
-        close_page(connection, page, "the page reads none of its answers: " + std::to_string(max_waiting_answers + page.dropped) +
-                                         " waited or were dropped");
-}
-
-bool Hub::flush_answers(int connection, Page& page) {
-    if (page.answers.empty()) return true;
-    if (!transport_.idle(connection)) return false;
-    for (std::string& a : page.answers) transport_.send(connection, std::move(a));
-    page.answers.clear();
-    page.dropped = 0;
-    return false;  // the socket is busy with them now
+        close_page(connection, page, "the page reads none of its answers: " + std::to_string(max_waiting_answers) +
+                                         " wait and " + std::to_string(page.dropped) + " more were dropped");
 }
 
 void Hub::close_page(int connection, Page& page, const std::string& why) {
     page.closing = true;
-    page.answers.clear();
     transport_.close(connection, why);
 }
 
@@ -204,7 +193,7 @@ bool Hub::after_frame() {
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;
-        if (!flush_answers(connection, page) || !transport_.idle(connection)) {
+        if (!transport_.idle(connection)) {
             all_shown = false;
             continue;
         }

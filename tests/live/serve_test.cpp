@@ -338,6 +338,26 @@ TEST(Serve, ASocketKeyThatIsNotSixteenBytesInBase64IsRefused) {
     EXPECT_EQ(server.stop(), 0);
 }
 
+// What a page sends after the server began to close it is answered by that close: its reason.
+TEST(Serve, APageClosedForAFloodHearsWhyWhateverItAsksNext) {
+    testkit::TempDir dir;
+    dir.write("run.json", R"({"scene": "City", "mission": 0, "until": 1})");
+    Server server({"--replay", (dir.path() / "run.json").string()});
+    ASSERT_GT(server.port, 0) << "no Open line";
+    Socket page(server);
+    for (int i = 0; i <= 200; ++i) page.ws.write(net::buffer(std::string(R"({"t":"ping","n":1})")));
+    beast::error_code ec;
+    page.ws.write(net::buffer(std::string(R"({"t":"log","from":0})")), ec);
+    for (int i = 0; i < 1000 && !ec; ++i) {
+        beast::flat_buffer buffer;
+        page.ws.read(buffer, ec);
+    }
+    EXPECT_EQ(ec, websocket::error::closed);
+    EXPECT_EQ(page.ws.reason().code, websocket::close_code::policy_error);
+    EXPECT_EQ(std::string(page.ws.reason().reason.c_str()), "more than 200 messages in a second");
+    EXPECT_EQ(server.stop(), 0);
+}
+
 // The first message named `t` a page is sent.
 json next_named(Socket& page, const std::string& t) {
     for (json m = page.receive();; m = page.receive())
