@@ -172,12 +172,26 @@ public:
         parser_->body_limit(4 * 1024);
         stream_.expires_after(std::chrono::seconds(30));
         http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
-            if (ec) return void(self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec));
+            if (ec) return self->refuse_unread(ec);
             self->handle(self->parser_->release());
         });
     }
 
 private:
+    // A request that could not be read is answered, when it got far enough to be one, and the
+    // connection then closed.
+    void refuse_unread(beast::error_code ec) {
+        http::status status = http::status::bad_request;
+        if (ec == http::error::header_limit) status = http::status::request_header_fields_too_large;
+        else if (ec == http::error::body_limit) status = http::status::payload_too_large;
+        else if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == net::error::operation_aborted ||
+                 ec == net::error::connection_reset || !parser_->got_some())
+            return void(stream_.socket().shutdown(tcp::socket::shutdown_both, ec));
+        http::request<http::string_body> req{http::verb::get, "/", 11};
+        req.keep_alive(false);
+        respond(req, status, std::string(http::obsolete_reason(status)) + "\n", "text/plain");
+    }
+
     void handle(http::request<http::string_body> req) {
         const std::string target(req.target());
         const std::string path = target.substr(0, target.find('?'));

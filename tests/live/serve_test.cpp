@@ -269,6 +269,9 @@ TEST(Serve, ThePagesFilesAreCompressedRevalidatedAndServedInRanges) {
     EXPECT_EQ(head[http::field::etag], gz_tag);
     EXPECT_TRUE(head.body().empty());
 
+    const auto too_big = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::if_none_match, std::string(20000, 'x')}});
+    EXPECT_EQ(too_big.result(), http::status::request_header_fields_too_large) << "a request too big to read is answered";
+
     for (const char* folder : {"/ui", "/ui/", "/scene/../ui/"})
         EXPECT_EQ(get(server.port, folder, cookie).result(), http::status::not_found) << folder;
     EXPECT_EQ(server.stop(), 0);
