@@ -11,6 +11,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <deque>
 #include <iostream>
 #include <map>
@@ -309,7 +310,8 @@ private:
 void WebServer::Impl::accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (stopping) return;
-        if (ec == net::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system) {
+        // Accept's errors are the system's: its errno values name the two limits.
+        if (ec && (ec.value() == EMFILE || ec.value() == ENFILE)) {
             // The connection stays in the listen queue; taking it again at once would only spin.
             if (!out_of_descriptors_told)
                 std::cerr << "brawl: out of file descriptors (" << ec.message() << "): new pages wait until some close\n";
