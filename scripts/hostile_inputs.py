@@ -620,26 +620,32 @@ HTTP_CASES = [
 ]
 
 
-# One request of the page's server, answered as HTTP says; the server then serves the next page and
-# stops cleanly on SIGINT.
-def http_case(brawl, method, target, headers, check):
-    p, port, token = start_serve([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"])
+def serve_case(args, probe, preexec=None):
+    """Starts `brawl serve` with ARGS, runs probe(process, port, token) -> (answered right, note)
+    and stops it: unclear when the probe says so, a crash or hang when the server does either."""
+    p, port, token = start_serve(args, preexec)
     try:
         if not port:
             return Outcome(crash=p.poll() is not None, unclear=True, note="no address")
-        if target == "/ws":
-            target += "?t=" + token
-        st, h, b = http_request(port, token, target, method, headers)
-        right = check(st, h, b)
-        alive = http_request(port, token, "/?t=" + token)[0] == 200
+        right, note = probe(p, port, token)
         o = stop_serve(p)
-        if not o.crash and not o.hang and not (right and alive):
-            o.unclear, o.note = True, "answered %d %r" % (st, {k: v for k, v in h.items() if k != "set-cookie"})
+        if not o.crash and not o.hang and not right:
+            o.unclear, o.note = True, note
         return o
     finally:
         if p.poll() is None:
             p.kill()
             p.wait()
+
+
+# One request of the page's server, answered as HTTP says; the server then serves the next page and
+# stops cleanly on SIGINT.
+def http_case(brawl, method, target, headers, check):
+    def probe(p, port, token):
+        st, h, b = http_request(port, token, target + ("?t=" + token if target == "/ws" else ""), method, headers)
+        right = check(st, h, b) and http_request(port, token, "/?t=" + token)[0] == 200
+        return right, "answered %d %r" % (st, {k: v for k, v in h.items() if k != "set-cookie"})
+    return serve_case([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], probe)
 
 
 def cpu_seconds(pid):
@@ -651,41 +657,29 @@ def cpu_seconds(pid):
 # another is still answered; with file descriptors gone the server waits without spinning and
 # serves again once they come back.
 def never_reads_case(brawl):
+    def probe(p, port, token):
+        s = ws_connect(port, token)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        closed = False
+        for _ in range(3000):
+            try:
+                s.sendall(ws_frame(b'{"t":"log","limit":500}'))
+            except OSError:
+                closed = True
+                break
+            time.sleep(0.006)
+        other = ws_reads_pong(ws_connect(port, token), 5)
+        return closed and other, "closed %s, another page answered %s" % (closed, other)
     with tempfile.TemporaryDirectory() as d:
         replay = os.path.join(d, "run.json")
         Path(replay).write_text('{"scene": "City", "mission": 0, "until": 20}')
-        p, port, token = start_serve([brawl, "serve", "--port", "0", "--replay", replay])
-        try:
-            if not port:
-                return Outcome(crash=p.poll() is not None, unclear=True, note="no address")
-            s = ws_connect(port, token)
-            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            closed = False
-            for i in range(3000):
-                try:
-                    s.sendall(ws_frame(b'{"t":"log","limit":500}'))
-                except OSError:
-                    closed = True
-                    break
-                time.sleep(0.006)
-            other = ws_reads_pong(ws_connect(port, token), 5)
-            o = stop_serve(p)
-            if not o.crash and not o.hang and not (closed and other):
-                o.unclear, o.note = True, "closed %s, another page answered %s" % (closed, other)
-            return o
-        finally:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
+        return serve_case([brawl, "serve", "--port", "0", "--replay", replay], probe)
 
 
 def out_of_descriptors_case(brawl):
     import resource
-    limit = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
-    p, port, token = start_serve([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], limit)
-    try:
-        if not port:
-            return Outcome(crash=p.poll() is not None, unclear=True, note="no address")
+
+    def probe(p, port, token):
         held = [socket.create_connection(("127.0.0.1", port), timeout=10) for _ in range(100)]
         time.sleep(0.3)
         before = cpu_seconds(p.pid)
@@ -694,14 +688,10 @@ def out_of_descriptors_case(brawl):
         for h in held:
             h.close()
         alive = http_request(port, token, "/?t=" + token)[0] == 200
-        o = stop_serve(p)
-        if not o.crash and not o.hang and (used > 1.0 or not alive):
-            o.unclear, o.note = True, "%.2f s of CPU in 1.5 s; served again: %s" % (used, alive)
-        return o
-    finally:
-        if p.poll() is None:
-            p.kill()
-            p.wait()
+        return used <= 1.0 and alive, "%.2f s of CPU in 1.5 s; served again: %s" % (used, alive)
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+    return serve_case([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], probe, limit)
 
 
 PEER_CASES = [("a page that reads none of its answers", never_reads_case),
