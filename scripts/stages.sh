@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The quiet first run of play.sh and serve.sh: one line per stage, the whole output of each in
 # build/logs/, and on a failure the log's last lines and its path. Sourced, from the repository root.
 logs=build/logs
