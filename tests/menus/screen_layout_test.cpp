@@ -1,5 +1,6 @@
 // Every screen of the game's own content, as a player sees it at 1280x720: no two buttons one can
-// tap at the same time overlap, and none lies off the screen.
+// tap at the same time overlap, none lies off the screen, and a tap reaches each button the screen
+// is for.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "engine/ui.h"
 #include "real_game.h"
 #include "runtime/runtime.h"
+#include "runtime/ui_hit.h"
 #include "runtime/ui_layout.h"
 
 using menutest::real_game;
@@ -98,9 +100,13 @@ TEST(ScreenLayout, ButtonsOfOneScreenNeitherOverlapNorLeaveTheScreen) {
         }
         g->frames(2);
         const std::vector<OnScreen> buttons = tappable_buttons(g->rt());
-        for (const std::string& path : s.expected)
+        for (const std::string& path : s.expected) {
             EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [&](const OnScreen& b) { return b.path == path; }))
                 << path << " is not on the screen " << s.name;
+            // A tap at its centre reaches it: nothing drawn over it takes the tap.
+            const engine::GameObject* over = g->find(path) ? engine::UiPointer::cover(*g->find(path)->get_component<engine::Button>()) : nullptr;
+            EXPECT_EQ(over, nullptr) << path << " lies under " << (over ? over->path() : "") << " on the screen " << s.name;
+        }
         for (size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_TRUE(on_screen(buttons[i].rect)) << s.name << ": " << describe(buttons[i]) << " leaves the screen";
             for (size_t j = i + 1; j < buttons.size(); ++j)
