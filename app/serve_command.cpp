@@ -164,6 +164,8 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
 
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
+    if (!fs::is_directory(fs::path(BRAWL_WEB_DIR) / "vendor"))
+        std::cerr << "brawl: warning: " << BRAWL_WEB_DIR << "/vendor is missing, so the page cannot load: run scripts/web-deps.sh\n";
     if (!is_loopback(options.host))
         std::cerr << "brawl: warning: the game is reachable from the network on " << options.host
                   << "; anyone with the address and its token can play\n";
@@ -183,7 +185,11 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
             hub->follow(rt());
             pace.unshown();
         }
-        if (pace.take_frame(clock_now())) {
+        // A game the pages play stands still while none plays, as a phone game does in the
+        // background; the autopilot and a replay keep their pace for whoever watches.
+        const bool watched = (pilot || replay) && !taken_over;
+        if (!watched && !hub->has_player()) pace.hold(clock_now());
+        else if (pace.take_frame(clock_now())) {
             if (timeline) replay->forward();
             else rt().frame();
         }

@@ -1,6 +1,10 @@
 #include "app/static_files.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "app/http_headers.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +74,44 @@ const char* content_type(const fs::path& file) {
     for (auto& [e, type] : types)
         if (ext == e) return type;
     return "application/octet-stream";
+}
+
+std::shared_ptr<const ServedFile> StaticFiles::get(std::string_view request_path) {
+    const auto path = resolve_static(root_, request_path);
+    if (!path) return nullptr;
+    std::error_code ec;
+    const auto mtime = fs::last_write_time(*path, ec);
+    const auto size = ec ? 0 : fs::file_size(*path, ec);
+    if (ec || size > max_file_bytes) return nullptr;
+    Entry& entry = entries_[*path];
+    if (entry.file && entry.mtime == mtime && entry.size == size) return entry.file;
+    std::ifstream in(*path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in || bytes.str().size() > max_file_bytes) {
+        entries_.erase(*path);
+        return nullptr;
+    }
+    auto file = std::make_shared<ServedFile>();
+    file->type = content_type(*path);
+    file->bytes = std::move(bytes).str();
+    file->etag = strong_etag(file->bytes);
+    const std::string_view type = file->type;
+    if (type.rfind("text/", 0) == 0 || type == "application/json" || type == "image/svg+xml") {
+        file->gzipped = gzip(file->bytes);
+        file->gzip_etag = strong_etag(file->bytes, ".gz");
+    }
+    entry = {mtime, size, file};
+    return file;
+}
+
+const char* cache_control(std::string_view request_path) {
+    const std::string_view vendor = "/vendor/";
+    if (request_path.rfind(vendor, 0) == 0) {
+        const std::string_view package = request_path.substr(vendor.size(), request_path.find('/', vendor.size()) - vendor.size());
+        if (package.find('@', 1) != std::string_view::npos) return "private, max-age=31536000, immutable";
+    }
+    return "no-cache";
 }
 
 std::string query_value(std::string_view target, std::string_view name) {

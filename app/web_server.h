@@ -40,8 +40,8 @@ public:
     void shut_down(std::chrono::milliseconds grace);
 
     void send(int connection, std::string text) override;
-    bool idle(int connection) const override;
-    void close(int connection) override;
+    size_t waiting(int connection) const override;
+    void close(int connection, const std::string& reason) override;
 
     struct Impl;
 

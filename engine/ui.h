@@ -42,6 +42,8 @@ class Image : public Component {
 public:
     std::shared_ptr<Sprite> sprite;
     Color color;
+    // Takes pointer input: a tap on it stops here and never reaches what lies beneath.
+    bool raycast_target = true;
     float fill_amount() const { return fill_; }
     // Clamped to 0..1 when written; NaN is refused.
     void set_fill_amount(float value);
@@ -66,12 +68,15 @@ public:
 
     // Listeners added by code run after the bindings of the scene file.
     void add_listener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    // What a tap does: nothing unless active in hierarchy, enabled and interactable.
-    // Returns whether the click went through.
+    // A tap at the centre of the button's rectangle: nothing unless the top-most element there
+    // that takes pointer input is this button (or a part of it), and it is active in hierarchy,
+    // enabled and interactable. Returns whether the click went through.
     bool tap();
     static void reflect(TypeBuilder<Button>& t);
 
 private:
+    friend class UiPointer;  // taps at a point once its hit test has found the button
+    bool click();
     std::vector<std::function<void()>> listeners_;
 };
 

@@ -10,6 +10,7 @@
 #include "runtime/content/content.h"
 #include "runtime/content/reading.h"
 #include "runtime/trace.h"
+#include "runtime/ui_hit.h"
 
 using nlohmann::json;
 
@@ -19,12 +20,20 @@ namespace {
 // The run counts until * fps frames in an int64_t; at the highest rate, 1000 fps, this stays far
 // inside it.
 constexpr double max_until_seconds = 1e15;
+constexpr float max_screen_units = 100000;
 
 // A position or offset: [x, y, z]; unlike content files, never one number for all three.
 glm::vec3 position_of(const json& v, const Where& at) {
     if (!reading::is_numbers(v, 3)) at.fail("expected [x, y, z]");
     reading::expect_floats(v, at);
     return *reading::vec3_from_json(v);
+}
+
+// A point on the screen or the size of one, in UI units.
+glm::vec2 screen_pair(const json& v, const Where& at, const char* expected) {
+    if (!reading::is_numbers(v, 2)) at.fail(expected);
+    reading::expect_floats(v, at);
+    return {v[0].get<float>(), v[1].get<float>()};
 }
 
 std::string selector_of(const json& v, const Where& at) {
@@ -108,8 +117,14 @@ ScenarioStep read_step(const json& st, const Where& at) {
         if (k == "at") continue;
         if (k == "tap") {
             step.kind = ScenarioStep::Kind::Tap;
-            step.selector = selector_of(v, here);
+            if (v.is_array()) step.point = screen_pair(v, here, "expected an object selector or a point [x, y] in UI units");
+            else step.selector = selector_of(v, here);
             ++kinds;
+        } else if (k == "screen") {
+            const glm::vec2 size = screen_pair(v, here, "expected the screen's size [width, height] in UI units");
+            if (!(size.x >= 1 && size.y >= 1 && size.x <= max_screen_units && size.y <= max_screen_units))
+                here.fail("expected the screen's size [width, height], each in 1.." + std::to_string(int(max_screen_units)));
+            step.screen = size;
         } else if (k == "probe") {
             step.kind = ScenarioStep::Kind::Probe;
             step.selector = selector_of(v, here);
@@ -154,6 +169,7 @@ ScenarioStep read_step(const json& st, const Where& at) {
         }
     }
     if (kinds != 1) at.fail("expected exactly one of tap, call, joystick, key, button, move, probe");
+    if (st.contains("screen") && !step.point) at["screen"].fail("a screen size goes with a tap at a point");
     if (step.kind == ScenarioStep::Kind::Move && !step.to_position && step.to_selector.empty())
         at.fail("a move needs \"to\": a position or a selector");
     if (step.kind == ScenarioStep::Kind::Call) {
@@ -261,9 +277,16 @@ void ScenarioInput::run_step(Runtime& rt, const ScenarioStep& step) {
     auto missing = [&](const std::string& what) { log::error("scenario step " + step.location + ": " + what); };
     switch (step.kind) {
         case ScenarioStep::Kind::Tap: {
+            if (step.point) {
+                UiPointer::tap_at(rt, *step.point, step.screen);  // a tap on no button does nothing
+                break;
+            }
             GameObject* obj = select_object(rt, step.selector);
             Button* b = obj ? obj->get_component<Button>() : nullptr;
             if (!b) return missing("no button at '" + step.selector + "'");
+            if (GameObject* over = UiPointer::cover(*b))
+                return log::warning("scenario step " + step.location + ": '" + step.selector + "' lies under '" + over->path() +
+                                    "': the tap reaches that instead");
             b->tap();  // an inactive or non-interactable button does nothing
             break;
         }

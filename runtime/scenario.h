@@ -20,6 +20,8 @@ struct ScenarioStep {
     Kind kind;
     double at = 0;
     std::string selector;          // tap, call (may be empty: first of the type), move, probe
+    std::optional<glm::vec2> point;       // tap at a point instead (UI units, y up)
+    glm::vec2 screen{1280.0f, 720.0f};    // on a screen of this size
     std::string type, operation;   // call
     OpArg arg;                     // call
     glm::vec2 joystick{0.0f};

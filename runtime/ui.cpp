@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "runtime/runtime.h"
 #include "runtime/trace.h"
+#include "runtime/ui_hit.h"
 
 namespace engine {
 
@@ -45,11 +46,16 @@ void Image::set_fill_amount(float value) {
 }
 
 void Image::reflect(TypeBuilder<Image>& t) {
-    t.field("sprite", &Image::sprite).field("color", &Image::color).field("fill_amount", &Image::fill_);
+    t.field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("fill_amount", &Image::fill_)
+        .field("raycast_target", &Image::raycast_target);
 }
 BRAWL_COMPONENT(Image)
 
-bool Button::tap() {
+bool Button::tap() { return UiPointer::reachable(*this) && click(); }
+
+bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
     Runtime& rt = Runtime::current();
     for (const ButtonBinding& b : std::vector<ButtonBinding>(on_click)) {

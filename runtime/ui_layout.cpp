@@ -14,8 +14,8 @@ ScreenRect place_rect(const UiRect& rect, const ScreenRect& parent) {
     return out;
 }
 
-ScreenRect screen_rect(const GameObject& obj) {
-    const ScreenRect outer = obj.parent() ? screen_rect(*obj.parent()) : ScreenRect{{0.0f, 0.0f}, reference_screen};
+ScreenRect screen_rect(const GameObject& obj, glm::vec2 screen) {
+    const ScreenRect outer = obj.parent() ? screen_rect(*obj.parent(), screen) : ScreenRect{{0.0f, 0.0f}, screen};
     const auto* rect = obj.get_component<UiRect>();
     return rect ? place_rect(*rect, outer) : outer;
 }

@@ -15,6 +15,9 @@ struct ScreenRect {
     glm::vec2 min{0.0f};
     glm::vec2 size{0.0f};
     glm::vec2 max() const { return min + size; }
+    glm::vec2 centre() const { return min + size * 0.5f; }
+    // Edges included at the bottom left, left out at the top right, so neighbours never share a point.
+    bool contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x < max().x && p.y < max().y; }
 };
 
 // The rectangle of `rect` placed in its parent's. On each axis the anchors are points of the
@@ -24,8 +27,9 @@ struct ScreenRect {
 ScreenRect place_rect(const UiRect& rect, const ScreenRect& parent);
 
 // The screen rectangle of an object: its own UiRect placed in the rectangle of its nearest
-// ancestor with one, the topmost in the reference screen. An object without a UiRect takes the
-// rectangle it would lay its children out in.
-ScreenRect screen_rect(const GameObject& obj);
+// ancestor with one, the topmost in a screen of `screen` UI units (a page's window may be wider or
+// taller than the reference). An object without a UiRect takes the rectangle it would lay its
+// children out in.
+ScreenRect screen_rect(const GameObject& obj, glm::vec2 screen = reference_screen);
 
 }  // namespace engine

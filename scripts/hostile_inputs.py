@@ -526,6 +526,179 @@ def page_case(brawl, frames, stays_open):
                 p.wait()
 
 
+def start_serve(args=(), preexec=None):
+    """A `brawl serve` child, its port and token; (None, None, note) when it printed no address."""
+    p = subprocess.Popen(args or [], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, preexec_fn=preexec)
+    line = p.stdout.readline().decode()
+    if "/?t=" not in line:
+        return p, None, None
+    return p, int(line.split(":")[2].split("/")[0]), line.strip().split("/?t=")[1]
+
+
+def stop_serve(p):
+    """Its outcome on SIGINT: a clean exit 0, or a crash or hang."""
+    p.send_signal(2)
+    try:
+        code = p.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+        return Outcome(hang=True, note="serve did not stop on SIGINT")
+    return judge(code, p.stdout.read().decode("utf-8", "replace"), 0, "")
+
+
+def http_exchange(port, raw, head_only=False):
+    """Status, headers (lower-case names) and body of one request sent as given; the body read to
+    its Content-Length, or to the end without one."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    s.sendall(raw)
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = s.recv(1 << 16)
+        if not chunk:
+            break
+        data += chunk
+    head, _, body = data.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    status = int(lines[0].split()[1]) if lines and len(lines[0].split()) > 1 else 0
+    headers = {}
+    for line in lines[1:]:
+        k, _, v = line.partition(":")
+        headers[k.strip().lower()] = v.strip()
+    want = 0 if head_only or status == 304 or status < 200 else int(headers.get("content-length", -1))
+    while want < 0 or len(body) < want:
+        chunk = s.recv(1 << 16)
+        if not chunk:
+            break
+        body += chunk
+    s.close()
+    return status, headers, body
+
+
+def http_request(port, token, target="/main.js", method="GET", headers=()):
+    lines = ["%s %s HTTP/1.1" % (method, target), "Host: 127.0.0.1:%d" % port, "Cookie: brawl=%s" % token]
+    if not any(h.lower().startswith("connection:") for h in headers):
+        lines.append("Connection: close")
+    return http_exchange(port, ("\r\n".join(lines + list(headers)) + "\r\n\r\n").encode(), method == "HEAD")
+
+
+MAIN_JS = (ROOT / "web" / "main.js").read_bytes()
+N = len(MAIN_JS)
+HTTP_CASES = [
+    # (name, method, target, headers, check(status, headers, body) -> True when answered right)
+    ("a range of ten bytes", "GET", "/main.js", ["Range: bytes=0-9"],
+     lambda st, h, b: st == 206 and b == MAIN_JS[:10] and h.get("content-range") == "bytes 0-9/%d" % N),
+    ("a suffix range", "GET", "/main.js", ["Range: bytes=-5"], lambda st, h, b: st == 206 and b == MAIN_JS[-5:]),
+    ("a range past the end", "GET", "/main.js", ["Range: bytes=%d-" % (N + 10)],
+     lambda st, h, b: st == 416 and h.get("content-range") == "bytes */%d" % N),
+    ("a range of 2^64 and more", "GET", "/main.js", ["Range: bytes=0-99999999999999999999999"], lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("a reversed range", "GET", "/main.js", ["Range: bytes=9-1"], lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("500 ranges", "GET", "/main.js", ["Range: bytes=" + ",".join("%d-%d" % (i, i) for i in range(500))],
+     lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("a range of another unit", "GET", "/main.js", ["Range: lines=1-2"], lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("If-None-Match *", "GET", "/main.js", ["If-None-Match: *"], lambda st, h, b: st == 304 and b == b""),
+    ("If-None-Match unquoted", "GET", "/main.js", ["If-None-Match: abc"], lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("If-None-Match an open quote", "GET", "/main.js", ['If-None-Match: "'], lambda st, h, b: st == 200 and b == MAIN_JS),
+    ("If-None-Match of 8000 commas", "GET", "/main.js", ["If-None-Match: " + "," * 8000], lambda st, h, b: st == 200),
+    ("If-None-Match of 12000 bytes", "GET", "/main.js", ["If-None-Match: " + '"a",' * 3000], lambda st, h, b: st == 200),
+    ("headers of 20000 bytes", "GET", "/main.js", ["If-None-Match: " + '"a",' * 5000], lambda st, h, b: st == 431),
+    ("Accept-Encoding gzip;q=0", "GET", "/main.js", ["Accept-Encoding: gzip;q=0, *;q=1"],
+     lambda st, h, b: st == 200 and "content-encoding" not in h and b == MAIN_JS),
+    ("Accept-Encoding *;q=0.5", "GET", "/main.js", ["Accept-Encoding: br;q=1, *;q=0.5"],
+     lambda st, h, b: st == 200 and h.get("content-encoding") == "gzip"),
+    ("Accept-Encoding q=abc", "GET", "/main.js", ["Accept-Encoding: gzip;q=abc"],
+     lambda st, h, b: st == 200 and "content-encoding" not in h),
+    ("Accept-Encoding of 1500 entries", "GET", "/main.js", ["Accept-Encoding: " + ", ".join(["x;q=0.1"] * 1500)],
+     lambda st, h, b: st == 200 and "content-encoding" not in h),
+    ("a body on a GET past its limit", "GET", "/main.js", ["Content-Length: 100000"], lambda st, h, b: st == 413),
+    ("HEAD", "HEAD", "/main.js", ["Accept-Encoding: gzip"],
+     lambda st, h, b: st == 200 and b == b"" and h.get("content-encoding") == "gzip" and int(h.get("content-length", 0)) > 0),
+    ("a directory", "GET", "/ui/", [], lambda st, h, b: st == 404),
+    ("a directory without its slash", "GET", "/ui", [], lambda st, h, b: st == 404),
+    ("a directory by an escaped dot", "GET", "/ui/%2e/", [], lambda st, h, b: st == 404),
+    ("a 5-character Sec-WebSocket-Key", "GET", "/ws", ["Upgrade: websocket", "Connection: Upgrade", "Sec-WebSocket-Version: 13",
+                                                       "Sec-WebSocket-Key: abcde"], lambda st, h, b: st == 400),
+]
+
+
+def serve_case(args, probe, preexec=None):
+    """Starts `brawl serve` with ARGS, runs probe(process, port, token) -> (answered right, note)
+    and stops it: unclear when the probe says so, a crash or hang when the server does either."""
+    p, port, token = start_serve(args, preexec)
+    try:
+        if not port:
+            return Outcome(crash=p.poll() is not None, unclear=True, note="no address")
+        right, note = probe(p, port, token)
+        o = stop_serve(p)
+        if not o.crash and not o.hang and not right:
+            o.unclear, o.note = True, note
+        return o
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+
+
+# One request of the page's server, answered as HTTP says; the server then serves the next page and
+# stops cleanly on SIGINT.
+def http_case(brawl, method, target, headers, check):
+    def probe(p, port, token):
+        st, h, b = http_request(port, token, target + ("?t=" + token if target == "/ws" else ""), method, headers)
+        right = check(st, h, b) and http_request(port, token, "/?t=" + token)[0] == 200
+        return right, "answered %d %r" % (st, {k: v for k, v in h.items() if k != "set-cookie"})
+    return serve_case([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], probe)
+
+
+def cpu_seconds(pid):
+    fields = Path("/proc/%d/stat" % pid).read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# Peers that hold the server's resources: a page that reads none of its answers is closed while
+# another is still answered; with file descriptors gone the server waits without spinning and
+# serves again once they come back.
+def never_reads_case(brawl):
+    def probe(p, port, token):
+        s = ws_connect(port, token)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        closed = False
+        for _ in range(3000):
+            try:
+                s.sendall(ws_frame(b'{"t":"log","limit":500}'))
+            except OSError:
+                closed = True
+                break
+            time.sleep(0.006)
+        other = ws_reads_pong(ws_connect(port, token), 5)
+        return closed and other, "closed %s, another page answered %s" % (closed, other)
+    with tempfile.TemporaryDirectory() as d:
+        replay = os.path.join(d, "run.json")
+        Path(replay).write_text('{"scene": "City", "mission": 0, "until": 20}')
+        return serve_case([brawl, "serve", "--port", "0", "--replay", replay], probe)
+
+
+def out_of_descriptors_case(brawl):
+    import resource
+
+    def probe(p, port, token):
+        held = [socket.create_connection(("127.0.0.1", port), timeout=10) for _ in range(100)]
+        time.sleep(0.3)
+        before = cpu_seconds(p.pid)
+        time.sleep(1.5)
+        used = cpu_seconds(p.pid) - before
+        for h in held:
+            h.close()
+        alive = http_request(port, token, "/?t=" + token)[0] == 200
+        return used <= 1.0 and alive, "%.2f s of CPU in 1.5 s; served again: %s" % (used, alive)
+    def limit():
+        resource.setrlimit(resource.RLIMIT_NOFILE, (64, 64))
+    return serve_case([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], probe, limit)
+
+
+PEER_CASES = [("a page that reads none of its answers", never_reads_case),
+              ("100 connections with 64 file descriptors", out_of_descriptors_case)]
+
+
 def table(brawl, verbose):
     scratch = tempfile.mkdtemp()
     classes = [
@@ -537,6 +710,8 @@ def table(brawl, verbose):
         ("promotion documents and icons", [(n, lambda f=f: promo_document_case(brawl, f)) for n, f in promo_document_cases()]),
         ("promotion servers", [(b, lambda b=b: promo_server_case(brawl, b)) for b in PROMO_SERVER_CASES]),
         ("page messages", [(n, lambda f=f, k=k: page_case(brawl, f, k)) for n, f, k in PAGE_CASES]),
+        ("page's server: HTTP", [(n, lambda m=m, t=t, h=h, c=c: http_case(brawl, m, t, h, c)) for n, m, t, h, c in HTTP_CASES]),
+        ("page's server: peers", [(n, lambda f=f: f(brawl)) for n, f in PEER_CASES]),
     ]
     rows = []
     for name, cases in classes:

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and plays the default game with the autopilot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)" --target brawl
+source scripts/stages.sh
+bash scripts/install-deps.sh --check || stage "installing packages…" install.log bash scripts/install-deps.sh
+build_stage brawl
 exec build/default/app/brawl play "$@"

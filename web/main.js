@@ -24,7 +24,7 @@ const token = new URLSearchParams(location.search).get('t') ?? '';
 const model = createModel();
 const view = new View($('view'));
 const sounds = new Sounds();
-const overlay = new Overlay($('ui'), { onTap: (id, el) => controls.tap(id, el) });
+const overlay = new Overlay($('ui'), { onTap: (at, el) => controls.tap(at, el) });
 const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
 const conn = new Connection(`${scheme}//${location.host}/ws?t=${encodeURIComponent(token)}`, {
   onMessage: receive,

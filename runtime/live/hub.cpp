@@ -26,6 +26,22 @@ void Hub::send(int connection, const json& message) {
     transport_.send(connection, message.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
+void Hub::answer(int connection, Page& page, const json& message) {
+    if (page.closing) return;
+    if (transport_.waiting(connection) < max_waiting_answers) {
+        page.dropped = 0;
+        return send(connection, message);
+    }
+    if (++page.dropped >= max_waiting_answers)
+        close_page(connection, page, "the page reads none of its answers: " + std::to_string(max_waiting_answers) +
+                                         " wait and " + std::to_string(page.dropped) + " more were dropped");
+}
+
+void Hub::close_page(int connection, Page& page, const std::string& why) {
+    page.closing = true;
+    transport_.close(connection, why);
+}
+
 void Hub::opened(int connection) {
     bool controlled = false;
     for (auto& [c, p] : pages_) controlled = controlled || p.control;
@@ -44,6 +60,12 @@ void Hub::opened(int connection) {
     if (run_log_) send(connection, run_log_->summary());
 }
 
+bool Hub::has_player() const {
+    for (const auto& [c, p] : pages_)
+        if (p.control && !p.closing) return true;
+    return false;
+}
+
 void Hub::closed(int connection) {
     auto it = pages_.find(connection);
     if (it == pages_.end()) return;
@@ -59,11 +81,11 @@ void Hub::closed(int connection) {
 }
 
 void Hub::refuse(int connection, Page& page, const std::string& why) {
-    send(connection, {{"t", "error"}, {"msg", why}});
-    if (++page.refusals >= max_refusals_in_a_row) {
-        send(connection, {{"t", "error"}, {"msg", std::to_string(max_refusals_in_a_row) + " refusals in a row"}});
-        page.closing = true;
-        transport_.close(connection);
+    answer(connection, page, {{"t", "error"}, {"msg", why}});
+    if (++page.refusals >= max_refusals_in_a_row && !page.closing) {
+        const std::string reason = std::to_string(max_refusals_in_a_row) + " refusals in a row";
+        answer(connection, page, {{"t", "error"}, {"msg", reason}});
+        close_page(connection, page, reason);
     }
 }
 
@@ -76,10 +98,9 @@ void Hub::received(int connection, std::string_view text, double now) {
         page.window_messages = 0;
     }
     if (++page.window_messages > max_messages_per_second) {
-        send(connection, {{"t", "error"}, {"msg", "more than " + std::to_string(max_messages_per_second) + " messages in a second"}});
-        page.closing = true;
-        transport_.close(connection);
-        return;
+        const std::string reason = "more than " + std::to_string(max_messages_per_second) + " messages in a second";
+        answer(connection, page, {{"t", "error"}, {"msg", reason}});
+        return close_page(connection, page, reason);
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
@@ -131,7 +152,7 @@ void Hub::watch_message(int connection, Page& page, const Message& m, double now
             if (!take_over_) return refuse(connection, page, "this run cannot be taken over");
             take_over(connection, now);
             break;
-        case Message::Kind::Ping: send(connection, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
+        case Message::Kind::Ping: answer(connection, page, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
         default:
             return refuse(connection, page, replay_ ? "a replay plays its file's inputs: take it over to play"
                                                     : "the autopilot plays: inputs are refused");
@@ -156,7 +177,7 @@ void Hub::take_over(int connection, double now) {
 void Hub::look_message(int connection, Page& page, const Message& m) {
     if (m.kind == Message::Kind::Log) {
         if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
-        send(connection, run_log_->query(m.log));
+        answer(connection, page, run_log_->query(m.log));
     } else if (m.kind == Message::Kind::Inspect) {
         page.inspection.select(m.id);
     } else if (std::string why = page.debug.ask(m); !why.empty()) {
@@ -167,7 +188,8 @@ void Hub::look_message(int connection, Page& page, const Message& m) {
 
 bool Hub::after_frame() {
     for (const LiveInput::Pong& p : input_.take_pongs())
-        if (pages_.count(p.connection)) send(p.connection, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
+        if (auto it = pages_.find(p.connection); it != pages_.end())
+            answer(p.connection, it->second, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;

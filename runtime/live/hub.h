@@ -19,14 +19,16 @@
 
 namespace engine::live {
 
-// What the hub needs of the network: queue a text frame, tell whether a connection has nothing
-// left to write, close one (1008, policy) after what is queued.
+// What the hub needs of the network: queue a text frame, tell how many a connection has not yet
+// written (0: idle), close one (1008, policy, with the reason) after what is queued. Everything
+// read from a connection being closed is answered by that close.
 class Transport {
 public:
     virtual ~Transport() = default;
     virtual void send(int connection, std::string text) = 0;
-    virtual bool idle(int connection) const = 0;
-    virtual void close(int connection) = 0;
+    virtual size_t waiting(int connection) const = 0;
+    bool idle(int connection) const { return waiting(connection) == 0; }
+    virtual void close(int connection, const std::string& reason) = 0;
 };
 
 class Hub : public LiveEvents {
@@ -34,6 +36,9 @@ public:
     static constexpr size_t max_events = 64;        // of each kind, per page
     static constexpr int max_messages_per_second = 200;
     static constexpr int max_refusals_in_a_row = 20;
+    // Answers (pongs, refusals, log pages) queue on a page's socket up to this many; past it they
+    // are dropped, and a page that lets as many more drop in a row reads nothing: it is closed.
+    static constexpr size_t max_waiting_answers = 64;
 
     // With `watched`, the autopilot plays, or with `replay` too, a recorded run is shown: every
     // page watches, inputs are refused, and any page sets the speed of that pace or steps it, and
@@ -51,6 +56,9 @@ public:
     // Sets the pace of a watched run and tells every page.
     void set_speed(double x, double now);
 
+    // Whether a page plays the game: one that controls and is not being closed. A served game
+    // waits for one, at its first frame and whenever the last leaves.
+    bool has_player() const;
     // hello and a snapshot; the first page controls, later ones watch.
     void opened(int connection);
     // `now` in seconds on a steady clock, for the flood limit.
@@ -79,11 +87,15 @@ private:
         int window_messages = 0;
         int refusals = 0;
         bool closing = false;
+        size_t dropped = 0;  // answers dropped in a row
         Inspection inspection;  // what it looks at: read only, so any page may
         DebugFeed debug;
     };
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
+    // An answer to what a page sent, unless too many wait on its socket.
+    void answer(int connection, Page& page, const json& message);
+    void close_page(int connection, Page& page, const std::string& why);
     void watch_message(int connection, Page& page, const Message& m, double now);
     void take_over(int connection, double now);
     void look_message(int connection, Page& page, const Message& m);

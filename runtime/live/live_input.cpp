@@ -3,11 +3,12 @@
 #include "engine/ui.h"
 #include "runtime/input_state.h"
 #include "runtime/live/ids.h"
+#include "runtime/ui_hit.h"
 
 namespace engine::live {
 
 std::string check_target(const Message& m) {
-    if (m.kind != Message::Kind::Tap) return {};
+    if (m.kind != Message::Kind::Tap || m.point) return {};  // a point is hit-tested when applied
     auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
     if (!obj) return "unknown id " + std::to_string(m.id);
     if (!obj->get_component<Button>()) return "id " + std::to_string(m.id) + " (" + obj->path() + ") is no button";
@@ -33,10 +34,17 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
     InputState& in = rt.input_state();
     switch (m.kind) {
         case Message::Kind::Tap: {
+            if (m.point) {
+                // Recorded as given, so a replay hit-tests the same point in the same frame; a tap
+                // that reaches no button changes nothing and is left out.
+                if (UiPointer::tap_at(rt, *m.point, m.screen))
+                    steps_.push_back({frame, {{"tap", {m.point->x, m.point->y}}, {"screen", {m.screen.x, m.screen.y}}}});
+                return;
+            }
             // Checked when it arrived; the object may have gone since.
             auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
             Button* b = obj ? obj->get_component<Button>() : nullptr;
-            if (!b) return;
+            if (!b || UiPointer::cover(*b)) return;  // what covers it takes the tap, and nothing happens
             steps_.push_back({frame, {{"tap", obj->path()}}});
             b->tap();  // an inactive or non-interactable button does nothing
             return;

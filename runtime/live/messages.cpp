@@ -73,6 +73,24 @@ std::string debug_fields(const json& j, Message& m) {
     return {};
 }
 
+// A tap at a point: x and y on the page's screen, whose size w and h default to the reference.
+std::string tap_point(const json& j, Message& m) {
+    double v[4] = {0, 0, 1280, 720};
+    const char* names[4] = {"x", "y", "w", "h"};
+    for (int i = 0; i < 4; ++i) {
+        const json* n = field(j, names[i], &json::is_number);
+        if (!n && i >= 2 && !j.contains(names[i])) continue;
+        // JSON has no infinity or NaN; bounded here so the float below is a real number.
+        if (!n || std::fabs(n->get<double>()) > max_screen_units)
+            return mistyped("tap", names[i], "a number of UI units, at most 100000 from 0");
+        v[i] = n->get<double>();
+    }
+    if (v[2] < 1 || v[3] < 1) return mistyped("tap", v[2] < 1 ? "w" : "h", "the screen's size in UI units, 1 or more");
+    m.point = glm::vec2(static_cast<float>(v[0]), static_cast<float>(v[1]));
+    m.screen = glm::vec2(static_cast<float>(v[2]), static_cast<float>(v[3]));
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_message(std::string_view text) {
@@ -87,9 +105,13 @@ Parsed parse_message(std::string_view text) {
     const std::string t = tv->get<std::string>();
     Message m;
     if (t == "tap") {
-        const json* id = field(j, "id", &json::is_number_unsigned);
-        if (!id) return refuse(mistyped(t, "id", "an object id"));
         m.kind = Message::Kind::Tap;
+        if (j.contains("x") || j.contains("y")) {
+            if (std::string why = tap_point(j, m); !why.empty()) return refuse(why);
+            return {m, {}};
+        }
+        const json* id = field(j, "id", &json::is_number_unsigned);
+        if (!id) return refuse(mistyped(t, "id", "an object id, or a point x, y"));
         m.id = id->get<uint64_t>();
     } else if (t == "stick") {
         const json* x = field(j, "x", &json::is_number);

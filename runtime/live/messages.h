@@ -21,7 +21,9 @@ inline constexpr size_t max_message_bytes = 4096;
 struct Message {
     enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug };
     Kind kind = Kind::Ping;
-    uint64_t id = 0;         // tap; inspect (0: none)
+    uint64_t id = 0;         // tap on a button by id; inspect (0: none)
+    std::optional<glm::vec2> point;              // tap at a point instead (UI units, y up)
+    glm::vec2 screen{1280.0f, 720.0f};           // on the page's screen of this size
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
     input::Key key{};        // key
     std::string button;      // button: Fly, Kick, Sprint
@@ -37,6 +39,8 @@ struct Message {
 };
 
 inline constexpr size_t max_debug_fields = 16;
+// The largest side of a page's screen a tap may name, in UI units.
+inline constexpr double max_screen_units = 100000;
 
 // The speeds a watched run may go at, times the game's frame rate; 0 is paused.
 inline constexpr double watch_speeds[] = {0, 0.25, 0.5, 1, 2, 4, 8, 16};

@@ -14,6 +14,9 @@ public:
     // One frame at the next look while paused; false when not paused.
     bool step();
 
+    // No frame runs until the next look after `now` (nobody plays): when play comes back, the next
+    // frame is a frame's time away instead of a backlog.
+    void hold(double now) { due_ = now + period_ / (speed_ > 0 ? speed_ : 1); }
     // Whether a frame runs at `now`; when it does, the schedule moves on. A late frame moves the
     // schedule to now instead of leaving a backlog to run in a burst.
     bool take_frame(double now);

@@ -137,4 +137,41 @@ TEST(LiveHub, SoundsAndAddressesAreBoundedEventsOfTheNextUpdate) {
     EXPECT_FALSE(s.net.sent[1].back().contains("sound")) << "events are sent once";
 }
 
+// Answers queue on a page's socket up to a bound and the rest are dropped; a page that lets as
+// many more drop in a row reads nothing and is closed, with the reason.
+TEST(LiveHub, AnswersToAPageThatDoesNotReadAreBoundedAndItIsClosed) {
+    const size_t bound = engine::live::Hub::max_waiting_answers;
+    int n = 0;
+    auto pings = [&](Served& s, int count) {
+        for (int i = 0; i < count; ++i, ++n) s.hub.received(1, R"({"t":"ping","n":)" + std::to_string(n) + "}", n * 0.01);
+        s.frame();
+    };
+    {
+        Served slow;
+        slow.hub.opened(1);
+        slow.net.busy[1] = true;
+        pings(slow, 50);
+        pings(slow, 50);
+        const auto pongs = slow.net.named(1, "pong");
+        ASSERT_EQ(pongs.size(), bound) << "the rest were dropped";
+        for (size_t i = 0; i < bound; ++i) EXPECT_EQ(pongs[i]["n"], i) << "the first answers, in order";
+        EXPECT_TRUE(slow.net.named(1, "u").empty()) << "no update for a busy page";
+        EXPECT_FALSE(slow.net.closed[1]);
+        slow.net.busy[1] = false;
+        pings(slow, 1);
+        EXPECT_EQ(slow.net.named(1, "pong").back()["n"], 100) << "a page that reads again is answered again";
+        slow.frame();
+        EXPECT_EQ(slow.net.sent[1].back()["t"], "u");
+    }
+    n = 0;
+    Served never;
+    never.hub.opened(1);
+    never.net.busy[1] = true;
+    for (int round = 0; round < 3; ++round) pings(never, 50);
+    EXPECT_EQ(never.net.named(1, "pong").size(), bound);
+    EXPECT_TRUE(never.net.closed[1]);
+    EXPECT_NE(never.net.close_reason[1].find("reads none of its answers"), std::string::npos) << never.net.close_reason[1];
+    EXPECT_FALSE(never.hub.has_player()) << "a page being closed plays no more";
+}
+
 }  // namespace

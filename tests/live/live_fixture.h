@@ -53,13 +53,24 @@ inline uint64_t id(testkit::Game& g, const std::string& path) {
 }
 
 // The pages' side of a served game in a test: what each connection was sent, which ones are
-// still writing (busy) and which were closed.
+// still writing (busy: what is sent to them stays waiting) and which were closed.
 struct Pages : engine::live::Transport {
     std::map<int, std::vector<engine::live::json>> sent;
     std::map<int, bool> busy, closed;
-    void send(int c, std::string text) override { sent[c].push_back(engine::live::json::parse(text)); }
-    bool idle(int c) const override { return !busy.count(c) || !busy.at(c); }
-    void close(int c) override { closed[c] = true; }
+    std::map<int, std::string> close_reason;
+    std::map<int, size_t> queued;  // sent while busy
+    void send(int c, std::string text) override {
+        sent[c].push_back(engine::live::json::parse(text));
+        if (busy[c]) ++queued[c];
+    }
+    size_t waiting(int c) const override {
+        if (!busy.count(c) || !busy.at(c)) return 0;
+        return std::max<size_t>(1, queued.count(c) ? queued.at(c) : 0);  // busy with at least its last write
+    }
+    void close(int c, const std::string& reason) override {
+        closed[c] = true;
+        close_reason[c] = reason;
+    }
     // The messages named `t` that connection `c` was sent, in order.
     std::vector<engine::live::json> named(int c, const std::string& t) const {
         std::vector<engine::live::json> out;

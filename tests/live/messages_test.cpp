@@ -14,6 +14,13 @@ TEST(LiveMessages, InputsParse) {
     ASSERT_TRUE(tap.message) << tap.error;
     EXPECT_EQ(tap.message->kind, Message::Kind::Tap);
     EXPECT_EQ(tap.message->id, 44u);
+    auto point = parse_message(R"({"t":"tap","x":1480,"y":670.5,"w":1560,"h":720})");
+    ASSERT_TRUE(point.message && point.message->point) << point.error;
+    EXPECT_EQ(*point.message->point, glm::vec2(1480, 670.5f));
+    EXPECT_EQ(point.message->screen, glm::vec2(1560, 720));
+    auto on_reference = parse_message(R"({"t":"tap","x":0,"y":0})");
+    ASSERT_TRUE(on_reference.message) << on_reference.error;
+    EXPECT_EQ(on_reference.message->screen, glm::vec2(1280, 720)) << "the reference screen unless told";
     auto stick = parse_message(R"({"t":"stick","x":0.5,"y":-3})");
     ASSERT_TRUE(stick.message) << stick.error;
     EXPECT_EQ(stick.message->stick, glm::vec2(0.5f, -1.0f)) << "axes are clamped";
@@ -78,6 +85,12 @@ TEST(LiveMessages, RefusalsSayWhy) {
         {R"({"t":"tap","id":"44"})", "'tap' needs 'id'"},
         {R"({"t":"tap","id":-1})", "'tap' needs 'id'"},
         {R"({"t":"tap","id":4.5})", "'tap' needs 'id'"},
+        {R"({"t":"tap","x":10})", "'tap' needs 'y'"},
+        {R"({"t":"tap","x":10,"y":"20"})", "'tap' needs 'y'"},
+        {R"({"t":"tap","x":1e300,"y":20})", "'tap' needs 'x': a number of UI units"},
+        {R"({"t":"tap","x":10,"y":20,"w":0,"h":720})", "'tap' needs 'w': the screen's size"},
+        {R"({"t":"tap","x":10,"y":20,"w":1280,"h":-720})", "'tap' needs 'h'"},
+        {R"({"t":"tap","x":10,"y":20,"w":null})", "'tap' needs 'w'"},
         {R"({"t":"stick","x":0.5})", "'stick' needs 'y'"},
         {R"({"t":"stick","x":"left","y":0})", "'stick' needs 'x'"},
         {R"({"t":"stick","x":1e999,"y":0})", "not JSON"},

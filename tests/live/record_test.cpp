@@ -5,6 +5,7 @@
 
 #include "live_fixture.h"
 #include "runtime/live/hub.h"
+#include "runtime/ui_hit.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
     };
     std::vector<std::string> live_trace;
     json rec;
+    const glm::vec2 wide{1560, 720};
+    glm::vec2 at{0.0f};
     {
         auto g = testkit::Game::from_folder(testkit::source_path("content"), start);
         live_fixture::Pages net;
@@ -45,10 +48,15 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
             g->frames(1);
             hub.after_frame();
         }
-        // A tap on the pause button by its id, as the page sends it.
+        // Taps on the pause button at a point of a wide page's screen, as a finger does, then by its
+        // id, as a key does.
         engine::GameObject* pause = g->find("Level/Canvas/PauseBtn");
         ASSERT_TRUE(pause);
-        hub.received(1, R"({"t":"tap","id":)" + std::to_string(engine::live::id_of(*pause)) + "}", 200);
+        at = engine::screen_rect(*pause, wide).centre();
+        ASSERT_NE(at, engine::screen_rect(*pause).centre()) << "the wide screen moves the button";
+        hub.received(1, json({{"t", "tap"}, {"x", at.x}, {"y", at.y}, {"w", wide.x}, {"h", wide.y}}).dump(), 200);
+        g->frames(10);
+        hub.received(1, R"({"t":"tap","id":)" + std::to_string(engine::live::id_of(*pause)) + "}", 201);
         g->frames(30);
         hub.after_frame();
         g->session().finish();
@@ -58,6 +66,12 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
     ASSERT_GE(rec["steps"].size(), 6u) << rec.dump();
     EXPECT_EQ(rec["steps"][2], json({{"at", 70.0 / 60}, {"button", "Sprint"}, {"hold", 30.0 / 60}}));
     EXPECT_EQ(rec["steps"][4], json({{"at", 2.0}, {"hold", 1.0 / 60}, {"key", "RightArrow"}}));
+    const json& steps = rec["steps"];
+    const json& point_tap = steps[steps.size() - 2];
+    EXPECT_EQ(point_tap["at"], 181.0 / 60);
+    EXPECT_EQ(point_tap["tap"], json({at.x, at.y}));
+    EXPECT_EQ(point_tap["screen"], json({wide.x, wide.y}));
+    EXPECT_EQ(steps.back(), json({{"at", 191.0 / 60}, {"tap", "Level/Canvas/PauseBtn"}}));
 
     testkit::TempDir data;
     auto content = engine::Content::load(testkit::source_path("content"));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "testkit/testkit.h"
 
@@ -38,7 +41,9 @@ struct Server {
     int port = 0;
     std::string token;
 
-    explicit Server(std::vector<std::string> extra = {}) {
+    // `max_files`: the child's limit of file descriptors (0: as inherited); `errors`: a file for
+    // its stderr (empty: inherited).
+    explicit Server(std::vector<std::string> extra = {}, rlim_t max_files = 0, const std::string& errors = "") {
         std::vector<std::string> args = {BRAWL_BINARY, "serve", "--fresh", "--port", "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
@@ -48,6 +53,14 @@ struct Server {
         if (pipe(pipe_fds) != 0) return;
         pid = fork();
         if (pid == 0) {
+            if (max_files) {
+                const rlimit limit{max_files, max_files};
+                setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            if (!errors.empty()) {
+                const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                dup2(fd, STDERR_FILENO);
+            }
             dup2(pipe_fds[1], STDOUT_FILENO);
             close(pipe_fds[0]);
             execv(BRAWL_BINARY, argv.data());
@@ -95,18 +108,40 @@ struct Socket {
     }
 };
 
-http::response<http::string_body> get(int port, const std::string& target, const std::string& cookie = "") {
+http::response<http::string_body> request(int port, http::verb verb, const std::string& target, const std::string& cookie,
+                                          const std::vector<std::pair<http::field, std::string>>& headers = {}) {
     net::io_context io;
     beast::tcp_stream stream(io);
     stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
-    http::request<http::string_body> req(http::verb::get, target, 11);
+    http::request<http::string_body> req(verb, target, 11);
     req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
     if (!cookie.empty()) req.set(http::field::cookie, cookie);
+    for (const auto& [field, value] : headers) req.set(field, value);
     http::write(stream, req);
     beast::flat_buffer buffer;
-    http::response<http::string_body> res;
-    http::read(stream, buffer, res);
-    return res;
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(16u << 20);
+    parser.skip(verb == http::verb::head);  // the headers announce a body that does not come
+    http::read(stream, buffer, parser);
+    return parser.release();
+}
+
+http::response<http::string_body> get(int port, const std::string& target, const std::string& cookie = "") {
+    return request(port, http::verb::get, target, cookie);
+}
+
+std::string gunzip(const std::string& bytes) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return {};
+    std::string out(1 << 20, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return rc == Z_STREAM_END ? out : std::string();
 }
 
 TEST(Serve, APageConnectsWithTheTokenPlaysAndTheGameEndsCleanly) {
@@ -169,6 +204,202 @@ TEST(Serve, APageConnectsWithTheTokenPlaysAndTheGameEndsCleanly) {
         bye = json::parse(beast::buffers_to_string(buffer.data()))["t"] == "bye";
     }
     EXPECT_TRUE(bye);
+}
+
+std::string source_text(const std::string& relative) {
+    std::ifstream in(testkit::source_path(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The page's files: gzipped for a client that takes it, revalidated by ETag, in byte ranges, HEAD
+// as GET without the body, and no folder listed.
+TEST(Serve, ThePagesFilesAreCompressedRevalidatedAndServedInRanges) {
+    Server server;
+    ASSERT_GT(server.port, 0) << "no Open line";
+    const std::string cookie = "brawl=" + server.token;
+    const std::string main_js = source_text("web/main.js");
+    using H = std::vector<std::pair<http::field, std::string>>;
+    const auto gzipped = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::accept_encoding, "br;q=1, gzip;q=0.8"}});
+    ASSERT_EQ(gzipped.result(), http::status::ok);
+    EXPECT_EQ(gzipped[http::field::content_encoding], "gzip");
+    EXPECT_EQ(gzipped[http::field::vary], "Accept-Encoding");
+    EXPECT_EQ(gzipped[http::field::cache_control], "no-cache");
+    EXPECT_LT(gzipped.body().size(), main_js.size());
+    EXPECT_EQ(gunzip(gzipped.body()), main_js);
+    const std::string gz_tag(gzipped[http::field::etag]);
+
+    const auto plain = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::accept_encoding, "gzip;q=0, identity"}});
+    EXPECT_EQ(plain.body(), main_js);
+    EXPECT_EQ(plain.find(http::field::content_encoding), plain.end());
+    const std::string tag(plain[http::field::etag]);
+    EXPECT_NE(tag, gz_tag) << "each form has its own tag";
+
+    struct Revalidation {
+        std::string if_none_match;
+        http::status status;
+    };
+    for (const Revalidation& r : {Revalidation{tag, http::status::not_modified}, Revalidation{"W/" + tag, http::status::not_modified},
+                                  Revalidation{"\"stale\", " + tag, http::status::not_modified}, Revalidation{"*", http::status::not_modified},
+                                  Revalidation{gz_tag, http::status::ok}, Revalidation{"garbage", http::status::ok},
+                                  Revalidation{"\"", http::status::ok}, Revalidation{std::string(8000, '"'), http::status::ok}}) {
+        const auto res = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::if_none_match, r.if_none_match}});
+        EXPECT_EQ(res.result(), r.status) << r.if_none_match.substr(0, 40);
+        if (r.status == http::status::not_modified) {
+            EXPECT_TRUE(res.body().empty());
+            EXPECT_EQ(res[http::field::etag], tag);
+        }
+    }
+
+    const auto part = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::range, "bytes=2-9"}, {http::field::accept_encoding, "gzip"}});
+    EXPECT_EQ(part.result(), http::status::partial_content);
+    EXPECT_EQ(part[http::field::content_range], "bytes 2-9/" + std::to_string(main_js.size()));
+    EXPECT_EQ(part.body(), main_js.substr(2, 8)) << "a range is of the plain bytes";
+    const auto past = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::range, "bytes=99999999-"}});
+    EXPECT_EQ(past.result(), http::status::range_not_satisfiable);
+    EXPECT_EQ(past[http::field::content_range], "bytes */" + std::to_string(main_js.size()));
+    const auto stale_range = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::range, "bytes=2-9"}, {http::field::if_range, "\"old\""}});
+    EXPECT_EQ(stale_range.result(), http::status::ok) << "a range of another version gets the whole file";
+    EXPECT_EQ(stale_range.body(), main_js);
+
+    const auto head = request(server.port, http::verb::head, "/main.js", cookie, H{{http::field::accept_encoding, "gzip"}});
+    EXPECT_EQ(head.result(), http::status::ok);
+    EXPECT_EQ(head[http::field::content_length], std::to_string(gzipped.body().size()));
+    EXPECT_EQ(head[http::field::etag], gz_tag);
+    EXPECT_TRUE(head.body().empty());
+
+    const auto too_big = request(server.port, http::verb::get, "/main.js", cookie, H{{http::field::if_none_match, std::string(20000, 'x')}});
+    EXPECT_EQ(too_big.result(), http::status::request_header_fields_too_large) << "a request too big to read is answered";
+
+    for (const char* folder : {"/ui", "/ui/", "/scene/../ui/"})
+        EXPECT_EQ(get(server.port, folder, cookie).result(), http::status::not_found) << folder;
+    EXPECT_EQ(server.stop(), 0);
+}
+
+std::string file_text(const std::string& path);
+
+// The CPU seconds a process has used, from /proc.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string f;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i)
+        if (i >= 14) ticks += std::stod(f);  // utime, stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Out of file descriptors, the server waits for some to come back instead of trying to accept
+// again and again, says so once, and takes the pages that wait once they do.
+TEST(Serve, OutOfFileDescriptorsTheServerWaitsAndTellsOnce) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers check memory through a pipe of their own: with no descriptor left they
+    // report their own failure as a bad vptr.
+    GTEST_SKIP() << "needs file descriptors the sanitizers' checks take";
+#endif
+    testkit::TempDir dir;
+    const std::string errors = (dir.path() / "stderr").string();
+    Server server({}, 64, errors);
+    ASSERT_GT(server.port, 0) << "no Open line";
+    net::io_context io;
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < 100; ++i) {
+        held.emplace_back(io);
+        held.back().connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(server.port)));
+    }
+    usleep(300'000);
+    const double before = cpu_seconds(server.pid);
+    usleep(1'500'000);
+    // A loop that spins uses all of those 1.5 s; one that waits, next to nothing.
+    EXPECT_LT(cpu_seconds(server.pid) - before, 0.6);
+    held.clear();
+    EXPECT_EQ(get(server.port, "/?t=" + server.token).result(), http::status::ok) << "a page is served once descriptors are back";
+    EXPECT_EQ(server.stop(), 0);
+    const std::string said = file_text(errors);
+    const std::string told = "out of file descriptors";
+    const auto first = said.find(told);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(told, first + 1), std::string::npos) << "told once: " << said;
+}
+
+// A page's Sec-WebSocket-Key must be 16 bytes in base64.
+TEST(Serve, ASocketKeyThatIsNotSixteenBytesInBase64IsRefused) {
+    Server server;
+    ASSERT_GT(server.port, 0) << "no Open line";
+    using H = std::vector<std::pair<http::field, std::string>>;
+    struct Case {
+        const char* key;
+        http::status status;
+    };
+    for (const Case& c : {Case{"abcde", http::status::bad_request}, Case{"", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZQ", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZR==", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25j!Q==", http::status::bad_request},
+                          Case{"dGhlIHNhbXBsZSBub25jZQ==", http::status::switching_protocols}}) {
+        const auto res = request(server.port, http::verb::get, "/ws?t=" + server.token, "",
+                                 H{{http::field::upgrade, "websocket"}, {http::field::connection, "Upgrade"},
+                                   {http::field::sec_websocket_version, "13"}, {http::field::sec_websocket_key, c.key}});
+        EXPECT_EQ(res.result(), c.status) << "'" << c.key << "'";
+    }
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// What a page sends after the server began to close it is answered by that close: its reason.
+TEST(Serve, APageClosedForAFloodHearsWhyWhateverItAsksNext) {
+    testkit::TempDir dir;
+    dir.write("run.json", R"({"scene": "City", "mission": 0, "until": 1})");
+    Server server({"--replay", (dir.path() / "run.json").string()});
+    ASSERT_GT(server.port, 0) << "no Open line";
+    Socket page(server);
+    for (int i = 0; i <= 200; ++i) page.ws.write(net::buffer(std::string(R"({"t":"ping","n":1})")));
+    beast::error_code ec;
+    page.ws.write(net::buffer(std::string(R"({"t":"log","from":0})")), ec);
+    for (int i = 0; i < 1000 && !ec; ++i) {
+        beast::flat_buffer buffer;
+        page.ws.read(buffer, ec);
+    }
+    EXPECT_EQ(ec, websocket::error::closed);
+    EXPECT_EQ(page.ws.reason().code, websocket::close_code::policy_error);
+    EXPECT_EQ(std::string(page.ws.reason().reason.c_str()), "more than 200 messages in a second");
+    EXPECT_EQ(server.stop(), 0);
+}
+
+// The first message named `t` a page is sent.
+json next_named(Socket& page, const std::string& t) {
+    for (json m = page.receive();; m = page.receive())
+        if (m["t"] == t) return m;
+}
+
+// Nobody plays: the game stands at its frame, until a page comes to play it; the autopilot plays
+// on for whoever watches. The waits give a running game a second, sixty frames, to move on.
+TEST(Serve, AGameWaitsForAPageToPlayAndStandsStillWhileNoneDoes) {
+    Server server;
+    ASSERT_GT(server.port, 0) << "no Open line";
+    usleep(1'000'000);
+    int64_t left_at = 0;
+    {
+        Socket page(server);
+        EXPECT_EQ(next_named(page, "hello")["role"], "control");
+        EXPECT_EQ(next_named(page, "snapshot")["f"], 0) << "no frame ran before a page came";
+        for (json u = next_named(page, "u"); u["f"].get<int64_t>() < 30; u = next_named(page, "u")) left_at = u["f"];
+        page.ws.close(websocket::close_code::normal);
+    }
+    usleep(1'000'000);
+    Socket back(server);
+    const int64_t resumed_at = next_named(back, "snapshot")["f"];
+    EXPECT_GE(resumed_at, left_at);
+    EXPECT_LE(resumed_at, left_at + 5) << "the game ran on with nobody playing";
+    EXPECT_GT(next_named(back, "u")["f"].get<int64_t>(), resumed_at) << "the game goes on for the page that came back";
+    EXPECT_EQ(server.stop(), 0);
+
+    Server watched({"--autopilot"});
+    ASSERT_GT(watched.port, 0) << "no Open line";
+    usleep(1'000'000);
+    Socket watcher(watched);
+    EXPECT_GT(next_named(watcher, "snapshot")["f"].get<int64_t>(), 30) << "the autopilot keeps its own pace";
+    EXPECT_EQ(watched.stop(), 0);
 }
 
 std::string file_text(const std::string& path) {

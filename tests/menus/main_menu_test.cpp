@@ -4,6 +4,7 @@
 #include "engine/scenes.h"
 #include "flow/GameManager.h"
 #include "menus/BriskoAds.h"
+#include "runtime/ui_hit.h"
 #include "real_game.h"
 
 using flowtest::shown;
@@ -107,6 +108,32 @@ TEST(AdsFacade, ARateButtonWorksInALevelWithoutAMainMenu) {
     ASSERT_TRUE(tap(*g, "Level/Canvas/RateUsPanel/Rate"));
     EXPECT_EQ(opened(*g), (std::vector<std::string>{"market://details?id=com.brawl.game"}));
     EXPECT_TRUE(shown(*g, "Level/Canvas/SuccessPanel"));
+}
+
+// An open dialog takes the taps meant for the buttons it covers, however they come: at a point
+// as the page sends them, or by path as scenarios and the autopilot do.
+TEST(MainMenu, AnOpenDialogTakesTheTapsMeantForTheButtonsBeneathIt) {
+    struct Case {
+        const char* opener;
+        const char* beneath;
+        const char* on_top;  // a button of the dialog, which still works
+    };
+    for (const Case& c : {Case{"Canvas/Privacy", "Canvas/Play", "Canvas/PrivacyClose"},
+                          Case{"Canvas/Privacy", "Canvas/Continue", "Canvas/PrivacyClose"},
+                          Case{"Canvas/Exit", "Canvas/Continue", "Canvas/ExitDialog/No"}}) {
+        auto g = real_game({{"scene", "MainMenu"}});
+        const glm::vec2 centre = engine::screen_rect(*g->find(c.beneath)).centre();
+        ASSERT_TRUE(tap(*g, c.opener));
+        ASSERT_TRUE(shown(*g, c.beneath)) << c.beneath << " is still drawn, under the dialog";
+        const int clicks = flowtest::sounds(*g, "ui_click");
+        EXPECT_EQ(engine::UiPointer::tap_at(g->rt(), centre), nullptr) << c.beneath;
+        EXPECT_FALSE(tap(*g, c.beneath));
+        g->frames(2);
+        EXPECT_EQ(g->rt().active_scene_name(), "MainMenu") << c.beneath;
+        EXPECT_EQ(flowtest::sounds(*g, "ui_click"), clicks) << c.beneath << " made no sound";
+        EXPECT_TRUE(tap(*g, c.on_top));
+        EXPECT_NE(engine::UiPointer::button_at(g->rt(), centre), nullptr) << "the dialog is gone";
+    }
 }
 
 }  // namespace

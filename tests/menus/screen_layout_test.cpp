@@ -1,7 +1,7 @@
 // Every screen of the game's own content, as a player sees it in the page at 1280x720 and on a
 // phone at 844x390: no two buttons one can tap at the same time overlap, none lies off the
 // screen, each is big enough for a finger on the phone, every text fits its rect in the page's
-// font and no two texts one sees overlap.
+// font, no two texts one sees overlap, and a tap reaches each button the screen is for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "real_game.h"
 #include "runtime/live/view.h"
 #include "runtime/runtime.h"
+#include "runtime/ui_hit.h"
 #include "runtime/ui_layout.h"
 #include "testkit/testkit.h"
 
@@ -204,6 +205,11 @@ TEST(ScreenLayout, ButtonsAndTextsOfOneScreenFitTheScreenAndEachOther) {
             g->find(path)->set_active(true);
         }
         g->frames(2);
+        for (const std::string& path : s.expected) {
+            // A tap at its centre reaches it: nothing drawn over it takes the tap.
+            const engine::GameObject* over = g->find(path) ? engine::UiPointer::cover(*g->find(path)->get_component<engine::Button>()) : nullptr;
+            EXPECT_EQ(over, nullptr) << path << " lies under " << (over ? over->path() : "") << " on the screen " << s.name;
+        }
         for (const Window& w : {desktop, phone}) {
             SCOPED_TRACE(w.name);
             const std::vector<OnScreen> buttons = tappable_buttons(g->rt(), w.screen());

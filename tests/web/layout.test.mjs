@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { layoutRect, fitScreen, cssBox, stickAxes } from '../../web/ui/layout.js';
+import { layoutRect, fitScreen, cssBox, screenPoint, stickAxes } from '../../web/ui/layout.js';
 
 const screen = { x: 0, y: 0, w: 1280, h: 720 };
 const rect = (amin, amax, pivot, pos, size) => ({ amin, amax, pivot, pos, size });
@@ -40,6 +40,16 @@ test('the screen keeps the reference scale that fits and takes the shape of the 
   const fit = fitScreen([1280, 720], 2340, 1080);
   const corner = layoutRect(rect([1, 0], [1, 0], [1, 0], [-10, 10], [100, 100]), { x: 0, y: 0, w: fit.w, h: fit.h });
   assert.deepEqual(cssBox(corner, { x: 0, y: 0, w: fit.w, h: fit.h }, fit.scale), { left: 2175, top: 915, width: 150, height: 150 });
+});
+
+test('a tap in the window lands where the game lays out the element drawn there', () => {
+  const fit = fitScreen([1280, 720], 2340, 1080);
+  const box = { left: 0, top: 40, width: 2340, height: 1080 };
+  const corner = layoutRect(rect([1, 0], [1, 0], [1, 0], [-10, 10], [100, 100]), { x: 0, y: 0, w: fit.w, h: fit.h });
+  const css = cssBox(corner, { x: 0, y: 0, w: fit.w, h: fit.h }, fit.scale);
+  const p = screenPoint(box.left + css.left + css.width / 2, box.top + css.top + css.height / 2, box, fit);
+  assert.deepEqual(p, { x: corner.x + corner.w / 2, y: corner.y + corner.h / 2, w: 1560, h: 720 });
+  assert.deepEqual(screenPoint(0, 40 + 1080, box, fit), { x: 0, y: 0, w: 1560, h: 720 }, 'the bottom left corner');
 });
 
 test('the joystick reads offsets from its centre, y up, clamped to the unit circle', () => {

@@ -35,12 +35,13 @@ export class Controls {
     if (a.key) return this.send({ t: 'key', key: a.key, down: a.down });
     if (a.button) return this.send({ t: 'button', name: a.button, down: a.down });
     const target = resolveTarget(a, this.overlay.visibleButtons());
-    if (target) this.tap(target.id, target.el);
+    if (target) this.tap({ id: target.id }, target.el);
     return undefined;
   }
 
-  tap(id, el) {
-    this.send({ t: 'tap', id });
+  // `at` is a button's {id} or a point of the screen {x, y, w, h}.
+  tap(at, el) {
+    this.send({ t: 'tap', ...at });
     if (el) { el.classList.add('pressed'); setTimeout(() => el.classList.remove('pressed'), 120); }
   }
 

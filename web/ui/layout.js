@@ -33,6 +33,13 @@ export function cssBox(rect, parent, scale) {
   };
 }
 
+// A point of the window (pixels, y down) as a tap on the game's screen: UI units, y up, from the
+// bottom left of the screen drawn at `box` (the overlay's client box), and the screen's size.
+export function screenPoint(px, py, box, fit) {
+  const r = (v) => Math.round(v * 100) / 100;
+  return { x: r((px - box.left) / fit.scale), y: r(fit.h - (py - box.top) / fit.scale), w: r(fit.w), h: r(fit.h) };
+}
+
 // A point on the joystick as its two axes: offset from the centre over the radius, y up, clamped
 // to the unit circle.
 export function stickAxes(px, py, box) {

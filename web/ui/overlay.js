@@ -1,5 +1,5 @@
 // The game's UI as DOM elements over the canvas, laid out from its rects on the reference screen.
-import { layoutRect, fitScreen, cssBox } from './layout.js';
+import { layoutRect, fitScreen, cssBox, screenPoint } from './layout.js';
 import { activeInHierarchy } from '../net/protocol.js';
 import { imageColour } from './look.js';
 import { viewSize } from './view_size.js';
@@ -83,13 +83,14 @@ export class Overlay {
     const item = { el, fill, label, id: obj.id };
     const parent = this.uiParent(obj);
     ((parent && this.items.get(parent.id)?.el) || this.root).append(el);
-    if (obj.button) {
-      el.classList.add('button');
-      el.addEventListener('pointerdown', (e) => {
-        e.stopPropagation();
-        if (this.model.objects.get(obj.id)?.button?.interactable) this.onTap(obj.id, el);
-      });
-    }
+    if (obj.button) el.classList.add('button');
+    // The game decides what a tap at this point reaches; the element pressed only shows it.
+    el.addEventListener('pointerdown', (e) => {
+      if (e.target.closest('.joystick')) return;
+      e.stopPropagation();
+      const r = this.root.getBoundingClientRect();
+      this.onTap(screenPoint(e.clientX, e.clientY, { left: r.left, top: r.top }, this.fit), obj.button ? el : null);
+    });
     if (obj.types?.includes('Joystick')) el.classList.add('joystick');
     this.items.set(obj.id, item);
     this.draw(item, obj);
@@ -120,6 +121,7 @@ export class Overlay {
     if (!model) return;
     const { w, h, top } = viewSize();
     const fit = fitScreen(model.ref, w, h);
+    this.fit = fit;
     Object.assign(this.root.style, { left: '0px', top: `${top}px`, width: `${w}px`, height: `${h}px` });
     const screen = { x: 0, y: 0, w: fit.w, h: fit.h };
     const rects = new Map();
