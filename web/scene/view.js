@@ -136,11 +136,14 @@ export class View {
   }
 
   // A person with no animator of their own (a rescued person, a shop character): a figure at rest
-  // in the clothes of their material.
+  // in the clothes of their material. The shop's characters are the hero's bodies: they wear his
+  // cape and boots in their own colour.
   makeBody(obj) {
     const clothes = hex(obj.render.mats?.[0]?.color ?? CIVILIAN_RGB);
     const trousers = new THREE.Color(clothes).multiplyScalar(0.45).getHex();
-    const figure = buildFigure(1.8, 0, { ...ROLES.civilian, top: clothes, legs: trousers });
+    const look = obj.path.startsWith('Characters/') ? { ...ROLES.hero, top: clothes, legs: trousers }
+      : { ...ROLES.civilian, top: clothes, legs: trousers };
+    const figure = buildFigure(1.8, 0, look);
     applyPose(figure, neutralPose());
     drawAsOne(figure);
     return figure;
