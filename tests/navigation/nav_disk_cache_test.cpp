@@ -1,11 +1,18 @@
 // Navigation meshes kept on disk: a warm folder gives the mesh built before, and a file that
 // cannot be trusted is built again and replaced.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+
+#include <DetourNavMesh.h>
 
 #include "runtime/navigation/nav_disk_cache.h"
 #include "testkit/testkit.h"
@@ -96,6 +103,88 @@ TEST(NavDiskCache, AFileThatCannotBeTrustedIsBuiltAgainAndReplaced) {
             EXPECT_NE(line.find(file.string()), std::string::npos) << line;
             EXPECT_NE(line.find(c.why), std::string::npos) << line;
         }
+        EXPECT_EQ(bytes_of(file), sound);
+        engine::NavDiskCache next(dir.str());
+        next.get(floor.soup(), {});
+        EXPECT_EQ(next.loads(), 1u);
+    }
+}
+
+// The file's layout before the data: magic, version, key, polygon count, data size.
+constexpr size_t head = 8 + 4 + 32 + 4 + 8;
+
+// A file whose data was changed and whose checksum after it was made again with a plain SHA-256,
+// as anyone can: Detour would take the bytes, but the game must not.
+std::string resealed(const std::string& sound, const std::function<void(std::string& data)>& change) {
+    std::string data = sound.substr(head, sound.size() - head - 32);
+    change(data);
+    unsigned char d[32];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), d, &n, EVP_sha256(), nullptr);
+    return sound.substr(0, head) + data + std::string(reinterpret_cast<char*>(d), 32);
+}
+
+// Whatever takes the file's place, the run neither crashes, nor hangs, nor reads without end:
+// the mesh is built again with a log line naming the file, and a sound file replaces it.
+TEST(NavDiskCache, WhateverTakesTheFilesPlaceIsBuiltAgainAndReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file, const std::string& sound)> place;
+        const char* why;
+    };
+    const auto bytes = [](std::function<std::string(const std::string&)> f) {
+        return [f](const fs::path& file, const std::string& sound) { write_bytes(file, f(sound)); };
+    };
+    const auto link_to = [](const char* target) {
+        return [target](const fs::path& file, const std::string&) {
+            fs::remove(file);
+            fs::create_symlink(target, file);
+        };
+    };
+    const Case cases[] = {
+        {"the data zeroed, resealed", bytes([](auto& s) { return resealed(s, [](std::string& d) { std::fill(d.begin(), d.end(), '\0'); }); }),
+         "not written by this build"},
+        {"no links, resealed", bytes([](auto& s) {
+             return resealed(s, [](std::string& d) { std::memset(d.data() + offsetof(dtMeshHeader, maxLinkCount), 0, 4); });
+         }),
+         "not written by this build"},
+        {"a size field that wraps", bytes([](auto& s) { auto d = s; std::memset(d.data() + head - 8, 0xff, 8); return d; }), "truncated"},
+        {"an empty folder", [](const fs::path& f, auto&) { fs::remove(f); fs::create_directory(f); }, "a folder"},
+        {"a folder with files", [](const fs::path& f, auto& s) {
+             fs::remove(f);
+             fs::create_directories(f / "inner");
+             write_bytes(f / "inner" / "x", s);
+         }, "a folder"},
+        {"a link to /dev/zero", link_to("/dev/zero"), "a symbolic link"},
+        {"a link to /dev/urandom", link_to("/dev/urandom"), "a symbolic link"},
+        {"a FIFO", [](const fs::path& f, auto&) { fs::remove(f); ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "not a regular file"},
+        {"a sparse file of 8 GB", [](const fs::path& f, auto& s) {
+             write_bytes(f, s);
+             ASSERT_EQ(::truncate(f.c_str(), 8LL << 30), 0);
+         }, "larger than 4 MB"},
+    };
+    testkit::Game game({{"scenes/Main.json", R"({"objects": []})"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        const Floor floor;
+        engine::NavDiskCache first(dir.str());
+        const int polygons = first.get(floor.soup(), {}).polygon_count();
+        const fs::path file = first.file_for(floor.soup(), {});
+        const std::string sound = bytes_of(file);
+        c.place(file, sound);
+
+        engine::NavDiskCache again(dir.str());
+        const size_t logged = game.rt().log_lines().size();
+        EXPECT_EQ(again.get(floor.soup(), {}).polygon_count(), polygons);
+        EXPECT_EQ(again.loads(), 0u);
+        ASSERT_EQ(game.rt().log_lines().size(), logged + 1);
+        {
+            const std::string& line = game.rt().log_lines().back();
+            EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+            EXPECT_NE(line.find(c.why), std::string::npos) << line;
+        }
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
         EXPECT_EQ(bytes_of(file), sound);
         engine::NavDiskCache next(dir.str());
         next.get(floor.soup(), {});
