@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace brawl::playtest {
@@ -84,16 +85,24 @@ std::vector<std::string> child_arguments(const PoolOptions& options, const Plann
     return args;
 }
 
-std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options) {
-    std::vector<RunRecord> records(runs.size());
+PoolResult run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options) {
+    std::vector<std::optional<RunRecord>> records(runs.size());
     std::vector<Child> live;
     size_t next = 0, done = 0;
     const int jobs = std::max(1, options.jobs);
-    while (done < runs.size()) {
-        while (next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
-            live.push_back(spawn(options, runs[next], next));
-            ++next;
+    PoolResult out;
+    // Once a run cannot be started (no file descriptors or processes left), none is: the live
+    // ones play to their end and keep their records.
+    while (done < next || (out.error.empty() && next < runs.size())) {
+        while (out.error.empty() && next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
+            try {
+                live.push_back(spawn(options, runs[next], next));
+                ++next;
+            } catch (const std::runtime_error& e) {
+                out.error = e.what();
+            }
         }
+        if (live.empty()) break;
         std::vector<pollfd> fds;
         for (const Child& c : live) fds.push_back({c.out, POLLIN, 0});
         ::poll(fds.data(), fds.size(), 100);
@@ -119,7 +128,9 @@ std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const P
             if (options.progress) options.progress(done, runs.size());
         }
     }
-    return records;
+    for (auto& r : records)
+        if (r) out.records.push_back(std::move(*r));
+    return out;
 }
 
 }  // namespace brawl::playtest

@@ -110,6 +110,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
         scenario = engine::Scenario::load(options.scenario);
         if (options.seed) scenario.seed = *options.seed;
         if (options.fps) scenario.fps = *options.fps;
+        scenario.check_length(options.max_frames);
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
         content = engine::Content::load(assets_dir(common));
         check_scene(scenario, *content);

@@ -67,23 +67,18 @@ nlohmann::json saved_progress(engine::Runtime& rt) {
 
 // The file of `--replay`, loaded and checked as `brawl run` checks it; with its JSON as read,
 // for the recording of a take-over.
-std::optional<std::pair<engine::Scenario, nlohmann::json>> replay_file(const std::string& path, const engine::Content& content) {
-    engine::Scenario scenario;
+std::optional<std::pair<engine::Scenario, nlohmann::json>> replay_file(const std::string& path, const engine::Content& content,
+                                                                       int64_t max_frames) {
     try {
-        scenario = engine::Scenario::load(path);
+        const std::string text = engine::Scenario::read_file(path);
+        engine::Scenario scenario = engine::Scenario::parse_text(text, path);
+        scenario.check_length(max_frames);
         check_scene(scenario, content);
+        return std::pair{std::move(scenario), engine::reading::parse_json_text(text)};
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return std::nullopt;
     }
-    if (const auto text = engine::reading::text_of(path)) {
-        try {
-            return std::pair{std::move(scenario), engine::reading::parse_json_text(*text)};
-        } catch (const engine::reading::JsonTextError&) {
-        }
-    }
-    std::cerr << "brawl: " << path << ": the file changed while it was read\n";
-    return std::nullopt;
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     engine::Scenario scenario;
     nlohmann::json file;
     if (!options.replay.empty()) {
-        auto loaded = replay_file(options.replay, *content);
+        auto loaded = replay_file(options.replay, *content, options.max_frames);
         if (!loaded) return 2;
         std::tie(scenario, file) = std::move(*loaded);
     } else {
