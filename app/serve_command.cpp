@@ -122,7 +122,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
             return 1;
         }
     } else {
-        session.emplace(content, scenario, data.path(), nullptr);
+        engine::Scenario live = scenario;
+        live.network_waits = false;  // paced by the wall clock: a frame that waited would be late
+        session.emplace(content, live, data.path(), nullptr);
     }
     const auto rt = [&]() -> engine::Runtime& { return replay ? replay->runtime() : session->runtime(); };
     engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt()), true};

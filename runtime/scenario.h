@@ -45,6 +45,7 @@ struct Scenario {
     double until = 30;
     bool promo_server = false;  // serve the content's promotion folder on loopback (the offline demo)
     std::string nav_cache_dir;  // set by the command, never read from the file: RuntimeOptions
+    bool network_waits = true;  // the same
 
     // Parses and checks a scenario; throws ContentError naming the file and place.
     static Scenario parse(const nlohmann::json& j, const std::string& file);
