@@ -8,6 +8,7 @@
 #include "autopilot/Autopilot.h"
 #include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
+#include "runtime/prefs_store.h"
 #include "runtime/session.h"
 
 namespace fs = std::filesystem;
@@ -128,7 +129,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
     session.run();
     session.finish();
     out->flush();
-    return 0;
+    return session.runtime().prefs().save_failed() ? 1 : 0;  // said on stderr when it happened
 }
 
 }  // namespace brawl

@@ -152,6 +152,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     // From a take-over on, the page's inputs play: the autopilot's and the file's steps so far
     // stay in the recording.
     bool taken_over = false;
+    bool save_notice = false;  // shown once a save failed
     if (pilot || replay)
         hub->on_take_over([&] {
             taken_over = true;
@@ -183,6 +184,10 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
         if (pace.take_frame(clock_now())) {
             if (timeline) replay->forward();
             else rt().frame();
+            if (!save_notice && rt().prefs().save_failed()) {
+                save_notice = true;
+                hub->notice("progress could not be saved");
+            }
         }
         if (timeline && replay->at_end() && pace.speed() > 0) hub->set_speed(0, clock_now());
         if (pace.update_due(clock_now()) && !hub->after_frame()) pace.unshown();

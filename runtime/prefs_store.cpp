@@ -144,6 +144,7 @@ bool PrefsStore::attempt(bool create, std::string_view what, Step step) {
             continue;
         }
         log::error("saved progress " + std::string(what) + " failed at " + path_ + ": " + st.why);
+        last_failure_ = st.why;
         return false;
     }
     return false;
@@ -230,18 +231,29 @@ std::optional<PrefsStore::Value> PrefsStore::get(std::string_view key) {
 void PrefsStore::set(std::string_view key, Value value) {
     all();
     const Value& held = cache_[std::string(key)] = std::move(value);
-    attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, held); });
+    last_failure_.clear();
+    if (!attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, held); })) save_failed(last_failure_);
+}
+
+// A person is told once: the run goes on with what it holds, and the store keeps what it had.
+void PrefsStore::save_failed(const std::string& why) {
+    if (why.empty() || save_failed_) return;
+    save_failed_ = true;
+    std::cerr << "brawl: warning: progress could not be saved in " << path_ << " (" << why
+              << "); the store keeps what it held before, and this run's progress is lost when it ends\n";
 }
 
 void PrefsStore::erase(std::string_view key) {
     all();
     if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
-    attempt(false, "erase of '" + std::string(key) + "'", [&] {
+    last_failure_.clear();
+    const bool erased = attempt(false, "erase of '" + std::string(key) + "'", [&] {
         Statement del(db_, kDelete);
         if (del.rc != SQLITE_OK) return status(del.rc);
         sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         return status(sqlite3_step(del.s));
     });
+    if (!erased) save_failed(last_failure_);
 }
 
 // ---- engine/prefs.h ----

@@ -92,6 +92,7 @@ function receive(msg) {
   if (msg.t === 'debug') overlays.showDebug(msg);
   for (const s of ch.sounds) sounds.play(s, distanceFromCamera(s.pos));
   for (const u of ch.urls) showLink(u);
+  if (ch.notice) showNotice(ch.notice);
   if (ch.reset) document.body.dataset.scene = model.scene;
 }
 

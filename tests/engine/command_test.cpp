@@ -147,6 +147,21 @@ TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
         EXPECT_EQ(entry.path().filename().string().find(".brawl-probe"), std::string::npos) << entry.path();
 }
 
+// Saved progress on a full disk: the run goes on with the values it set, the person is told once
+// on stderr, and the command ends with a failure instead of saying nothing.
+TEST_F(Command, ARunWhoseSavesFailOnAFullDiskSaysSoOnceAndFails) {
+    fs::create_symlink("/dev/full", data.path() / "prefs.db");
+    const auto s = scenario(R"({"prefs": {"coins": 5, "gems": 7, "GameId": "x"}, "until": 0.1})");
+    const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " run " + s + " --assets " + content.str() + " --data-dir " + data.str());
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::string told = "brawl: warning: progress could not be saved in " + (data.path() / "prefs.db").string() +
+                             " (database or disk is full)";
+    const size_t at = r.out.find(told);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("could not be saved", at + told.size()), std::string::npos) << "told more than once: " << r.out;
+    EXPECT_NE(r.out.find(R"("ev":"end","prefs":{"GameId":"x","coins":5,"gems":7})"), std::string::npos) << r.out;
+}
+
 TEST_F(Command, TypesListsEngineComponentsWithFieldsAndOperations) {
     const auto r = brawl("types --json");
     ASSERT_EQ(r.code, 0);
