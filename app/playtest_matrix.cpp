@@ -62,10 +62,11 @@ uint64_t run_count(const Matrix& m) {
 std::string matrix_problem(const Matrix& m) {
     const uint64_t runs = run_count(m);
     if (runs <= max_matrix_runs) return {};
-    return "the matrix of " + std::to_string(m.scenes.size()) + " scenes, " + std::to_string(m.missions.size()) + " missions, seeds " +
-           std::to_string(m.first_seed) + ".." + std::to_string(m.last_seed) + " and " + std::to_string(m.profiles.size()) +
-           " profiles holds " + (runs == UINT64_MAX ? "more than " + std::to_string(UINT64_MAX) : std::to_string(runs)) +
-           " runs; one playtest plays at most " + std::to_string(max_matrix_runs) + ": play fewer seeds in each";
+    const auto count = [](size_t n, const std::string& what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+    return "the matrix of " + count(m.scenes.size(), "scene") + ", " + count(m.missions.size(), "mission") + ", seeds " +
+           std::to_string(m.first_seed) + ".." + std::to_string(m.last_seed) + " and " + count(m.profiles.size(), "profile") +
+           " holds " + (runs == UINT64_MAX ? "at least " : "") + std::to_string(runs) + " runs; one playtest plays at most " +
+           std::to_string(max_matrix_runs) + ": play fewer seeds in each";
 }
 
 std::vector<PlannedRun> expand(const Matrix& m) { return plan(m, {1, 1}); }

@@ -148,7 +148,13 @@ TEST(NavDiskCache, WhateverTakesTheFilesPlaceIsBuiltAgainAndReplaced) {
              return resealed(s, [](std::string& d) { std::memset(d.data() + offsetof(dtMeshHeader, maxLinkCount), 0, 4); });
          }),
          "not written by this build"},
-        {"a size field that wraps", bytes([](auto& s) { auto d = s; std::memset(d.data() + head - 8, 0xff, 8); return d; }), "truncated"},
+        // Ten bytes after the head, and a size that the ten bytes less the seal's 32 wrap around to.
+        {"a size field that wraps", bytes([](auto& s) {
+             auto d = s.substr(0, head + 10);
+             const uint64_t wrapped = uint64_t{10} - 32;
+             std::memcpy(d.data() + head - 8, &wrapped, 8);
+             return d;
+         }), "truncated"},
         {"an empty folder", [](const fs::path& f, auto&) { fs::remove(f); fs::create_directory(f); }, "a folder"},
         {"a folder with files", [](const fs::path& f, auto& s) {
              fs::remove(f);
