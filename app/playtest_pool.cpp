@@ -34,7 +34,12 @@ Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index)
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(error));
+    }
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);

@@ -9,12 +9,16 @@
 #include <cstring>
 
 namespace engine {
+namespace {
 
+// "64 MB", "512 KB", "300 bytes": a limit in words for messages.
 std::string size_in_words(std::size_t bytes) {
     if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
     if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
     return std::to_string(bytes) + " bytes";
 }
+
+}  // namespace
 
 FileBytes read_regular_file(const std::string& path, std::size_t limit, bool follow_links) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));

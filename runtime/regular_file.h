@@ -17,7 +17,4 @@ struct FileBytes {
 // `follow_links` false: a symbolic link in the file's place is refused too.
 FileBytes read_regular_file(const std::string& path, std::size_t limit, bool follow_links = true);
 
-// "64 MB", "512 KB", "300 bytes": a limit in words for messages.
-std::string size_in_words(std::size_t bytes);
-
 }  // namespace engine
