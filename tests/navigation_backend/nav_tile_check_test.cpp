@@ -61,6 +61,7 @@ TEST(NavTileCheck, ATileWithCountsOrIndicesPastItsDataIsRefusedBeforeDetourSeesI
         {"a polygon of 200 vertices", [](Bytes& b) { poke<unsigned char>(b, polys_at(b) + offsetof(dtPoly, vertCount), 200); }},
         {"a detail mesh past the detail triangles",
          [](Bytes& b) { poke<unsigned int>(b, details_at(b) + offsetof(dtPolyDetail, triBase), 1u << 30); }},
+        {"a polygon without detail triangles", [](Bytes& b) { poke<unsigned char>(b, details_at(b) + offsetof(dtPolyDetail, triCount), 0); }},
         {"a bounding volume node past the polygons", [](Bytes& b) { poke<int>(b, bv_at(b) + offsetof(dtBVNode, i), 1 << 20); }},
         {"a bounding volume escape past the tree", [](Bytes& b) { poke<int>(b, bv_at(b) + offsetof(dtBVNode, i), -(1 << 20)); }},
         {"a vertex that is not a number",

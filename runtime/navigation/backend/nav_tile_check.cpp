@@ -67,7 +67,9 @@ std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& d
                 return "polygon " + std::to_string(i) + " points past the tile";
             links_needed += outward ? 3 : 1;  // as Detour's packer counts them
         }
+        // Detour finds the closest point on a polygon among its detail triangles: it needs one.
         const auto d = read_at<dtPolyDetail>(data, details, i);
+        if (d.triCount == 0) return "polygon " + std::to_string(i) + " has no detail triangles";
         if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
             std::int64_t{d.triBase} + d.triCount > h.detailTriCount)
             return "the detail mesh of polygon " + std::to_string(i) + " points past the tile";
