@@ -62,6 +62,11 @@ TEST(NavTileCheck, ATileWithCountsOrIndicesPastItsDataIsRefusedBeforeDetourSeesI
         {"a detail mesh past the detail triangles",
          [](Bytes& b) { poke<unsigned int>(b, details_at(b) + offsetof(dtPolyDetail, triBase), 1u << 30); }},
         {"a polygon without detail triangles", [](Bytes& b) { poke<unsigned char>(b, details_at(b) + offsetof(dtPolyDetail, triCount), 0); }},
+        {"detail triangles without a boundary edge",
+         [](Bytes& b) {
+             for (int t = 0; t < header_of(b).detailTriCount; ++t) b[bv_at(b) - 4 * header_of(b).detailTriCount + 4 * t + 3] = 0;
+         }},
+        {"a vertex far outside any level", [](Bytes& b) { poke(b, polys_at(b) - 4, 1e30f); }},
         {"a bounding volume node past the polygons", [](Bytes& b) { poke<int>(b, bv_at(b) + offsetof(dtBVNode, i), 1 << 20); }},
         {"a bounding volume escape past the tree", [](Bytes& b) { poke<int>(b, bv_at(b) + offsetof(dtBVNode, i), -(1 << 20)); }},
         {"a vertex that is not a number",

@@ -18,9 +18,14 @@ template <class T> T read_at(const std::vector<unsigned char>& data, std::int64_
     return value;
 }
 
-bool finite_floats(const std::vector<unsigned char>& data, std::int64_t offset, std::int64_t count) {
+// A level lies well inside this; beyond it the squared distances Detour compares overflow.
+constexpr float max_coordinate = 1e6f;
+
+bool in_level(float f) { return std::isfinite(f) && std::abs(f) <= max_coordinate; }
+
+bool coordinates(const std::vector<unsigned char>& data, std::int64_t offset, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i)
-        if (!std::isfinite(read_at<float>(data, offset, i))) return false;
+        if (!in_level(read_at<float>(data, offset, i))) return false;
     return true;
 }
 
@@ -40,7 +45,7 @@ std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& d
         return std::string("tile counts out of range");
     for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1], h.bmin[2], h.bmax[0],
                     h.bmax[1], h.bmax[2], h.bvQuantFactor})
-        if (!std::isfinite(f)) return std::string("a tile header number that is not finite");
+        if (!in_level(f)) return std::string("a tile header number out of range");
 
     const std::int64_t verts = align4(sizeof(dtMeshHeader));
     const std::int64_t polys = verts + align4(12 * std::int64_t{h.vertCount});
@@ -51,9 +56,8 @@ std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& d
     const std::int64_t bv_nodes = detail_tris + align4(4 * std::int64_t{h.detailTriCount});
     const std::int64_t end = bv_nodes + align4(sizeof(dtBVNode) * std::int64_t{h.bvNodeCount});
     if (end != size) return "tile counts that need " + std::to_string(end) + " bytes in " + std::to_string(size);
-    if (!finite_floats(data, verts, 3 * std::int64_t{h.vertCount}) ||
-        !finite_floats(data, detail_verts, 3 * std::int64_t{h.detailVertCount}))
-        return std::string("a vertex that is not finite");
+    if (!coordinates(data, verts, 3 * std::int64_t{h.vertCount}) || !coordinates(data, detail_verts, 3 * std::int64_t{h.detailVertCount}))
+        return std::string("a vertex out of range");
 
     std::int64_t links_needed = 0;
     for (int i = 0; i < h.polyCount; ++i) {
@@ -67,17 +71,21 @@ std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& d
                 return "polygon " + std::to_string(i) + " points past the tile";
             links_needed += outward ? 3 : 1;  // as Detour's packer counts them
         }
-        // Detour finds the closest point on a polygon among its detail triangles: it needs one.
         const auto d = read_at<dtPolyDetail>(data, details, i);
-        if (d.triCount == 0) return "polygon " + std::to_string(i) + " has no detail triangles";
         if (std::int64_t{d.vertBase} + d.vertCount > h.detailVertCount ||
             std::int64_t{d.triBase} + d.triCount > h.detailTriCount)
             return "the detail mesh of polygon " + std::to_string(i) + " points past the tile";
-        for (int t = 0; t < d.triCount; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (data[static_cast<std::size_t>(detail_tris + 4 * (std::int64_t{d.triBase} + t) + k)] >=
-                    p.vertCount + d.vertCount)
-                    return "the detail mesh of polygon " + std::to_string(i) + " points past the tile";
+        // Detour finds the point of a polygon closest to a place among the boundary edges of its
+        // detail triangles: without one it reads through a null pointer.
+        bool boundary = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const auto* tri = data.data() + detail_tris + 4 * (std::int64_t{d.triBase} + t);
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount) return "the detail mesh of polygon " + std::to_string(i) + " points past the tile";
+                boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
+        }
+        if (!boundary) return "the detail mesh of polygon " + std::to_string(i) + " has no boundary edge";
     }
     if (links_needed != h.maxLinkCount) return std::string("a link count that does not fit the polygons");
     for (int n = 0; n < h.bvNodeCount; ++n) {
