@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 
 namespace brawl::playtest {
 namespace {
@@ -26,19 +25,25 @@ struct Child {
     bool killed = false;
 };
 
-Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index) {
+// The child of one run, or nothing with `error` saying why it could not start.
+std::optional<Child> spawn(const PoolOptions& options, const PlannedRun& planned, size_t index, std::string& error) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        const int why = errno;
+        error = std::string("cannot make a pipe: ") + std::strerror(why);
+        return std::nullopt;
+    }
     const std::vector<std::string> args = child_arguments(options, planned);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
-        const int error = errno;
+        const int why = errno;
+        error = std::string("cannot start a run: ") + std::strerror(why);
         ::close(fds[0]);
         ::close(fds[1]);
-        throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(error));
+        return std::nullopt;
     }
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
@@ -49,7 +54,7 @@ Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index)
     }
     ::close(fds[1]);
     const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.run_limit));
-    return {index, pid, fds[0], {}, Clock::now() + limit};
+    return Child{index, pid, fds[0], {}, Clock::now() + limit};
 }
 
 RunRecord finish(Child& c, const PlannedRun& planned, double limit) {
@@ -100,12 +105,10 @@ PoolResult run_children(const std::vector<PlannedRun>& runs, const PoolOptions& 
     // ones play to their end and keep their records.
     while (done < next || (out.error.empty() && next < runs.size())) {
         while (out.error.empty() && next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
-            try {
-                live.push_back(spawn(options, runs[next], next));
-                ++next;
-            } catch (const std::runtime_error& e) {
-                out.error = e.what();
-            }
+            auto child = spawn(options, runs[next], next, out.error);
+            if (!child) break;
+            live.push_back(std::move(*child));
+            ++next;
         }
         if (live.empty()) break;
         std::vector<pollfd> fds;
