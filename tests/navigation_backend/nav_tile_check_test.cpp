@@ -57,6 +57,11 @@ TEST(NavTileCheck, ATileWithCountsOrIndicesPastItsDataIsRefusedBeforeDetourSeesI
         {"a detail triangle past its vertices",
          [](Bytes& b) { poke<unsigned char>(b, bv_at(b) - 4 * header_of(b).detailTriCount, 255); }},
         {"a polygon vertex past the vertices", [](Bytes& b) { poke<unsigned short>(b, polys_at(b) + offsetof(dtPoly, verts), 60000); }},
+        {"a polygon its own neighbour",
+         [](Bytes& b) {
+             for (int j = 0; j < DT_VERTS_PER_POLYGON; ++j)
+                 if (const auto at = polys_at(b) + offsetof(dtPoly, neis) + 2 * j; b[at] | b[at + 1]) poke<unsigned short>(b, at, 1);
+         }},
         {"a polygon neighbour past the polygons", [](Bytes& b) { poke<unsigned short>(b, polys_at(b) + offsetof(dtPoly, neis), 30000); }},
         {"a polygon of 200 vertices", [](Bytes& b) { poke<unsigned char>(b, polys_at(b) + offsetof(dtPoly, vertCount), 200); }},
         {"a detail mesh past the detail triangles",

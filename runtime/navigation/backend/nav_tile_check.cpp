@@ -88,6 +88,23 @@ std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& d
         if (!boundary) return "the detail mesh of polygon " + std::to_string(i) + " has no boundary edge";
     }
     if (links_needed != h.maxLinkCount) return std::string("a link count that does not fit the polygons");
+    // Walks across polygons (a ray, a path) follow the neighbours: each must be another polygon
+    // that has the same edge, the other way round, with this one as its neighbour, or a walk may
+    // go round for ever.
+    for (int i = 0; i < h.polyCount; ++i) {
+        const auto p = read_at<dtPoly>(data, polys, i);
+        for (int j = 0; j < p.vertCount; ++j) {
+            const unsigned short nei = p.neis[j];
+            if (nei == 0 || (nei & DT_EXT_LINK) != 0) continue;
+            const int n = nei - 1;
+            const auto q = read_at<dtPoly>(data, polys, n);
+            const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+            bool shared = false;
+            for (int k = 0; k < q.vertCount && n != i; ++k)
+                shared = shared || (q.neis[k] == i + 1 && q.verts[k] == b && q.verts[(k + 1) % q.vertCount] == a);
+            if (!shared) return "polygons " + std::to_string(i) + " and " + std::to_string(n) + " do not share the edge between them";
+        }
+    }
     for (int n = 0; n < h.bvNodeCount; ++n) {
         const int index = read_at<dtBVNode>(data, bv_nodes, n).i;
         if (index >= h.polyCount || (index < 0 && std::int64_t{n} - index > h.bvNodeCount))
