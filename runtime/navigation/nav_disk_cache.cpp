@@ -32,7 +32,7 @@ using Digest = std::array<unsigned char, 32>;
 constexpr std::size_t max_file_size = 4u << 20;
 // Made when the build folder is configured and kept in the binary: a file sealed with it was
 // written by this build, so a file forged to pass the checks (its checksum recomputed) is not
-// taken, and neither is a file of another build.
+// taken.
 constexpr char build_secret[] = BRAWL_NAV_CACHE_SECRET;
 
 class Hasher {
@@ -65,6 +65,9 @@ Digest seal_of(const Digest& key, const unsigned char* data, std::size_t size) {
 
 Digest key_of(const bn::TriangleSoup& soup, const bn::BuildSettings& s) {
     Hasher h;
+    // Each build has files of its own: builds that share the folder never take each other's
+    // files for damaged ones and replace them back and forth.
+    h.add(build_secret, sizeof build_secret - 1);
     h.add(format_version);
     h.add(DT_NAVMESH_VERSION);
     const std::string recast = BRAWL_RECAST_VERSION;
