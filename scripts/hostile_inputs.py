@@ -750,19 +750,22 @@ def shard_case(brawl, make, expect):
 # ---- the game's own run: a stalled icon server, a full disk, a seed out of range ----
 
 class IconStall(http.server.BaseHTTPRequestHandler):
-    """Serves the promotion documents and takes every icon's connection without ever answering."""
+    """Serves the promotion documents and one icon, and takes the other icon's connections without
+    ever answering: the menu's carousel goes on drawing between the two."""
     document = b""
+    icon = (CONTENT / "promo/icons/com.brawlgames.citypatrol.png").read_bytes()
 
     def log_message(self, *a):
         pass
 
     def do_GET(self):
         try:
-            if self.path.endswith(".xml"):
+            if self.path.endswith(".xml") or "citypatrol" in self.path:
+                body = self.document if self.path.endswith(".xml") else self.icon
                 self.send_response(200)
-                self.send_header("Content-Length", str(len(self.document)))
+                self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
-                self.wfile.write(self.document)
+                self.wfile.write(body)
             else:
                 time.sleep(40)
         except OSError:
@@ -783,12 +786,17 @@ def stalled_icon_case(brawl):
             IconStall.document = sealed
             write(d, {"brawlUserDetails.xml": sealed})
             threading.Thread(target=server.serve_forever, daemon=True).start()
-            s = {"scene": "Startup", "prefs": {"AdConsent": 1}, "device": {"platform": "Android", "network": True}, "until": 30}
+            s = {"scene": "Startup", "prefs": {"AdConsent": 1}, "device": {"platform": "Android", "network": True}, "until": 120}
+            start = time.time()
             code, out = run([brawl, "run", scenario_file(d, s), "--assets", d], timeout=TIMEOUT)
+            wall = time.time() - start
             o = judge(code, out, 0, '"ev":"end"')
-            icon_requests = sum(1 for l in out.splitlines() if '"ev":"http"' in l and "/icons/" in l)
-            if not o.hang and icon_requests > 6:
-                o.unclear, o.note = True, "%d icon requests to a server that never answers" % icon_requests
+            # Three tries of 2 s each at most hold frames; two minutes of play take well under a second.
+            if not o.hang and wall > 12:
+                o.unclear, o.note = True, "frames held: %.0f s of wall time for two minutes of play" % wall
+            icon_requests = sum(1 for l in out.splitlines() if '"ev":"http"' in l and "jailbreak" in l)
+            if not o.hang and icon_requests > 3:
+                o.unclear, o.note = True, "%d requests of an icon whose server never answers" % icon_requests
             return o
     finally:
         server.shutdown()
