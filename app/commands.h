@@ -33,6 +33,7 @@ struct RunOptions {
     std::string trace;
     std::optional<uint64_t> seed;
     std::optional<int> fps;
+    int64_t max_frames = engine::Scenario::default_max_frames;
 };
 
 struct ServeOptions {
@@ -46,6 +47,7 @@ struct ServeOptions {
     bool autopilot = false;  // the autopilot plays, as in `play`; the pages watch and set its speed
     std::string replay;  // a scenario file shown frame by frame; the pages seek in it
     std::string trace;   // with `replay`: its trace, as `brawl run` writes it
+    int64_t max_frames = engine::Scenario::default_max_frames;  // of the replay
 };
 
 int play(const CommonOptions& common, const PlayOptions& options);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                           ->check(brawl::not_empty());
     // Negative indices are refused here; an index the chosen level does not set up, once the content is read.
     play_cmd->add_option("--mission", play.mission, "mission index for --scene")->check(brawl::mission_index())->needs(scene_opt);
-    play_cmd->add_option("--seed", play.seed, "random seed")->check(CLI::NonNegativeNumber);
+    play_cmd->add_option("--seed", play.seed, "random seed")->check(brawl::seed_value());
     play_cmd->add_option("--fps", play.fps, "frames per second")->check(CLI::Range(1, 1000));
     play_cmd->add_option("--trace", play.trace, "write the trace to this file");
     play_cmd->add_option("--record", play.record, "write the autopilot's inputs as a scenario file for `brawl run`")
@@ -59,8 +59,10 @@ int main(int argc, char** argv) {
     add_common(run_cmd);
     run_cmd->add_option("scenario", run.scenario, "scenario file (JSON)")->required();
     run_cmd->add_option("--trace", run.trace, "trace file (default: stdout)");
-    run_cmd->add_option("--seed", run.seed, "override the scenario's seed");
+    run_cmd->add_option("--seed", run.seed, "override the scenario's seed")->check(brawl::seed_value());
     run_cmd->add_option("--fps", run.fps, "override the scenario's frames per second")->check(CLI::Range(1, 1000));
+    run_cmd->add_option("--max-frames", run.max_frames, "refuse a scenario that runs more frames (default: six hours at 60 fps)")
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
 
     brawl::ServeOptions serve;
     auto* serve_cmd = cli.add_subcommand("serve", "run the game in real time for a page in a browser (until Ctrl-C)");
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
     auto* serve_scene = serve_cmd->add_option("--scene", serve.scene, "scene to start in (default: the start-up scene)")
                             ->check(brawl::not_empty());
     serve_cmd->add_option("--mission", serve.mission, "mission index for --scene")->check(brawl::mission_index())->needs(serve_scene);
-    serve_cmd->add_option("--seed", serve.seed, "random seed")->check(CLI::NonNegativeNumber);
+    serve_cmd->add_option("--seed", serve.seed, "random seed")->check(brawl::seed_value());
     serve_cmd->add_option("--port", serve.port, "port for the page (0: any free one)")->check(CLI::Range(0, 65535));
     serve_cmd->add_option("--host", serve.host, "address to listen on (default 127.0.0.1; any other is reachable from the network)")
         ->check(brawl::ip_address());
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
                                              "show a scenario file's run (a --record file, say) frame by frame: the pages seek, "
                                              "play, pause and may take over; it runs in temporary data folders of its own");
     serve_cmd->add_option("--trace", serve.trace, "with --replay: write the run's trace, as `brawl run` does")->needs(replay_opt);
+    serve_cmd->add_option("--max-frames", serve.max_frames, "with --replay: refuse a file that runs more frames (default: six hours at 60 fps)")
+        ->needs(replay_opt)
+        ->check(CLI::Range(int64_t{1}, int64_t{1} << 40));
 
     bool types_json = false;
     auto* types_cmd = cli.add_subcommand("types", "list every component type with its fields and operations");

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -94,6 +97,28 @@ CLI::Validator mission_index() {
                                                         : "the game's missions are 0-" + std::to_string(count - 1) + ", not " + value;
         },
         "INDEX");
+}
+
+CLI::Validator seed_value() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            return !value.empty() && ec == std::errc() && end == value.data() + value.size()
+                       ? std::string()
+                       : "a seed is a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " + value;
+        },
+        "SEED");
+}
+
+CLI::Validator positive(const std::string& what) {
+    return CLI::Validator(
+        [what](const std::string& value) {
+            double v = 0;
+            const bool number = CLI::detail::lexical_cast(value, v);
+            return number && std::isfinite(v) && v > 0 ? std::string() : "expected " + what + " above 0, not " + value;
+        },
+        "NUMBER");
 }
 
 CLI::Validator ip_address() {

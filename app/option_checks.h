@@ -18,6 +18,12 @@ CLI::Validator writable_file();
 // A mission index: a whole number the game's per-mission tables cover.
 CLI::Validator mission_index();
 
+// A random seed: a whole number from 0 to 2^64 - 1, written in digits (no sign, no wrap).
+CLI::Validator seed_value();
+
+// A finite number above 0; the message says so in words, with `what` it counts ("wall seconds").
+CLI::Validator positive(const std::string& what);
+
 // An IPv4 or IPv6 address to listen on (no host names: what is listened on is what was asked).
 CLI::Validator ip_address();
 

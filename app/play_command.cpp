@@ -9,6 +9,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/Story.h"
 #include "runtime/navigation/nav_disk_cache.h"
+#include "runtime/prefs_store.h"
 #include "runtime/session.h"
 
 namespace brawl {
@@ -84,7 +85,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
         std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
         return 1;
     }
-    return 0;
+    return rt.prefs().save_failed() ? 1 : 0;  // said on stderr when it happened
 }
 
 }  // namespace brawl

@@ -42,6 +42,10 @@ std::vector<std::string> level_scenes(const engine::Content& content) {
     return std::vector<std::string>(build.begin() + (list < 0 ? 0 : list + 1), build.end());
 }
 
+int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+// Runs at once past this only wait on each other for the cores.
+int max_jobs() { return 4 * cores(); }
+
 // A bar on stderr for a person at a terminal.
 class ProgressBar {
 public:
@@ -165,19 +169,25 @@ int run_matrix(const PlaytestOptions& options) {
         }
     std::tie(m.first_seed, m.last_seed) = parse_seeds(options.seeds);
     m.profiles = options.profile == "both" ? std::vector<std::string>{"expert", "human"} : std::vector<std::string>{options.profile};
+    if (const std::string problem = matrix_problem(m); !problem.empty()) {
+        std::cerr << "brawl: --seeds: " << problem << "\n";
+        return 2;
+    }
     Results results;
     results.matrix = m;
     results.shard = parse_shard(options.shard);
-    const auto runs = slice(expand(m), results.shard);
+    const auto runs = plan(m, results.shard);
     PoolOptions pool;
     pool.binary = std::filesystem::read_symlink("/proc/self/exe").string();
     if (!options.assets.empty()) pool.extra = {"--assets", options.assets};
-    pool.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    pool.jobs = std::min(options.jobs > 0 ? options.jobs : cores(), max_jobs());
+    pool.jobs = std::max(1, std::min(pool.jobs, static_cast<int>(runs.size())));
     pool.run_limit = options.run_limit;
     ProgressBar bar(options.progress);
     pool.progress = [&](size_t done, size_t total) { bar.show(done, total); };
     const auto start = std::chrono::steady_clock::now();
-    results.runs = run_children(runs, pool);
+    PoolResult played = run_children(runs, pool);
+    results.runs = std::move(played.records);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The maps load each level once more, after the runs: no child waits for them, and the
     // navigation meshes the runs built in parallel come from the disk cache.
@@ -187,9 +197,15 @@ int run_matrix(const PlaytestOptions& options) {
     }
     bar.clear();
     print_summary(results, std::cout);
-    std::cout << runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
-              << (wall > 0 ? runs.size() / wall : 0.0) << " runs per second)\n";
-    return write_outputs(results, options);
+    std::cout << results.runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
+              << (wall > 0 ? results.runs.size() / wall : 0.0) << " runs per second)\n";
+    const int written = write_outputs(results, options);
+    if (played.error.empty()) return written;
+    // The file of an unfinished playtest holds the runs that ended; merge refuses it as a shard.
+    std::cerr << "brawl: playtest: stopped after " << results.runs.size() << " of " << runs.size() << " runs: " << played.error;
+    if (!options.json.empty() && written == 0) std::cerr << "; the records of the runs that ended are in " << options.json;
+    std::cerr << "\n";
+    return 1;
 }
 
 }  // namespace
@@ -202,9 +218,18 @@ void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
     pt->add_option("--seeds", options.seeds, "seed range A..B (default 1..100)")->check(parsed_by(parse_seeds, "A..B"));
     pt->add_option("--profile", options.profile, "player profile: expert, human or both (default)")
         ->check(CLI::IsMember({"expert", "human", "both"}));
-    pt->add_option("--jobs", options.jobs, "runs at once (default: every core)")->check(CLI::PositiveNumber);
+    pt->add_option("--jobs", options.jobs, "runs at once (default: every core; at most four per core)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                int jobs = 0;
+                const bool whole = CLI::detail::lexical_cast(value, jobs);
+                return whole && jobs >= 1 ? std::string()
+                                          : "expected a number of runs at once from 1 up (at most " + std::to_string(max_jobs()) +
+                                                " run at once: four per core), not " + value;
+            },
+            "N"));
     pt->add_option("--run-limit", options.run_limit, "wall seconds one run may take before it counts as hung (default 120)")
-        ->check(CLI::PositiveNumber);
+        ->check(positive("wall seconds"));
     pt->add_option("--json", options.json, "write the runs and aggregates as JSON here")->check(writable_file());
     pt->add_option("--report", options.report, "write the HTML report into this folder")->check(writable_folder());
     pt->add_option("--shard", options.shard, "run only slice I of N of the matrix (I from 1)")->check(parsed_by(parse_shard, "I/N"));
@@ -222,7 +247,7 @@ void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
     one->add_option("--assets", options.assets)->check(CLI::ExistingDirectory);
     one->add_option("--scene", options.one_scene)->required();
     one->add_option("--mission", options.one_mission)->required()->check(mission_index());
-    one->add_option("--seed", options.one_seed)->required();
+    one->add_option("--seed", options.one_seed)->required()->check(seed_value());
     one->add_option("--profile", options.profile)->required()->check(CLI::IsMember({"expert", "human"}));
     one->add_option("--trace", options.one_trace, "write the run's trace to this file")->check(writable_file());
     one->callback([&options] { options.mode = PlaytestOptions::Mode::OneRun; });

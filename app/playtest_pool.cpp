@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <stdexcept>
+#include <optional>
 
 namespace brawl::playtest {
 namespace {
@@ -25,15 +25,26 @@ struct Child {
     bool killed = false;
 };
 
-Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index) {
+// The child of one run, or nothing with `error` saying why it could not start.
+std::optional<Child> spawn(const PoolOptions& options, const PlannedRun& planned, size_t index, std::string& error) {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        const int why = errno;
+        error = std::string("cannot make a pipe: ") + std::strerror(why);
+        return std::nullopt;
+    }
     const std::vector<std::string> args = child_arguments(options, planned);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(errno));
+    if (pid < 0) {
+        const int why = errno;
+        error = std::string("cannot start a run: ") + std::strerror(why);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);
@@ -43,7 +54,7 @@ Child spawn(const PoolOptions& options, const PlannedRun& planned, size_t index)
     }
     ::close(fds[1]);
     const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.run_limit));
-    return {index, pid, fds[0], {}, Clock::now() + limit};
+    return Child{index, pid, fds[0], {}, Clock::now() + limit};
 }
 
 RunRecord finish(Child& c, const PlannedRun& planned, double limit) {
@@ -84,16 +95,22 @@ std::vector<std::string> child_arguments(const PoolOptions& options, const Plann
     return args;
 }
 
-std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options) {
-    std::vector<RunRecord> records(runs.size());
+PoolResult run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options) {
+    std::vector<std::optional<RunRecord>> records(runs.size());
     std::vector<Child> live;
     size_t next = 0, done = 0;
     const int jobs = std::max(1, options.jobs);
-    while (done < runs.size()) {
-        while (next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
-            live.push_back(spawn(options, runs[next], next));
+    PoolResult out;
+    // Once a run cannot be started (no file descriptors or processes left), none is: the live
+    // ones play to their end and keep their records.
+    while (done < next || (out.error.empty() && next < runs.size())) {
+        while (out.error.empty() && next < runs.size() && live.size() < static_cast<size_t>(jobs)) {
+            auto child = spawn(options, runs[next], next, out.error);
+            if (!child) break;
+            live.push_back(std::move(*child));
             ++next;
         }
+        if (live.empty()) break;
         std::vector<pollfd> fds;
         for (const Child& c : live) fds.push_back({c.out, POLLIN, 0});
         ::poll(fds.data(), fds.size(), 100);
@@ -119,7 +136,9 @@ std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const P
             if (options.progress) options.progress(done, runs.size());
         }
     }
-    return records;
+    for (auto& r : records)
+        if (r) out.records.push_back(std::move(*r));
+    return out;
 }
 
 }  // namespace brawl::playtest

@@ -18,8 +18,12 @@ struct PoolOptions {
     std::function<void(size_t done, size_t total)> progress;
 };
 
-// The records in the order of `runs`.
-std::vector<RunRecord> run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options);
+struct PoolResult {
+    std::vector<RunRecord> records;  // of the runs that ended, in the order of `runs`
+    std::string error;               // why the other runs were not started; empty when all ran
+};
+
+PoolResult run_children(const std::vector<PlannedRun>& runs, const PoolOptions& options);
 
 // The child's command line for one run: BINARY playtest-run --scene S --mission N --seed X --profile P.
 std::vector<std::string> child_arguments(const PoolOptions& options, const PlannedRun& planned);

@@ -1,11 +1,14 @@
 #include "app/playtest_results.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "app/playtest_stats.h"
 #include "engine/physics.h"
+#include "runtime/content/reading.h"
+#include "runtime/regular_file.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/scenario.h"
 #include "runtime/session.h"
@@ -46,16 +49,40 @@ nlohmann::json to_json(const Results& r) {
             {"runs", runs},             {"aggregates", aggregates},   {"maps", maps}};
 }
 
+namespace {
+
+// A results file of the largest matrix is some 300 MB.
+constexpr size_t max_results_file = 512u << 20;
+// A level's map is some hundred boxes.
+constexpr size_t max_map_boxes = 100000;
+
+int shard_number(const nlohmann::json& v) {
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("its \"shard\" is out of range");
+    return v.get<int>();
+}
+
+glm::vec4 map_box(const nlohmann::json& b) {
+    glm::vec4 box;
+    if (!b.is_array() || b.size() != 4) throw std::runtime_error("a map box is not [min x, min z, max x, max z]");
+    for (int i = 0; i < 4; ++i) {
+        if (!b[i].is_number() || !std::isfinite(b[i].get<double>()) || std::abs(b[i].get<double>()) > 1e6)
+            throw std::runtime_error("a map box has a number that is not a position in a level: " + b[i].dump());
+        box[i] = b[i].get<float>();
+    }
+    return box;
+}
+
+}  // namespace
+
 Results read_results(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    const engine::FileBytes bytes = engine::read_regular_file(file, max_results_file);
+    if (!bytes.bytes) throw std::runtime_error(file + ": cannot be read: " + bytes.error);
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(file + ": not a JSON document (" + e.what() + ")");
+        j = engine::reading::parse_json_text(*bytes.bytes);
+    } catch (const engine::reading::JsonTextError& e) {
+        throw std::runtime_error(file + ": not a JSON document (byte " + std::to_string(e.byte) + ": " + e.what + ")");
     }
     if (!j.is_object() || !j.contains("format")) throw std::runtime_error(file + ": not a playtest results file (no \"format\")");
     if (j["format"] != results_format)
@@ -63,9 +90,12 @@ Results read_results(const std::string& file) {
     Results r;
     try {
         r.matrix = matrix_from_json(j.at("matrix"));
-        r.shard = {j.at("shard").at(0).get<int>(), j.at("shard").at(1).get<int>()};
-        if (r.shard.count < 1 || r.shard.index < 1 || r.shard.index > r.shard.count) throw std::runtime_error("its \"shard\" is out of range");
+        r.shard = {shard_number(j.at("shard").at(0)), shard_number(j.at("shard").at(1))};
+        if (r.shard.count < 1 || r.shard.index < 1 || r.shard.index > r.shard.count ||
+            static_cast<uint64_t>(r.shard.count) > max_matrix_runs)
+            throw std::runtime_error("its \"shard\" is out of range");
         const auto& runs = j.at("runs");
+        if (!runs.is_array()) throw std::runtime_error("its \"runs\" is not a list");
         for (size_t i = 0; i < runs.size(); ++i) {
             try {
                 r.runs.push_back(record_from_json(runs[i]));
@@ -73,8 +103,14 @@ Results read_results(const std::string& file) {
                 throw std::runtime_error("run " + std::to_string(i) + ": " + e.what());
             }
         }
-        for (const auto& [scene, boxes] : j.at("maps").items())
-            for (const auto& b : boxes) r.maps[scene].push_back({b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>()});
+        for (const auto& [scene, boxes] : j.at("maps").items()) {
+            const auto& scenes = r.matrix.scenes;
+            if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+                throw std::runtime_error("a map of scene '" + scene + "', which is not in its matrix");
+            if (!boxes.is_array() || boxes.size() > max_map_boxes)
+                throw std::runtime_error("the map of " + scene + " is not a list of at most " + std::to_string(max_map_boxes) + " boxes");
+            for (const auto& b : boxes) r.maps[scene].push_back(map_box(b));
+        }
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file + ": " + e.what());
     } catch (const std::runtime_error& e) {
@@ -102,7 +138,7 @@ Results merge(const std::vector<std::string>& files) {
         if (auto [it, fresh] = seen.try_emplace(part.shard.index, file); !fresh)
             throw std::runtime_error(file + ": shard " + std::to_string(part.shard.index) + "/" + std::to_string(part.shard.count) +
                                      " again (also in " + it->second + ")");
-        const auto expected = slice(expand(part.matrix), part.shard);
+        const auto expected = plan(part.matrix, part.shard);
         if (part.runs.size() != expected.size())
             throw std::runtime_error(file + ": has " + std::to_string(part.runs.size()) + " runs, its shard has " + std::to_string(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
@@ -111,12 +147,17 @@ Results merge(const std::vector<std::string>& files) {
         parts[part.shard.index] = std::move(part.runs);
     }
     std::string missing;
-    for (int i = 1; i <= whole.shard.count; ++i)
-        if (!seen.count(i)) missing += (missing.empty() ? "" : ", ") + std::to_string(i) + "/" + std::to_string(whole.shard.count);
+    int unnamed = 0;  // past the first few
+    for (int i = 1; i <= whole.shard.count; ++i) {
+        if (seen.count(i)) continue;
+        if (missing.size() < 100) missing += (missing.empty() ? "" : ", ") + std::to_string(i) + "/" + std::to_string(whole.shard.count);
+        else ++unnamed;
+    }
+    if (unnamed) missing += " and " + std::to_string(unnamed) + " more";
     if (!missing.empty()) throw std::runtime_error("shard " + missing + " missing from the files given");
     // Back into the matrix's own order: the j-th run of shard i is run (i - 1) + j * count.
     const size_t count = static_cast<size_t>(whole.shard.count);
-    whole.runs.resize(expand(whole.matrix).size());
+    whole.runs.resize(static_cast<size_t>(run_count(whole.matrix)));
     for (auto& [index, runs] : parts)
         for (size_t j = 0; j < runs.size(); ++j) whole.runs[static_cast<size_t>(index - 1) + j * count] = std::move(runs[j]);
     whole.shard = {1, 1};

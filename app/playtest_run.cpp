@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <sstream>
 #include <stdexcept>
 
 #include "autopilot/Autopilot.h"
@@ -40,14 +43,58 @@ std::string kind_of(const std::string& path) {
     return name;
 }
 
-template <typename T>
-T field(const nlohmann::json& j, const char* name) {
+// What a record read from outside may hold (a shard file comes from another machine): known
+// words, numbers that are finite and in range, texts of a sane length.
+const std::vector<std::string> known_results = {"success", "failure", "time up", "no result", "crashed", "hung"};
+const std::vector<std::string> known_causes = {"", "clock", "enemy blows", "shooter", "hazard", "alarm", "unknown"};
+constexpr double max_game_seconds = 1e7;
+constexpr int max_count = 1000000;
+constexpr size_t max_text = 1000;
+
+const nlohmann::json& field(const nlohmann::json& j, const char* name) {
     if (!j.contains(name)) throw std::runtime_error(std::string("a run has no \"") + name + "\"");
-    try {
-        return j.at(name).get<T>();
-    } catch (const nlohmann::json::exception&) {
-        throw std::runtime_error(std::string("a run's \"") + name + "\" is of the wrong type");
+    return j.at(name);
+}
+
+[[noreturn]] void wrong(const char* name, const std::string& expected) {
+    throw std::runtime_error(std::string("a run's \"") + name + "\" is not " + expected);
+}
+
+std::string text(const nlohmann::json& j, const char* name) {
+    const auto& v = field(j, name);
+    if (!v.is_string()) wrong(name, "a string");
+    if (v.get_ref<const std::string&>().size() > max_text) wrong(name, "a text of at most " + std::to_string(max_text) + " bytes");
+    return v.get<std::string>();
+}
+
+std::string word(const nlohmann::json& j, const char* name, const std::vector<std::string>& words) {
+    const std::string w = text(j, name);
+    if (std::find(words.begin(), words.end(), w) != words.end()) return w;
+    std::string list;
+    for (const auto& k : words)
+        if (!k.empty()) list += (list.empty() ? "\"" : ", \"") + k + "\"";
+    wrong(name, "one of " + list);
+}
+
+template <typename T>
+T whole(const nlohmann::json& j, const char* name, T high) {
+    const auto& v = field(j, name);
+    const bool negative = v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() < 0;
+    if (!v.is_number_integer() || negative || v.get<uint64_t>() > static_cast<uint64_t>(high))
+        wrong(name, "a whole number in 0.." + std::to_string(high));
+    return static_cast<T>(v.get<uint64_t>());
+}
+
+bool finite_float(double v) { return std::isfinite(v) && std::abs(v) <= std::numeric_limits<float>::max(); }
+
+double number(const nlohmann::json& j, const char* name, double low, double high) {
+    const auto& v = field(j, name);
+    if (!v.is_number() || !(v.get<double>() >= low && v.get<double>() <= high)) {
+        std::ostringstream range;
+        range << low << ".." << high;
+        wrong(name, "a number in " + range.str());
     }
+    return v.get<double>();
 }
 
 }  // namespace
@@ -65,21 +112,23 @@ nlohmann::json to_json(const RunRecord& r) {
 RunRecord record_from_json(const nlohmann::json& j) {
     if (!j.is_object()) throw std::runtime_error("a run is not a JSON object");
     RunRecord r;
-    r.planned = {field<std::string>(j, "scene"), field<int>(j, "mission"), field<uint64_t>(j, "seed"), field<std::string>(j, "profile")};
-    r.result = field<std::string>(j, "result");
-    r.game_time = field<double>(j, "game_time");
-    r.health = field<double>(j, "health");
-    r.kills = field<int>(j, "kills");
-    r.transformations = field<int>(j, "transformations");
+    r.planned = {text(j, "scene"), whole<int>(j, "mission", std::numeric_limits<int>::max()),
+                 whole<uint64_t>(j, "seed", std::numeric_limits<uint64_t>::max()), text(j, "profile")};
+    r.result = word(j, "result", known_results);
+    r.game_time = number(j, "game_time", 0, max_game_seconds);
+    r.health = number(j, "health", 0, 1);
+    r.kills = whole<int>(j, "kills", max_count);
+    r.transformations = whole<int>(j, "transformations", max_count);
     // Results written before attacks were counted read as runs without any.
-    r.enemy_attacks = j.contains("enemy_attacks") ? field<int>(j, "enemy_attacks") : 0;
-    r.blows_taken = j.contains("blows_taken") ? field<int>(j, "blows_taken") : 0;
-    r.worst_attack = j.contains("worst_attack") ? field<double>(j, "worst_attack") : 0.0;
-    r.cause = field<std::string>(j, "cause");
-    r.cause_kind = field<std::string>(j, "cause_kind");
-    r.detail = field<std::string>(j, "detail");
+    r.enemy_attacks = j.contains("enemy_attacks") ? whole<int>(j, "enemy_attacks", max_count) : 0;
+    r.blows_taken = j.contains("blows_taken") ? whole<int>(j, "blows_taken", max_count) : 0;
+    r.worst_attack = j.contains("worst_attack") ? number(j, "worst_attack", 0, 1) : 0.0;
+    r.cause = word(j, "cause", known_causes);
+    r.cause_kind = text(j, "cause_kind");
+    r.detail = text(j, "detail");
     if (const auto at = j.value("lost_at", nlohmann::json()); !at.is_null()) {
-        if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number())
+        if (!at.is_array() || at.size() != 2 || !at[0].is_number() || !at[1].is_number() ||
+            !finite_float(at[0].get<double>()) || !finite_float(at[1].get<double>()))
             throw std::runtime_error("a run's \"lost_at\" is not [x, z]");
         r.lost_at = glm::vec2(at[0].get<float>(), at[1].get<float>());
     }

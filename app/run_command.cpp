@@ -8,6 +8,7 @@
 #include "autopilot/Autopilot.h"
 #include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
+#include "runtime/prefs_store.h"
 #include "runtime/session.h"
 
 namespace fs = std::filesystem;
@@ -107,6 +108,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
         scenario = engine::Scenario::load(options.scenario);
         if (options.seed) scenario.seed = *options.seed;
         if (options.fps) scenario.fps = *options.fps;
+        scenario.check_length(options.max_frames);
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
         content = engine::Content::load(assets_dir(common));
         check_scene(scenario, *content);
@@ -124,7 +126,7 @@ int run(const CommonOptions& common, const RunOptions& options) {
     session.run();
     session.finish();
     out->flush();
-    return 0;
+    return session.runtime().prefs().save_failed() ? 1 : 0;  // said on stderr when it happened
 }
 
 }  // namespace brawl

@@ -67,23 +67,18 @@ nlohmann::json saved_progress(engine::Runtime& rt) {
 
 // The file of `--replay`, loaded and checked as `brawl run` checks it; with its JSON as read,
 // for the recording of a take-over.
-std::optional<std::pair<engine::Scenario, nlohmann::json>> replay_file(const std::string& path, const engine::Content& content) {
-    engine::Scenario scenario;
+std::optional<std::pair<engine::Scenario, nlohmann::json>> replay_file(const std::string& path, const engine::Content& content,
+                                                                       int64_t max_frames) {
     try {
-        scenario = engine::Scenario::load(path);
+        const std::string text = engine::Scenario::read_file(path);
+        engine::Scenario scenario = engine::Scenario::parse_text(text, path);
+        scenario.check_length(max_frames);
         check_scene(scenario, content);
+        return std::pair{std::move(scenario), engine::reading::parse_json_text(text)};
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return std::nullopt;
     }
-    if (const auto text = engine::reading::text_of(path)) {
-        try {
-            return std::pair{std::move(scenario), engine::reading::parse_json_text(*text)};
-        } catch (const engine::reading::JsonTextError&) {
-        }
-    }
-    std::cerr << "brawl: " << path << ": the file changed while it was read\n";
-    return std::nullopt;
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     engine::Scenario scenario;
     nlohmann::json file;
     if (!options.replay.empty()) {
-        auto loaded = replay_file(options.replay, *content);
+        auto loaded = replay_file(options.replay, *content, options.max_frames);
         if (!loaded) return 2;
         std::tie(scenario, file) = std::move(*loaded);
     } else {
@@ -127,7 +122,9 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
             return 1;
         }
     } else {
-        session.emplace(content, scenario, data.path(), nullptr);
+        engine::Scenario live = scenario;
+        live.network_waits = false;  // paced by the wall clock: a frame that waited would be late
+        session.emplace(content, live, data.path(), nullptr);
     }
     const auto rt = [&]() -> engine::Runtime& { return replay ? replay->runtime() : session->runtime(); };
     engine::live::RecordingStart start{scenario.scene, scenario.mission, scenario.seed, scenario.fps, saved_progress(rt()), true};
@@ -155,6 +152,7 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
     // From a take-over on, the page's inputs play: the autopilot's and the file's steps so far
     // stay in the recording.
     bool taken_over = false;
+    bool save_notice = false;  // shown once a save failed
     if (pilot || replay)
         hub->on_take_over([&] {
             taken_over = true;
@@ -192,6 +190,10 @@ int serve(const CommonOptions& common, const ServeOptions& options) {
         else if (pace.take_frame(clock_now())) {
             if (timeline) replay->forward();
             else rt().frame();
+            if (!save_notice && rt().prefs().save_failed()) {
+                save_notice = true;
+                hub->notice("progress could not be saved");
+            }
         }
         if (timeline && replay->at_end() && pace.speed() > 0) hub->set_speed(0, clock_now());
         if (pace.update_due(clock_now()) && !hub->after_frame()) pace.unshown();

@@ -144,6 +144,7 @@ bool PrefsStore::attempt(bool create, std::string_view what, Step step) {
             continue;
         }
         log::error("saved progress " + std::string(what) + " failed at " + path_ + ": " + st.why);
+        last_failure_ = st.why;
         return false;
     }
     return false;
@@ -240,6 +241,14 @@ void PrefsStore::set(std::string_view key, Value value) {
     store(key, false);
 }
 
+// A person is told once: the run goes on with what it holds, and the store keeps what it had.
+void PrefsStore::save_failed(const std::string& why) {
+    if (why.empty() || save_failed_) return;
+    save_failed_ = true;
+    std::cerr << "brawl: warning: progress could not be saved in " << path_ << " (" << why
+              << "); the store keeps what it held before, and this run's progress is lost when it ends\n";
+}
+
 void PrefsStore::erase(std::string_view key) {
     all();
     if (auto it = cache_.find(key); it != cache_.end()) cache_.erase(it);
@@ -251,8 +260,10 @@ void PrefsStore::store(std::string_view key, bool erased) {
         held_.insert_or_assign(std::string(key), !erased);
         return;
     }
-    if (erased) attempt(false, "erase of '" + std::string(key) + "'", [&] { return remove(key); });
-    else attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, cache_.find(key)->second); });
+    last_failure_.clear();
+    const bool saved = erased ? attempt(false, "erase of '" + std::string(key) + "'", [&] { return remove(key); })
+                              : attempt(true, "write of '" + std::string(key) + "'", [&] { return upsert(key, cache_.find(key)->second); });
+    if (!saved) save_failed(last_failure_);
 }
 
 // The held keys as the run now has them, in one transaction.
@@ -279,7 +290,8 @@ void PrefsStore::end_frame() {
         keys += (keys.empty() ? "'" : ", '") + key + "'";
     }
     const std::string what = held_.size() > 1 ? "writes of " + keys : (any_write ? "write of " : "erase of ") + keys;
-    attempt(any_write, what, [&] { return write_held(); });
+    last_failure_.clear();
+    if (!attempt(any_write, what, [&] { return write_held(); })) save_failed(last_failure_);
     held_.clear();
 }
 

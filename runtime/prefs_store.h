@@ -44,6 +44,9 @@ public:
     std::string path() const { return path_; }
     // False once the store was found locked by another process: the run keeps its progress in memory.
     bool saving() const { return saving_; }
+    // True once a write or an erase failed for another reason (a full disk, an I/O error): said
+    // once on stderr; the commands end with a failure and the page shows a notice.
+    bool save_failed() const { return save_failed_; }
 
 private:
     // What went wrong with one step on the database.
@@ -68,6 +71,7 @@ private:
     Status status(int rc) const;
     void move_aside_damaged(const std::string& why);
     void stop_saving(const std::string& why);
+    void save_failed(const std::string& why);
 
     std::string dir_;
     std::string path_;
@@ -75,6 +79,8 @@ private:
     sqlite3* db_ = nullptr;
     bool loaded_ = false;
     bool saving_ = true;
+    bool save_failed_ = false;
+    std::string last_failure_;  // of the last attempt that gave up on an error, for save_failed
     bool carry_ = false;  // a damaged store was moved aside: the keys the run holds go into the fresh one
     std::map<std::string, Value, std::less<>> cache_;
     bool in_frame_ = false;

@@ -68,6 +68,9 @@ struct RuntimeOptions {
     DeviceProfile device;
     std::map<std::string, std::string> settings;  // overrides of the build settings
     std::string nav_cache_dir;  // built navigation meshes kept between runs; empty: none
+    // A headless run's frames wait (briefly) for the network, so that its trace does not depend on
+    // the network's speed; the live game paced by the wall clock never waits (HttpClient).
+    bool network_waits = true;
 };
 
 class Runtime {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -9,6 +11,7 @@
 #include "engine/ui.h"
 #include "runtime/content/content.h"
 #include "runtime/content/reading.h"
+#include "runtime/regular_file.h"
 #include "runtime/trace.h"
 #include "runtime/ui_hit.h"
 
@@ -21,6 +24,14 @@ namespace {
 // inside it.
 constexpr double max_until_seconds = 1e15;
 constexpr float max_screen_units = 100000;
+// A recording of a whole game's play is some megabytes; a scenario file is never near this.
+constexpr std::size_t max_file_size = 64u << 20;
+// Counts a file may hold. Saved keys are written one by one before the first frame; a call of a
+// game operation may start anything the game does, so a run of more than this many is no test
+// of the game but of the machine's patience.
+constexpr std::size_t max_steps = 1000000;
+constexpr std::size_t max_calls = 10000;
+constexpr std::size_t max_prefs = 10000;
 
 // A position or offset: [x, y, z]; unlike content files, never one number for all three.
 glm::vec3 position_of(const json& v, const Where& at) {
@@ -44,6 +55,8 @@ std::string selector_of(const json& v, const Where& at) {
 
 void read_prefs(Scenario& s, const json& v, const Where& at) {
     if (!v.is_object()) at.fail("expected an object of saved keys");
+    if (v.size() > max_prefs)
+        at.fail(std::to_string(v.size()) + " saved keys, more than the " + std::to_string(max_prefs) + " a scenario may set");
     for (auto& [k, pv] : v.items()) {
         if (pv.is_number_integer()) {
             const auto n = reading::int_from_json(pv);
@@ -186,10 +199,21 @@ ScenarioStep read_step(const json& st, const Where& at) {
 
 }  // namespace
 
-Scenario Scenario::load(const std::string& path) {
-    const auto text = reading::text_of(path);
-    if (!text) Where(path).fail("cannot read the scenario file");
-    return parse_text(*text, path);
+std::string Scenario::read_file(const std::string& path) {
+    FileBytes file = read_regular_file(path, max_file_size);
+    if (!file.bytes) Where(path).fail("cannot read the scenario file: " + file.error);
+    return *std::move(file.bytes);
+}
+
+Scenario Scenario::load(const std::string& path) { return parse_text(read_file(path), path); }
+
+void Scenario::check_length(std::int64_t max_frames) const {
+    const double frames = std::ceil(until * fps);
+    if (frames <= static_cast<double>(max_frames)) return;
+    std::ostringstream say;
+    say << "a run of " << until << " seconds at " << fps << " fps is " << std::fixed << std::setprecision(0) << frames
+        << " frames, more than the limit of " << max_frames << " (--max-frames)";
+    Where(file)["until"].fail(say.str());
 }
 
 Scenario Scenario::parse_text(const std::string& text, const std::string& file) {
@@ -241,7 +265,14 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
             read_settings(s, v, at);
         } else if (k == "steps") {
             if (!v.is_array()) at.fail("expected an array of steps");
-            for (size_t i = 0; i < v.size(); ++i) s.steps.push_back(read_step(v[i], at[i]));
+            if (v.size() > max_steps)
+                at.fail(std::to_string(v.size()) + " steps, more than the " + std::to_string(max_steps) + " a scenario may hold");
+            std::size_t calls = 0;
+            for (size_t i = 0; i < v.size(); ++i) {
+                s.steps.push_back(read_step(v[i], at[i]));
+                if (s.steps.back().kind == ScenarioStep::Kind::Call && ++calls > max_calls)
+                    at[i].fail("more than " + std::to_string(max_calls) + " calls of game operations in one scenario");
+            }
         } else {
             at.fail("unknown scenario key '" + k + "'");
         }

@@ -47,12 +47,22 @@ struct Scenario {
     double until = 30;
     bool promo_server = false;  // serve the content's promotion folder on loopback (the offline demo)
     std::string nav_cache_dir;  // set by the command, never read from the file: RuntimeOptions
+    bool network_waits = true;  // the same
 
     // Parses and checks a scenario; throws ContentError naming the file and place.
     static Scenario parse(const nlohmann::json& j, const std::string& file);
     // The same from the text of a scenario file named `file`.
     static Scenario parse_text(const std::string& text, const std::string& file);
     static Scenario load(const std::string& path);
+    // The text of a scenario file: a regular file of at most 64 MB (a FIFO or a device is
+    // refused, never waited on or read without end); throws ContentError naming the file.
+    static std::string read_file(const std::string& path);
+
+    // A run is simulated frame by frame and its trace kept while it runs (a replay keeps all of
+    // it): refuses one of more than `max_frames` frames, naming the file and "/until".
+    void check_length(std::int64_t max_frames) const;
+    // Six hours of play at 60 frames a second: the whole game takes the autopilot four.
+    static constexpr std::int64_t default_max_frames = 6 * 3600 * 60;
 };
 
 // Plays a scenario's steps as the frame's input.

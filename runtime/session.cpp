@@ -17,6 +17,7 @@ Session::Session(std::shared_ptr<const Content> content, const Scenario& scenari
     options.device = scenario_.device;
     options.settings = scenario_.settings;
     options.nav_cache_dir = scenario_.nav_cache_dir;
+    options.network_waits = scenario_.network_waits;
     runtime_ = std::make_unique<Runtime>(options, content_, &trace_);
     input_ = std::make_unique<ScenarioInput>(scenario_);
     runtime_->set_input(input_.get());

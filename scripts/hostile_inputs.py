@@ -11,12 +11,14 @@ A case is clear when a refused input exits 2 with a message that names the file 
 the place, and a survived one exits 0 having run to its end. Progress is lost when a saved store
 that was in the data folder before is gone afterwards, neither left in place nor moved aside.
 """
+import hashlib
 import http.server
 import json
 import os
 import shutil
 import socket
 import sqlite3
+import struct
 import subprocess
 import sys
 import tempfile
@@ -698,9 +700,331 @@ def out_of_descriptors_case(brawl):
 PEER_CASES = [("a page that reads none of its answers", never_reads_case),
               ("100 connections with 64 file descriptors", out_of_descriptors_case)]
 
+# ---- navigation-mesh cache: a bad file is built again and replaced, and the game is the same ----
+
+NAV_RUN = {"scene": "City", "mission": 0, "until": 3}
+NAV_HEAD = 8 + 4 + 32 + 4 + 8  # magic, version, key, polygon count, data size
+MESH_HEADER = {"polyCount": 24, "vertCount": 28, "maxLinkCount": 32, "detailMeshCount": 36, "bvNodeCount": 48,
+               "offMeshConCount": 52}
+
+
+def resealed(change):
+    """A cache file whose data was changed and whose SHA-256 after it was made again, as anyone can."""
+    def make(path):
+        b = bytearray(Path(path).read_bytes())
+        data = bytearray(b[NAV_HEAD:-32])
+        change(data)
+        Path(path).write_bytes(bytes(b[:NAV_HEAD]) + bytes(data) + hashlib.sha256(bytes(data)).digest())
+    return make
+
+
+def field(name, value):
+    return resealed(lambda d: d.__setitem__(slice(MESH_HEADER[name], MESH_HEADER[name] + 4), struct.pack("<i", value)))
+
+
+def in_place(make):
+    def place(path):
+        os.remove(path)
+        make(path)
+    return place
+
+
+def wrapped_size(path):
+    """Ten bytes after the head, and a size that the ten bytes less the seal's 32 wrap around to."""
+    b = bytearray(Path(path).read_bytes()[:NAV_HEAD + 10])
+    b[NAV_HEAD - 8:NAV_HEAD] = struct.pack("<Q", (10 - 32) % 2 ** 64)
+    Path(path).write_bytes(bytes(b))
+
+
+def sparse(path):
+    with open(path, "r+b") as f:
+        f.truncate(8 << 30)
+
+
+def full_folder(path):
+    os.makedirs(os.path.join(path, "inner"))
+    Path(path, "inner", "x").write_text("x")
+
+
+NAV_CACHE_CASES = [
+    ("polyCount 100000, resealed", field("polyCount", 100000)),
+    ("vertCount 100000, resealed", field("vertCount", 100000)),
+    ("detailMeshCount 100000, resealed", field("detailMeshCount", 100000)),
+    ("bvNodeCount 100000, resealed", field("bvNodeCount", 100000)),
+    ("offMeshConCount 1000, resealed", field("offMeshConCount", 1000)),
+    ("maxLinkCount 0, resealed", field("maxLinkCount", 0)),
+    ("the data zeroed, resealed", resealed(lambda d: d.__setitem__(slice(0, len(d)), bytes(len(d))))),
+    ("a size field that wraps", wrapped_size),
+    ("an empty folder", in_place(os.mkdir)),
+    ("a folder with files", in_place(full_folder)),
+    ("a link to /dev/zero", in_place(lambda p: os.symlink("/dev/zero", p))),
+    ("a link to /dev/urandom", in_place(lambda p: os.symlink("/dev/urandom", p))),
+    ("a sparse file of 8 GB", sparse),
+    ("a FIFO", in_place(os.mkfifo)),
+]
+
+
+def without_cache_lines(trace):
+    return [l for l in trace.splitlines() if "navigation mesh cache" not in l]
+
+
+def nav_cache_case(brawl, damage, reference):
+    with tempfile.TemporaryDirectory() as d:
+        cache = os.path.join(d, "cache")
+        env = dict(os.environ, BRAWL_NAV_CACHE=cache)
+        s = scenario_file(d, NAV_RUN)
+        code, out = run([brawl, "run", s], env=env)
+        files = sorted(Path(cache).glob("*.navmesh"))
+        if code != 0 or not files:
+            return Outcome(unclear=True, note="the cold run: exit %s, %d files" % (code, len(files)))
+        for f in files:
+            damage(str(f))
+        code, out = run([brawl, "run", s], env=env)
+        o = judge(code, out, 0, '"ev":"end"')
+        if o.crash or o.hang or o.unclear:
+            return o
+        if without_cache_lines(out) != reference:
+            return Outcome(unclear=True, note="the run differs from one without the cache")
+        if "building the mesh again" not in out:
+            return Outcome(unclear=True, note="no log line names the bad file")
+        if not all(f.is_file() and not f.is_symlink() for f in files):
+            return Outcome(unclear=True, note="the bad file was not replaced")
+        return o
+
+
+def nav_reference(brawl):
+    with tempfile.TemporaryDirectory() as d:
+        code, out = run([brawl, "run", scenario_file(d, NAV_RUN)], env=dict(os.environ, BRAWL_NAV_CACHE="off"))
+        return without_cache_lines(out)
+
+
+# ---- replay and scenario files: refused before the run, with the file, the place and the limit ----
+
+def special_file(kind):
+    def make(folder):
+        p = os.path.join(folder, "r.json")
+        if kind == "fifo":
+            os.mkfifo(p)
+        else:
+            os.symlink(kind, p)
+        return p
+    return make
+
+
+def text_file(text):
+    def make(folder):
+        return scenario_file(folder, text)
+    return make
+
+
+def many_prefs(folder):
+    p = os.path.join(folder, "r.json")
+    with open(p, "w") as f:
+        f.write('{"prefs": {')
+        f.write(",".join('"k%d": 1' % i for i in range(10 ** 7)))
+        f.write("}}")
+    return p
+
+
+REPLAY_CASES = [
+    ("until 1e15 at 1000 fps", text_file('{"until": 1e15, "fps": 1000}'), "/until: a run of 1e+15 seconds at 1000 fps"),
+    ("ten million saved keys", many_prefs, "cannot read the scenario file: larger than 64 MB"),
+    ("a hundred thousand calls", text_file(json.dumps({"steps": [{"at": 1, "call": "ParticleSystem.Play"}] * 100000})),
+     "/steps/10000: more than 10000 calls of game operations"),
+    ("/dev/zero", special_file("/dev/zero"), "cannot read the scenario file: not a regular file"),
+    ("/dev/urandom", special_file("/dev/urandom"), "cannot read the scenario file: not a regular file"),
+    ("a FIFO", special_file("fifo"), "cannot read the scenario file: not a regular file"),
+]
+
+
+def replay_case(brawl, make, expect, command):
+    with tempfile.TemporaryDirectory() as d:
+        path = make(d)
+        args = [brawl, "run", path] if command == "run" else [brawl, "serve", "--fresh", "--port", "0", "--replay", path]
+        code, out = run(args)
+        return judge(code, out, 2, expect)
+
+
+# ---- playtest: bounded matrices and processes, and the records of finished runs kept ----
+
+def playtest_cases(scratch):
+    small = ["playtest", "--scene", "Scene", "--mission", "0", "--profile", "expert"]
+    shard = os.path.join(scratch, "fd.json")
+    return [
+        ("seeds 1..5000000", ["playtest", "--seeds", "1..5000000"], 2, "--seeds: the matrix of", None),
+        ("a shard of seeds 1..1000000", ["playtest", "--seeds", "1..1000000", "--shard", "1/1000000"], 2,
+         "one playtest plays at most 1000000", None),
+        ("jobs 0", ["playtest", "--jobs", "0"], 2, "--jobs: expected a number of runs at once from 1 up", None),
+        ("jobs 100000", small + ["--seeds", "1..6", "--jobs", "100000"], 0, "6 runs on 6 processes", None),
+        ("run limit 0", ["playtest", "--run-limit", "0"], 2, "--run-limit: expected wall seconds above 0", None),
+        ("14 file descriptors", ["prlimit", "--nofile=14"] + small + ["--seeds", "1..40", "--jobs", "40", "--json", shard], 1,
+         "the records of the runs that ended are in " + shard, shard),
+    ]
+
+
+def playtest_case(brawl, args, want_code, expect, kept):
+    if args[0] == "prlimit":
+        args = args[:2] + [brawl] + args[2:]
+    else:
+        args = [brawl] + args
+    code, out = run(args)
+    o = judge(code, out, want_code, expect)
+    if kept and not o.crash and not o.hang:
+        try:
+            runs = json.loads(Path(kept).read_text())["runs"]
+            if not runs or any(r["result"] != "success" for r in runs):
+                o.lost, o.note = True, "the finished runs' records are not all there"
+        except (OSError, ValueError, KeyError) as e:
+            o.lost, o.note = True, "no records of the finished runs: %r" % e
+    return o
+
+
+# ---- playtest shard files: refused naming the file (and the run) ----
+
+def shard_cases(brawl, scratch):
+    sound = os.path.join(scratch, "sound.json")
+    code, out = run([brawl, "playtest", "--scene", "Scene", "--mission", "0", "--seeds", "1..2", "--profile", "expert", "--json", sound])
+    if code != 0:
+        raise RuntimeError("cannot make a shard file: " + out)
+    base = json.loads(Path(sound).read_text())
+
+    def edited(change):
+        def make(p):
+            j = json.loads(json.dumps(base))
+            change(j)
+            Path(p).write_text(json.dumps(j))
+        return make
+
+    def raw(text):
+        return lambda p: Path(p).write_text(text)
+
+    return [
+        ("a FIFO", os.mkfifo, "cannot be read: not a regular file"),
+        ("/dev/zero", lambda p: os.symlink("/dev/zero", p), "cannot be read: not a regular file"),
+        ("seeds 1..2^64-1", edited(lambda j: j["matrix"].__setitem__("seeds", [1, 2 ** 64 - 1])),
+         'its "matrix": the matrix of 1 scene, 1 mission, seeds 1..18446744073709551615 and 1 profile holds at least'),
+        ("a run of mission 2^40", edited(lambda j: j["runs"][1].__setitem__("mission", 2 ** 40)), "run 1: a run's \"mission\""),
+        ("a run whose result is an unknown word", edited(lambda j: j["runs"][0].__setitem__("result", "exploded")),
+         "run 0: a run's \"result\" is not one of"),
+        ("a map of a million boxes", edited(lambda j: j["maps"].__setitem__("Scene", [[0, 0, 1, 1]] * 1000000)),
+         "the map of Scene is not a list of at most"),
+        ("a run time of 1e400", raw(json.dumps(base).replace('"game_time": ', '"game_time": 1e400, "x": ', 1)),
+         "not a JSON document (byte"),
+    ]
+
+
+def shard_case(brawl, make, expect):
+    with tempfile.TemporaryDirectory() as d:
+        p = os.path.join(d, "shard.json")
+        make(p)
+        return judge(*run([brawl, "playtest", "merge", p]), 2, p + ": " + expect)
+
+
+# ---- the game's own run: a stalled icon server, a full disk, a seed out of range ----
+
+class IconStall(http.server.BaseHTTPRequestHandler):
+    """Serves the promotion documents and one icon, and takes the other icon's connections without
+    ever answering: the menu's carousel goes on drawing between the two."""
+    document = b""
+    icon = (CONTENT / "promo/icons/com.brawlgames.citypatrol.png").read_bytes()
+
+    def log_message(self, *a):
+        pass
+
+    def do_GET(self):
+        try:
+            if self.path.endswith(".xml") or "citypatrol" in self.path:
+                body = self.document if self.path.endswith(".xml") else self.icon
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            else:
+                time.sleep(40)
+        except OSError:
+            pass
+
+
+def stalled_icon_case(brawl):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), IconStall)
+    server.daemon_threads = True
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    try:
+        with tempfile.TemporaryDirectory() as d:
+            game_copy(d)
+            doc = promo_doc([base + "/icons/com.brawlgames.citypatrol.png", base + "/icons/com.brawlgames.jailbreak.png"]).replace(
+                "http://promo.brawl.invalid/Global.xml", base + "/Global.xml").replace(
+                "http://promo.brawl.invalid/AGlobal.xml", base + "/AGlobal.xml")
+            sealed = seal(brawl, doc, d).encode()
+            IconStall.document = sealed
+            write(d, {"brawlUserDetails.xml": sealed})
+            threading.Thread(target=server.serve_forever, daemon=True).start()
+            s = {"scene": "Startup", "prefs": {"AdConsent": 1}, "device": {"platform": "Android", "network": True}, "until": 120}
+            start = time.time()
+            code, out = run([brawl, "run", scenario_file(d, s), "--assets", d], timeout=TIMEOUT)
+            wall = time.time() - start
+            o = judge(code, out, 0, '"ev":"end"')
+            # Three tries of 2 s each at most hold frames; two minutes of play take well under a second.
+            if not o.hang and wall > 12:
+                o.unclear, o.note = True, "frames held: %.0f s of wall time for two minutes of play" % wall
+            icon_requests = sum(1 for l in out.splitlines() if '"ev":"http"' in l and "jailbreak" in l)
+            if not o.hang and icon_requests > 3:
+                o.unclear, o.note = True, "%d requests of an icon whose server never answers" % icon_requests
+            return o
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def full_disk_case(brawl, mount_point):
+    """A data folder on a full file system: the run says so, fails, and the saved value stays."""
+    with tempfile.TemporaryDirectory() as d:
+        small_content(d)
+        db = os.path.join(mount_point, "prefs.db")
+        con = sqlite3.connect(db)
+        con.executescript("CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+                          "INSERT INTO prefs VALUES ('coins', 550, NULL)")
+        con.commit()
+        con.close()
+        try:
+            with open(os.path.join(mount_point, "filler"), "wb") as f:
+                while True:
+                    f.write(b"\0" * 4096)
+                    f.flush()
+        except OSError:
+            pass
+        code, out = run([brawl, "run", scenario_file(d, {"prefs": {"coins": 9, "gems": 3}, "until": 0.2}), "--assets", d,
+                         "--data-dir", mount_point])
+        o = judge(code, out, 1, "brawl: warning: progress could not be saved in " + db)
+        if out.count("could not be saved") != 1 and not o.crash:
+            o.unclear, o.note = True, "told %d times" % out.count("could not be saved")
+        if store_rows(db) != [("coins", 550, None)]:
+            o.lost, o.note = True, (o.note + " the saved value is gone").strip()
+        return o
+
+
+def own_run_cases(brawl, scratch):
+    cases = [
+        ("an icon server that accepts and never answers", lambda: stalled_icon_case(brawl)),
+        ("run --seed -1", lambda: judge(*run([brawl, "run", scenario_file(scratch, {"until": 0.1}), "--seed", "-1"]), 2,
+                                        "--seed: a seed is a whole number from 0 to 18446744073709551615, not -1")),
+        ("run --seed 99999999999999999999999", lambda: judge(*run([brawl, "run", scenario_file(scratch, {"until": 0.1}), "--seed",
+                                                                   "99999999999999999999999"]), 2, "--seed: a seed is a whole number")),
+        ("serve --seed -1", lambda: judge(*run([brawl, "serve", "--fresh", "--seed", "-1"]), 2, "--seed: a seed is a whole number")),
+    ]
+    mount_point = os.path.join(scratch, "full")
+    os.makedirs(mount_point, exist_ok=True)
+    if os.geteuid() == 0 and subprocess.run(["mount", "-t", "tmpfs", "-o", "size=128k", "tmpfs", mount_point],
+                                            stderr=subprocess.DEVNULL).returncode == 0:
+        cases.append(("a full disk", lambda: full_disk_case(brawl, mount_point)))
+    return cases, mount_point
+
 
 def table(brawl, verbose):
     scratch = tempfile.mkdtemp()
+    reference = nav_reference(brawl)
+    own_cases, mount_point = own_run_cases(brawl, scratch)
+    shards = shard_cases(brawl, scratch)
     classes = [
         ("content files", [(c[0], lambda c=c: content_case(brawl, *c[1:])) for c in CONTENT_CASES]),
         ("scenarios", [(n, lambda t=t, c=c, e=e: scenario_case(brawl, t, c, e)) for n, t, c, e in SCENARIO_CASES]),
@@ -712,6 +1036,12 @@ def table(brawl, verbose):
         ("page messages", [(n, lambda f=f, k=k: page_case(brawl, f, k)) for n, f, k in PAGE_CASES]),
         ("page's server: HTTP", [(n, lambda m=m, t=t, h=h, c=c: http_case(brawl, m, t, h, c)) for n, m, t, h, c in HTTP_CASES]),
         ("page's server: peers", [(n, lambda f=f: f(brawl)) for n, f in PEER_CASES]),
+        ("navigation-mesh cache", [(n, lambda f=f: nav_cache_case(brawl, f, reference)) for n, f in NAV_CACHE_CASES]),
+        ("replay and scenario files", [(n + " (" + c + ")", lambda m=m, e=e, c=c: replay_case(brawl, m, e, c))
+                                       for n, m, e in REPLAY_CASES for c in ("run", "serve --replay")]),
+        ("playtest", [(n, lambda a=a, w=w, e=e, k=k: playtest_case(brawl, a, w, e, k)) for n, a, w, e, k in playtest_cases(scratch)]),
+        ("playtest shard files", [(n, lambda m=m, e=e: shard_case(brawl, m, e)) for n, m, e in shards]),
+        ("the game's own run", own_cases),
     ]
     rows = []
     for name, cases in classes:
@@ -727,6 +1057,7 @@ def table(brawl, verbose):
                 print("  %-30s %-50s %s %s" % (name, case, "ok" if not any(flags) else "FAULT", o.note), file=sys.stderr)
         rows.append((name, len(cases), *counts))
     os.chmod(os.path.join(scratch, "locked"), 0o700)
+    subprocess.run(["umount", mount_point], stderr=subprocess.DEVNULL)
     shutil.rmtree(scratch, ignore_errors=True)
     return rows
 

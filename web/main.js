@@ -93,6 +93,7 @@ function receive(msg) {
   if (msg.t === 'debug') overlays.showDebug(msg);
   sounds.observe(model, ch, view);
   for (const u of ch.urls) showLink(u);
+  if (ch.notice) showNotice(ch.notice);
   if (ch.reset) document.body.dataset.scene = model.scene;
 }
 

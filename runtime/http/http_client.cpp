@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/log.h"
 #include "runtime/runtime.h"
@@ -13,6 +14,7 @@ namespace engine {
 struct HttpClient::Request : HttpRequest {
     CURL* easy = nullptr;
     double due = 0;               // real time at which the simulated latency has passed
+    double held = 0;              // wall seconds frames have waited for the transfer
     bool transfer_done = false;
     std::string transfer_error;
     long transfer_status = 0;
@@ -131,9 +133,15 @@ void HttpClient::poll() {
     if (requests_.empty()) return;
     const double now = rt_.real_time();
     finish_transfers(false);
-    // A transfer still running when its latency is over holds the frame until it ends.
-    for (auto& r : requests_)
-        while (r->due <= now && !r->transfer_done) finish_transfers(true);
+    // A transfer still running when its latency is over holds the frame until it ends, but for no
+    // more than a moment in all: a server that accepts and never answers must not stop the game.
+    if (rt_.options().network_waits)
+        for (auto& r : requests_) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto waited = [&] { return r->held + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+            while (r->due <= now && !r->transfer_done && waited() < max_hold_seconds) finish_transfers(true);
+            r->held = waited();
+        }
     std::vector<std::shared_ptr<Request>> due;
     for (auto& r : requests_)
         if (r->due <= now && r->transfer_done) due.push_back(r);

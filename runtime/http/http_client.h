@@ -1,8 +1,10 @@
 #pragma once
 // HTTP GET on the libcurl multi interface, polled once per frame on the main thread. A request
 // completes in the first frame after its transfer finished and the device's simulated latency
-// passed; when the latency has passed first, the frame waits in wall time for the transfer, so
-// runs do not depend on the speed of the machine or the network.
+// passed. In a headless run, when the latency has passed first, the frame waits in wall time for
+// the transfer, so runs do not depend on the speed of the machine or the network; for at most
+// max_hold_seconds per request, after which it runs on without holding frames. The live game
+// (RuntimeOptions::network_waits off) never waits.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ public:
     void poll();
 
     static constexpr long timeout_seconds = 20;
+    // A loopback or nearby server answers in milliseconds.
+    static constexpr double max_hold_seconds = 2.0;
 
 private:
     struct Request;

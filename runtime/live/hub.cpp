@@ -58,6 +58,7 @@ void Hub::opened(int connection) {
     send(connection, page.mirror.snapshot(*rt_));
     page.snapshot_due = false;
     if (run_log_) send(connection, run_log_->summary());
+    for (const std::string& text : notices_) send(connection, {{"t", "notice"}, {"msg", text}});
 }
 
 bool Hub::has_player() const {
@@ -209,6 +210,12 @@ bool Hub::after_frame() {
         if (auto inspected = page.inspection.due(*rt_)) send(connection, *inspected);
     }
     return all_shown;
+}
+
+void Hub::notice(const std::string& text) {
+    notices_.push_back(text);
+    for (auto& [connection, page] : pages_)
+        if (!page.closing) send(connection, {{"t", "notice"}, {"msg", text}});
 }
 
 void Hub::bye() {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/live/debug_feed.h"
 #include "runtime/live/inspect.h"
@@ -69,6 +70,8 @@ public:
     bool after_frame();
     // `bye` to every page.
     void bye();
+    // A `notice` for the person to every page, now and on connect: what the game could not do.
+    void notice(const std::string& text);
     // The log and markers of the run being replayed: each page gets its summary on connect and
     // pages of it on request. Null (the default) when no recorded run is shown.
     void show_run_log(const RunLog* log) { run_log_ = log; }
@@ -107,6 +110,7 @@ private:
     const RunLog* run_log_ = nullptr;
     Replay* replay_;
     std::function<void()> take_over_;
+    std::vector<std::string> notices_;
     std::map<int, Page> pages_;  // by connection, which count up: the first is the longest connected
 };
 

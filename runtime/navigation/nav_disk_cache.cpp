@@ -1,6 +1,7 @@
 #include "runtime/navigation/nav_disk_cache.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <unistd.h>
 
 #include <DetourNavMesh.h>
@@ -9,13 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <optional>
 #include <vector>
 
 #include "engine/log.h"
 #include "runtime/atomic_file.h"
+#include "runtime/regular_file.h"
 
 namespace bn = engine::backend::nav;
 namespace fs = std::filesystem;
@@ -24,9 +24,16 @@ namespace engine {
 namespace {
 
 // Bumped whenever the file layout or what the key covers changes.
-constexpr std::uint32_t format_version = 1;
+constexpr std::uint32_t format_version = 2;
 constexpr char magic[8] = {'B', 'R', 'A', 'W', 'L', 'N', 'A', 'V'};
 using Digest = std::array<unsigned char, 32>;
+// Ten times the packed size of the largest level's mesh (about 23 KB) and more: anything larger
+// was not written by the game.
+constexpr std::size_t max_file_size = 4u << 20;
+// Made when the build folder is configured and kept in the binary: a file sealed with it was
+// written by this build, so a file forged to pass the checks (its checksum recomputed) is not
+// taken.
+constexpr char build_secret[] = BRAWL_NAV_CACHE_SECRET;
 
 class Hasher {
 public:
@@ -46,14 +53,21 @@ private:
     EVP_MD_CTX* ctx_;
 };
 
-Digest digest_of(const std::vector<unsigned char>& bytes) {
-    Hasher h;
-    h.add(bytes.data(), bytes.size());
-    return h.finish();
+// An HMAC-SHA-256 of the key and the data under the build's secret.
+Digest seal_of(const Digest& key, const unsigned char* data, std::size_t size) {
+    std::vector<unsigned char> message(key.begin(), key.end());
+    message.insert(message.end(), data, data + size);
+    Digest d{};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), build_secret, sizeof build_secret - 1, message.data(), message.size(), d.data(), &length);
+    return d;
 }
 
 Digest key_of(const bn::TriangleSoup& soup, const bn::BuildSettings& s) {
     Hasher h;
+    // Each build has files of its own: builds that share the folder never take each other's
+    // files for damaged ones and replace them back and forth.
+    h.add(build_secret, sizeof build_secret - 1);
     h.add(format_version);
     h.add(DT_NAVMESH_VERSION);
     const std::string recast = BRAWL_RECAST_VERSION;
@@ -76,7 +90,7 @@ std::string hex(const Digest& d) {
     return out;
 }
 
-// The layout: magic, format version, key, polygon count, data size, data, SHA-256 of the data.
+// The layout: magic, format version, key, polygon count, data size, data, seal of key and data.
 std::vector<uint8_t> encode(const Digest& key, const bn::NavMesh& mesh) {
     const std::vector<unsigned char>& data = *mesh.packed();
     std::vector<uint8_t> out(std::begin(magic), std::end(magic));
@@ -91,13 +105,13 @@ std::vector<uint8_t> encode(const Digest& key, const bn::NavMesh& mesh) {
     put(&polygons, sizeof polygons);
     put(&size, sizeof size);
     put(data.data(), data.size());
-    const Digest check = digest_of(data);
+    const Digest check = seal_of(key, data.data(), data.size());
     put(check.data(), check.size());
     return out;
 }
 
 // The mesh in `bytes`, or why the file cannot be trusted.
-bn::NavMesh decode(const std::vector<unsigned char>& bytes, const Digest& key, std::string& why) {
+bn::NavMesh decode(const std::string& bytes, const Digest& key, std::string& why) {
     std::size_t at = 0;
     auto take = [&](void* p, std::size_t n) {
         if (bytes.size() - at < n) return false;
@@ -114,22 +128,20 @@ bn::NavMesh decode(const std::vector<unsigned char>& bytes, const Digest& key, s
     if (!take(&version, sizeof version) || version != format_version) return why = "written by another version", bn::NavMesh{};
     if (!take(stored_key.data(), stored_key.size()) || stored_key != key) return why = "made from other inputs", bn::NavMesh{};
     if (!take(&polygons, sizeof polygons) || !take(&size, sizeof size) || polygons <= 0 ||
-        size != bytes.size() - at - check.size())
+        bytes.size() - at < check.size() || size != bytes.size() - at - check.size())
         return why = "truncated", bn::NavMesh{};
-    std::vector<unsigned char> data(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
-    at += size;
-    take(check.data(), check.size());
-    if (digest_of(data) != check) return why = "damaged (its checksum does not match)", bn::NavMesh{};
-    bn::NavMesh mesh = bn::NavMesh::from_packed(std::move(data), polygons);
-    if (mesh.empty()) why = "refused by Detour";
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    std::memcpy(check.data(), data + size, check.size());
+    if (seal_of(key, data, size) != check)
+        return why = "damaged or not written by this build (its seal does not match)", bn::NavMesh{};
+    bn::NavMesh mesh = bn::NavMesh::from_packed({data, data + size}, polygons);
+    if (mesh.empty()) why = "not a mesh the game can load: " + mesh.message();
     return mesh;
 }
 
-std::optional<std::vector<unsigned char>> read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+// A link, a folder, a device or a FIFO in the file's place is read as a bad file, not followed.
+FileBytes read_cached(const fs::path& p) {
+    return read_regular_file(p.string(), max_file_size, false);
 }
 
 }  // namespace
@@ -152,14 +164,21 @@ bn::NavMesh NavDiskCache::get(const bn::TriangleSoup& soup, const bn::BuildSetti
     }
     const Digest key = key_of(soup, settings);
     const fs::path file = fs::path(folder_) / (hex(key) + ".navmesh");
-    if (auto bytes = read_bytes(file)) {
-        std::string why;
-        bn::NavMesh mesh = decode(*bytes, key, why);
-        if (!mesh.empty()) {
-            ++loads_;
-            return mesh;
+    std::error_code ec;
+    const fs::file_status there = fs::symlink_status(file, ec);
+    if (fs::exists(there)) {
+        FileBytes read = read_cached(file);
+        std::string why = read.error;
+        if (read.bytes) {
+            bn::NavMesh mesh = decode(*read.bytes, key, why);
+            if (!mesh.empty()) {
+                ++loads_;
+                return mesh;
+            }
         }
         log::warning("navigation mesh cache: " + file.string() + " is " + why + "; building the mesh again");
+        // A rename cannot replace a folder.
+        if (fs::is_directory(there)) fs::remove_all(file, ec);
     }
     ++builds_;
     bn::NavMesh mesh = bn::build_nav_mesh(soup, settings);
@@ -168,7 +187,6 @@ bn::NavMesh NavDiskCache::get(const bn::TriangleSoup& soup, const bn::BuildSetti
         std::string error;
         const std::string mine = file.string() + "." + std::to_string(::getpid());
         if (!write_file_atomic(mine, encode(key, mesh), &error) || ::rename(mine.c_str(), file.c_str()) != 0) {
-            std::error_code ec;
             fs::remove(mine, ec);
         }
     }

@@ -21,7 +21,7 @@ public:
     // $BRAWL_NAV_CACHE ("off": none), else $XDG_CACHE_HOME/brawl/navmesh, else ~/.cache/brawl/navmesh.
     static std::string default_folder();
     // The file that holds the mesh of these inputs: 64 hex digits of a SHA-256 of them, the
-    // library's data version and ours.
+    // library's data version, ours and the build's secret (each build has files of its own).
     std::string file_for(const backend::nav::TriangleSoup& soup, const backend::nav::BuildSettings& settings) const;
 
     std::size_t loads() const { return loads_; }

@@ -125,6 +125,13 @@ TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
         {"serve a mission without a scene", "serve --fresh --mission 1", 2, "--mission requires --scene"},
         {"serve a scene not built", "serve --fresh" + assets + " --scene Nowhere", 2, "--scene: no scene 'Nowhere' in the build list"},
         {"serve recording into a folder", "serve --fresh --record " + work.str(), 2, "is not a regular file"},
+        {"run with seed -1", "run " + s + assets + " --seed -1", 2, "--seed: a seed is a whole number from 0 to 18446744073709551615, not -1"},
+        {"run with a seed past 64 bits", "run " + s + assets + " --seed 99999999999999999999999", 2,
+         "--seed: a seed is a whole number from 0 to 18446744073709551615, not 99999999999999999999999"},
+        {"play with seed -1", "play --seed -1", 2, "--seed: a seed is a whole number from 0"},
+        {"serve with a seed past 64 bits", "serve --fresh --seed 18446744073709551616", 2, "--seed: a seed is a whole number from 0"},
+        {"a run longer than the frame limit", "run " + s + assets + " --fps 60 --max-frames 5", 2,
+         "s.json: /until: a run of 0.1 seconds at 60 fps is 6 frames, more than the limit of 5 (--max-frames)"},
         {"a data folder made on demand", "run " + s + assets + " --data-dir " + (data.path() / "new" / "d").string(), 0,
          R"("ev":"end")"},
         {"a data folder with saved files", "run " + s + assets + " --data-dir " + data.str(), 0, R"("ev":"end")"},
@@ -139,6 +146,21 @@ TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
     }
     for (const auto& entry : fs::recursive_directory_iterator(data.path()))
         EXPECT_EQ(entry.path().filename().string().find(".brawl-probe"), std::string::npos) << entry.path();
+}
+
+// Saved progress on a full disk: the run goes on with the values it set, the person is told once
+// on stderr, and the command ends with a failure instead of saying nothing.
+TEST_F(Command, ARunWhoseSavesFailOnAFullDiskSaysSoOnceAndFails) {
+    fs::create_symlink("/dev/full", data.path() / "prefs.db");
+    const auto s = scenario(R"({"prefs": {"coins": 5, "gems": 7, "GameId": "x"}, "until": 0.1})");
+    const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " run " + s + " --assets " + content.str() + " --data-dir " + data.str());
+    EXPECT_EQ(r.code, 1) << r.out;
+    const std::string told = "brawl: warning: progress could not be saved in " + (data.path() / "prefs.db").string() +
+                             " (database or disk is full)";
+    const size_t at = r.out.find(told);
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("could not be saved", at + told.size()), std::string::npos) << "told more than once: " << r.out;
+    EXPECT_NE(r.out.find(R"("ev":"end","prefs":{"GameId":"x","coins":5,"gems":7})"), std::string::npos) << r.out;
 }
 
 TEST_F(Command, TypesListsEngineComponentsWithFieldsAndOperations) {

@@ -1,11 +1,19 @@
 // Bad scenario files: loading fails on the first problem, with a message naming the file, the
 // place inside it and what was expected, word for word.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "runtime/scenario.h"
 #include "testkit/testkit.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct BadScenario {
     std::string text;
@@ -102,8 +110,71 @@ TEST(ScenarioMessages, EachBadScenarioNamesItsFileAndPlaceWordForWord) {
         engine::Scenario::load(missing);
         ADD_FAILURE() << "a missing file loaded";
     } catch (const engine::ContentError& e) {
-        EXPECT_EQ(e.what(), missing + ": /: cannot read the scenario file");
+        EXPECT_EQ(e.what(), missing + ": /: cannot read the scenario file: No such file or directory");
     }
+}
+
+std::string repeated(const std::string& item, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out;
+}
+
+// What a scenario file may hold is bounded before any of it is simulated: its size, its counts,
+// the kind of file, and the frames its run takes.
+TEST(ScenarioMessages, ScenariosPastTheLimitsAreRefusedBeforeTheyRun) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> make;
+        std::string message;
+    };
+    const auto text = [](std::string t) { return [t](const std::string& f) { std::ofstream(f, std::ios::binary) << t; }; };
+    const auto link_to = [](const char* target) { return [target](const std::string& f) { fs::create_symlink(target, f); }; };
+    std::string prefs;
+    for (int i = 0; i <= 10000; ++i) prefs += (i ? "," : "") + ("\"k" + std::to_string(i) + "\": 1");
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "/: cannot read the scenario file: not a regular file"},
+        {"/dev/zero", link_to("/dev/zero"), "/: cannot read the scenario file: not a regular file"},
+        {"/dev/urandom", link_to("/dev/urandom"), "/: cannot read the scenario file: not a regular file"},
+        {"a folder", [](const std::string& f) { fs::create_directory(f); }, "/: cannot read the scenario file: a folder, not a file"},
+        {"a sparse file of 8 GB", [](const std::string& f) {
+             std::ofstream(f) << "{}";
+             ASSERT_EQ(::truncate(f.c_str(), 8LL << 30), 0);
+         }, "/: cannot read the scenario file: larger than 64 MB"},
+        {"10001 saved keys", text("{\"prefs\": {" + prefs + "}}"), "/prefs: 10001 saved keys, more than the 10000 a scenario may set"},
+        {"a million and one steps", text("{\"steps\": [" + repeated("1", 1000001) + "]}"),
+         "/steps: 1000001 steps, more than the 1000000 a scenario may hold"},
+        {"10001 calls", text("{\"steps\": [" + repeated(R"({"at": 1, "call": "ParticleSystem.Play"})", 10001) + "]}"),
+         "/steps/10000: more than 10000 calls of game operations in one scenario"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        const std::string file = (dir.path() / "s.json").string();
+        c.make(file);
+        try {
+            engine::Scenario::load(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::ContentError& e) {
+            EXPECT_EQ(e.what(), file + ": " + c.message);
+        }
+    }
+}
+
+TEST(ScenarioMessages, ARunLongerThanTheFrameLimitIsRefusedNamingTheLimit) {
+    engine::Scenario s = engine::Scenario::parse(nlohmann::json::parse(R"({"until": 1e15, "fps": 1000})"), "long.json");
+    try {
+        s.check_length(engine::Scenario::default_max_frames);
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::ContentError& e) {
+        EXPECT_EQ(std::string(e.what()), "long.json: /until: a run of 1e+15 seconds at 1000 fps is 1000000000000000000 frames, more "
+                                         "than the limit of 1296000 (--max-frames)");
+    }
+    s.until = 6 * 3600;
+    s.fps = 60;
+    EXPECT_NO_THROW(s.check_length(engine::Scenario::default_max_frames));
+    s.fps = 61;
+    EXPECT_THROW(s.check_length(engine::Scenario::default_max_frames), engine::ContentError);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -41,10 +43,13 @@ struct Server {
     int port = 0;
     std::string token;
 
+    // `extra` holding --data-dir: the game keeps its progress there instead of a fresh folder.
     // `max_files`: the child's limit of file descriptors (0: as inherited); `errors`: a file for
     // its stderr (empty: inherited).
     explicit Server(std::vector<std::string> extra = {}, rlim_t max_files = 0, const std::string& errors = "") {
-        std::vector<std::string> args = {BRAWL_BINARY, "serve", "--fresh", "--port", "0"};
+        const bool kept = std::find(extra.begin(), extra.end(), "--data-dir") != extra.end();
+        std::vector<std::string> args = {BRAWL_BINARY, "serve", "--port", "0"};
+        if (!kept) args.push_back("--fresh");
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -400,6 +405,23 @@ TEST(Serve, AGameWaitsForAPageToPlayAndStandsStillWhileNoneDoes) {
     Socket watcher(watched);
     EXPECT_GT(next_named(watcher, "snapshot")["f"].get<int64_t>(), 30) << "the autopilot keeps its own pace";
     EXPECT_EQ(watched.stop(), 0);
+}
+
+// A save that fails (the data folder on a full disk) is told to the page, and to a page that
+// connects after it failed.
+TEST(Serve, APageIsToldWhenProgressCouldNotBeSaved) {
+    testkit::TempDir data;
+    std::filesystem::create_symlink("/dev/full", data.path() / "prefs.db");
+    Server server({"--data-dir", data.str()});
+    ASSERT_GT(server.port, 0) << "no Open line";
+    const json notice = {{"t", "notice"}, {"msg", "progress could not be saved"}};
+    for (int pages = 0; pages < 2; ++pages) {
+        Socket page(server);
+        bool told = false;
+        for (int i = 0; i < 600 && !told; ++i) told = page.receive() == notice;
+        EXPECT_TRUE(told) << "page " << pages;
+    }
+    EXPECT_EQ(server.stop(), 0);
 }
 
 std::string file_text(const std::string& path) {

@@ -58,6 +58,30 @@ TEST(Matrix, ShardsTakeEveryRunOnce) {
     }
 }
 
+TEST(Matrix, AShardIsPlannedWithoutListingTheMatrix) {
+    const Matrix small{{"Scene", "City", "Rescue"}, {0, 1, 2, 3}, 1, 9, {"expert", "human"}, {{"City", {1, 3}}}};
+    const auto runs = expand(small);
+    EXPECT_EQ(run_count(small), runs.size());
+    for (int n : {1, 2, 7, 500})
+        for (int i = 1; i <= n; ++i) ASSERT_EQ(plan(small, {i, n}), slice(runs, {i, n})) << i << "/" << n;
+
+    // 44 million runs, of which a shard plays 44: the k-th is run 2 + k * 1000000 of the matrix.
+    const Matrix large{{"Scene", "City"}, {0, 1}, 1, 5500000, {"expert", "human"}, {{"City", {1}}}};
+    ASSERT_EQ(run_count(large), 33000000u);
+    const auto part = plan(large, {3, 1000000});
+    ASSERT_EQ(part.size(), 33u);
+    for (size_t k = 0; k < part.size(); ++k) {
+        const uint64_t index = 2 + k * 1000000;  // 11 million runs per (scene, mission)
+        const uint64_t group = index / 11000000, within = index % 11000000;
+        const PlannedRun expected{group < 2 ? "Scene" : "City", group == 1 ? 1 : 0, 1 + within / 2, within % 2 ? "human" : "expert"};
+        EXPECT_EQ(part[k], expected) << k;
+    }
+    EXPECT_NE(matrix_problem(large), "");
+    EXPECT_EQ(run_count({{"Scene"}, {0}, 0, UINT64_MAX, {"expert"}, {}}), UINT64_MAX);
+    EXPECT_EQ(matrix_problem({{"Scene"}, {0}, 1, 1000000, {"expert"}, {}}), "");
+    EXPECT_NE(matrix_problem({{"Scene"}, {0}, 1, 1000001, {"expert"}, {}}), "");
+}
+
 TEST(Matrix, LeavesOutTheMissionsALevelDoesNotSetUp) {
     const Matrix m{{"Scene", "City"}, {0, 3, 4}, 1, 1, {"expert"}, {{"City", {3, 4}}}};
     EXPECT_EQ(expand(m), (std::vector<PlannedRun>{{"Scene", 0, 1, "expert"}, {"Scene", 3, 1, "expert"}, {"Scene", 4, 1, "expert"},

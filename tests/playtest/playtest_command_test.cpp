@@ -3,8 +3,11 @@
 // command lines exit 2 naming the option, and a run that dies or hangs is recorded as such.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/playtest_pool.h"
@@ -75,7 +78,10 @@ TEST(PlaytestCommand, BadCommandLinesExit2NamingTheArgument) {
         {"--scene Nowhere", "Nowhere"},
         {"--profile robot", "--profile"},
         {"--mission -1", "--mission"},
-        {"--jobs 0", "--jobs"},
+        {"--jobs 0", "--jobs: expected a number of runs at once from 1 up"},
+        {"--run-limit 0", "--run-limit: expected wall seconds above 0, not 0"},
+        {"--seeds 1..5000000", "--seeds: the matrix of"},
+        {"--seeds 0..18446744073709551615 --shard 1/1000000", "one playtest plays at most 1000000"},
     };
     for (const Case& c : cases) {
         const auto r = testkit::run_command(brawl + " playtest " + c.args);
@@ -120,7 +126,9 @@ TEST(Pool, ARunThatDiesOrHangsIsRecordedAndTheOthersGoOn) {
         options.jobs = 2;
         options.run_limit = 3;
         const std::vector<PlannedRun> runs = {{"Scene", 0, 1, "expert"}, {"Scene", 0, 2, "expert"}, {"Scene", 0, 3, "expert"}};
-        const auto records = run_children(runs, options);
+        const PoolResult pool = run_children(runs, options);
+        EXPECT_EQ(pool.error, "");
+        const auto& records = pool.records;
         ASSERT_EQ(records.size(), 3u);
         for (size_t i : {0u, 2u}) {
             EXPECT_EQ(records[i].result, c.result) << c.script;
@@ -128,6 +136,48 @@ TEST(Pool, ARunThatDiesOrHangsIsRecordedAndTheOthersGoOn) {
             EXPECT_EQ(records[i].planned, runs[i]);
         }
         EXPECT_EQ(records[1].result, "success") << c.script << records[1].detail;
+    }
+}
+
+// Out of file descriptors, the pool starts no more runs; those that started play to their end and
+// keep their records, and the error says why the rest did not run.
+TEST(Pool, WithoutFileDescriptorsTheFinishedRunsAreKept) {
+    testkit::TempDir dir;
+    const std::string script = dir.str() + "/child.sh";
+    dir.write("child.sh",
+              "#!/bin/sh\nsleep 0.2\nprintf '{\"scene\":\"%s\",\"mission\":%s,\"seed\":%s,\"profile\":\"%s\",\"result\":\"success\","
+              "\"game_time\":1,\"health\":1,\"kills\":0,\"transformations\":0,\"cause\":\"\",\"cause_kind\":\"\",\"detail\":\"\"}\\n' "
+              "\"$3\" \"$5\" \"$7\" \"$9\"\n");
+    ::chmod(script.c_str(), 0755);
+    PoolOptions options;
+    options.binary = script;
+    options.jobs = 20;
+    std::vector<PlannedRun> runs;
+    for (uint64_t seed = 1; seed <= 20; ++seed) runs.push_back({"Scene", 0, seed, "expert"});
+
+    // Room for three children's pipes: the descriptors below the limit are taken (not across
+    // exec: a child's shell needs a few of its own).
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = 32;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+    for (int i = 0; i < 4 && !taken.empty(); ++i) {
+        ::close(taken.back());
+        taken.pop_back();
+    }
+    const PoolResult pool = run_children(runs, options);
+    for (int fd : taken) ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+
+    EXPECT_NE(pool.error.find("cannot make a pipe"), std::string::npos) << pool.error;
+    ASSERT_GE(pool.records.size(), 1u);
+    EXPECT_LT(pool.records.size(), runs.size());
+    for (size_t i = 0; i < pool.records.size(); ++i) {
+        EXPECT_EQ(pool.records[i].planned, runs[i]);
+        EXPECT_EQ(pool.records[i].result, "success") << pool.records[i].detail;
     }
 }
 

@@ -2,7 +2,12 @@
 // matrix, another version, a shard given twice or left out is refused, naming the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/playtest_report.h"
 #include "app/playtest_results.h"
@@ -104,6 +109,68 @@ TEST(Merge, RefusesFilesThatDoNotBelongTogether) {
         } catch (const std::runtime_error& e) {
             const std::string what = e.what();
             EXPECT_NE(what.find(c.culprit), std::string::npos) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+}
+
+// A shard file comes from another machine: each is read as a regular file of bounded size, and
+// each record is checked against the matrix it claims, the file and the run named.
+TEST(Merge, RefusesHostileShardFilesNamingTheFileAndTheRun) {
+    using Json = nlohmann::json;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file, Json sound)> make;
+        std::string says;
+    };
+    const auto edit = [](std::function<void(Json&)> change) {
+        return [change](const std::string& file, Json j) {
+            change(j);
+            std::ofstream(file) << j.dump();
+        };
+    };
+    const auto text = [](std::function<std::string(std::string)> change) {
+        return [change](const std::string& file, const Json& j) { std::ofstream(file) << change(j.dump()); };
+    };
+    const auto link_to = [](const char* target) { return [target](const std::string& f, const Json&) { std::filesystem::create_symlink(target, f); }; };
+    const Case cases[] = {
+        {"a mission of 2^40", edit([](Json& j) { j["runs"][3]["mission"] = uint64_t{1} << 40; }), "run 3: a run's \"mission\" is not a whole number"},
+        {"a negative seed", edit([](Json& j) { j["runs"][3]["seed"] = -1; }), "run 3: a run's \"seed\" is not a whole number"},
+        {"an unknown result", edit([](Json& j) { j["runs"][3]["result"] = "exploded"; }), "run 3: a run's \"result\" is not one of \"success\""},
+        {"an unknown cause", edit([](Json& j) { j["runs"][3]["cause"] = "<script>"; }), "run 3: a run's \"cause\" is not one of"},
+        {"a health of -5", edit([](Json& j) { j["runs"][3]["health"] = -5; }), "run 3: a run's \"health\" is not a number in 0..1"},
+        {"a run time of 1e400", text([](std::string t) { return t.replace(t.find("\"game_time\":") + 12, 1, "1e400,\"x\":"); }),
+         "not a JSON document (byte"},
+        {"kills of -1", edit([](Json& j) { j["runs"][3]["kills"] = -1; }), "run 3: a run's \"kills\" is not a whole number"},
+        {"a loss past a float", edit([](Json& j) { j["runs"][1]["lost_at"] = {1e39, 0}; }), "run 1: a run's \"lost_at\" is not [x, z]"},
+        {"a detail of a megabyte", edit([](Json& j) { j["runs"][3]["detail"] = std::string(1 << 20, 'x'); }), "run 3: a run's \"detail\" is not a text"},
+        {"a map of a million boxes", edit([](Json& j) { j["maps"]["Scene"] = Json(std::vector<std::vector<int>>(1000000, {0, 0, 1, 1})); }),
+         "the map of Scene is not a list of at most 100000 boxes"},
+        {"a map of a scene not in the matrix", edit([](Json& j) { j["maps"]["Jail"] = Json::array(); }), "a map of scene 'Jail'"},
+        {"a map box far out", edit([](Json& j) { j["maps"]["City"][0][2] = 1e30; }), "a map box has a number that is not a position"},
+        {"seeds 1..2^64-1", edit([](Json& j) { j["matrix"]["seeds"] = {1, UINT64_MAX}; }), "runs; one playtest plays at most 1000000"},
+        {"a mission of -1 in the matrix", edit([](Json& j) { j["matrix"]["missions"][0] = -1; }), "has a mission that is no mission index: -1"},
+        {"a robot profile", edit([](Json& j) { j["matrix"]["profiles"][0] = "robot"; }), "a profile that is neither"},
+        {"a shard of 2^40", edit([](Json& j) { j["shard"] = {1, uint64_t{1} << 40}; }), "its \"shard\" is out of range"},
+        {"a FIFO", [](const std::string& f, const Json&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "cannot be read: not a regular file"},
+        {"/dev/zero", link_to("/dev/zero"), "cannot be read: not a regular file"},
+        {"a sparse file of 8 GB", [](const std::string& f, const Json& j) {
+             std::ofstream(f) << j.dump();
+             ASSERT_EQ(::truncate(f.c_str(), 8LL << 30), 0);
+         }, "cannot be read: larger than 512 MB"},
+    };
+    const Json sound = to_json(whole());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::TempDir dir;
+        const std::string file = dir.str() + "/shard.json";
+        c.make(file, sound);
+        try {
+            merge({file});
+            ADD_FAILURE() << "merged";
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind(file + ": ", 0), 0u) << what;
             EXPECT_NE(what.find(c.says), std::string::npos) << what;
         }
     }

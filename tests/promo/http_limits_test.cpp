@@ -84,4 +84,39 @@ TEST(HttpLimits, AnIconThatNeverDecodesIsRequestedOnceWhileTheMenuRuns) {
     EXPECT_GE(std::count(requests.begin(), requests.end(), alpha), 1);
 }
 
+// An icon whose server fails, or takes the connection and never answers, is asked for three
+// times in the run, a pause of 1 s and then 2 s of the run's time between the tries, while the
+// carousel goes on drawing: the game neither asks every frame nor waits on the server.
+TEST(HttpLimits, AFailingIconIsTriedThreeTimesWithPausesAndThenGivenUp) {
+    promo_test::Site site;
+    site.put_icon("com.maker.alpha", {1, 2, 3});
+    RawHttpServer silent(std::nullopt);
+    struct Case {
+        const char* name;
+        std::string failing;
+        int frames;
+        size_t tries;
+    };
+    const Case cases[] = {
+        {"an icon the server does not have", site.icon_url("com.maker.gone"), 30 * 60, 3},
+        // Its first request waits out the client's stall time in the background; the run goes on.
+        {"a server that never answers", silent.url("icons/com.maker.silent.png"), 5 * 60, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string alpha = site.icon_url("com.maker.alpha");
+        testkit::Game game(promo_test::menu_game(), promo_test::scenario());
+        BriskoAdSdk::KorvaneAds::arlist = {c.failing, alpha};
+        game.find("Canvas/PromoIcon")->set_active(true);
+        game.frames(c.frames);
+        std::vector<double> tries;
+        for (const auto& e : game.events("http"))
+            if (e["url"] == c.failing) tries.push_back(e["t"].get<double>());
+        ASSERT_EQ(tries.size(), c.tries);
+        for (size_t i = 1; i < tries.size(); ++i) EXPECT_GE(tries[i] - tries[i - 1], static_cast<double>(1 << (i - 1))) << i;
+        const auto requests = promo_test::requested(game);
+        EXPECT_GE(std::count(requests.begin(), requests.end(), alpha), 1);
+    }
+}
+
 }  // namespace

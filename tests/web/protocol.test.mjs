@@ -142,3 +142,10 @@ test('a replay announces its timeline; a take-over ends it and gives the page it
   applyMessage(m, { t: 'hello', v: 1, role: 'watch', fps: 60, replay: { frames: 'many' } });
   assert.equal(m.replay, null, 'a timeline needs a frame count');
 });
+
+test('a notice for the person is passed on as its text; one without text is none', () => {
+  const m = loaded();
+  assert.equal(applyMessage(m, { t: 'notice', msg: 'progress could not be saved' }).notice, 'progress could not be saved');
+  assert.equal(applyMessage(m, { t: 'notice', msg: 5 }).notice, null);
+  assert.equal(applyMessage(m, { t: 'bye' }).notice, null);
+});

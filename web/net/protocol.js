@@ -55,7 +55,7 @@ function removeObject(model, id, removed = []) {
 function emptyChanges() {
   return { reset: false, dirty: new Set(), removed: [], sounds: [], urls: [], camera: false,
            role: false, speed: false, errors: [], activity: false, respawned: new Set(), animated: new Set(),
-           runlog: false, log: null };
+           runlog: false, log: null, notice: null };
 }
 
 // Each returns whether the object has what the change is about.
@@ -180,6 +180,9 @@ export function applyMessage(model, msg) {
       break;
     case 'bye':
       model.bye = true;
+      break;
+    case 'notice':
+      if (typeof msg.msg === 'string') ch.notice = msg.msg;
       break;
     case 'runlog':
       model.runlog = { kinds: msg.kinds ?? {}, markers: Array.isArray(msg.markers) ? msg.markers : [] };

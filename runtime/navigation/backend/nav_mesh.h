@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ public:
     NavMesh copy() const;
     // The packed Detour data the mesh was loaded from, to keep it elsewhere; null when empty.
     const std::vector<unsigned char>* packed() const { return packed_.get(); }
-    // A mesh from what `packed` gave; empty and `failed` when Detour refuses the bytes.
+    // A mesh from what `packed` gave, as untrusted bytes: empty and `failed`, the message saying why,
+    // when they are not a tile this game packs (see check_packed_tile) or Detour refuses them.
     static NavMesh from_packed(std::vector<unsigned char> bytes, int polygon_count);
 
 private:
@@ -92,6 +94,10 @@ struct MeshTriangles {
     std::vector<std::uint32_t> indices;  // three per triangle
 };
 MeshTriangles mesh_triangles(const NavMesh& mesh);
+
+// Why Detour must not be given `data`, or nothing when it is a tile laid out as the game packs
+// them: one solo tile whose counts, indices and offsets all lie within the data.
+std::optional<std::string> check_packed_tile(const std::vector<unsigned char>& data);
 
 // Voxelises the soup and builds one solo Detour mesh from it.
 NavMesh build_nav_mesh(const TriangleSoup& soup, const BuildSettings& settings = {});

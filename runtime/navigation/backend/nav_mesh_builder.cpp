@@ -238,6 +238,7 @@ NavMesh NavMesh::load(std::shared_ptr<const std::vector<unsigned char>> packed, 
 }
 
 NavMesh NavMesh::from_packed(std::vector<unsigned char> bytes, int polygon_count) {
+    if (auto fault = check_packed_tile(bytes)) return NavMesh(BuildStatus::failed, *fault);
     return load(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), polygon_count);
 }
 
