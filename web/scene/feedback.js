@@ -10,9 +10,10 @@ import { settings } from '../audio/settings.js';
 import { dotTexture } from './effects.js';
 
 const FLASH = new THREE.MeshBasicMaterial({ color: 0xffffff });
+const SPENT_Y = -1e6;  // where a spent particle waits, out of every view
 
 // A fixed pool of particles: sparks (bright, quick, falling) or dust (soft, slow, spreading).
-class Burst {
+export class Burst {
   constructor(size, count, blending) {
     this.count = count;
     this.pos = new Float32Array(count * 3);
@@ -46,10 +47,17 @@ class Burst {
     }
   }
 
+  // A spent particle is put far out of view, and a pool with none alive is not drawn: a see-through
+  // point is still drawn, and near the camera (the shop's turntable stands where the pool starts)
+  // hundreds of them cost software GL a whole frame.
   tick(dt, gravity, drag) {
+    let living = 0;
     for (let j = 0; j < this.count; j++) {
       const alive = this.age[j] < this.life[j];
-      if (alive) {
+      if (!alive) {
+        this.pos[j * 3 + 1] = SPENT_Y;
+      } else {
+        living++;
         this.age[j] += dt;
         this.vel[j * 3 + 1] -= gravity * dt;
         for (let k = 0; k < 3; k++) {
@@ -60,6 +68,7 @@ class Burst {
       const left = alive ? Math.max(0, 1 - this.age[j] / this.life[j]) : 0;
       this.col.set([this.tint[j * 3], this.tint[j * 3 + 1], this.tint[j * 3 + 2], left], j * 4);
     }
+    this.points.visible = living > 0;
     this.points.geometry.attributes.position.needsUpdate = true;
     this.points.geometry.attributes.color.needsUpdate = true;
   }
