@@ -137,7 +137,8 @@ RunRecord record_from_json(const nlohmann::json& j) {
 
 std::vector<std::string> Recorder::reads() {
     std::vector<std::string> kinds = autopilot::Moments::reads();
-    for (const char* k : {"fill", "sound", "text", "spawn", "probe"}) kinds.push_back(k);
+    // The parameters that start an enemy's attack, which the blows it lands are counted against.
+    for (const char* k : {"fill", "sound", "text", "spawn", "probe", "anim:HitTrigger", "anim:hitnumber"}) kinds.push_back(k);
     return kinds;
 }
 
