@@ -97,11 +97,11 @@ RangeAnswer byte_range(std::string_view range, uint64_t size) {
     RangeAnswer whole;
     range = trim(range);
     if (range.size() < 6 || !same_word(range.substr(0, 6), "bytes=")) return whole;
-    const std::string_view spec = trim(range.substr(6));
-    if (spec.find(',') != std::string_view::npos) return whole;
-    const auto dash = spec.find('-');
+    const std::string_view wanted = trim(range.substr(6));
+    if (wanted.find(',') != std::string_view::npos) return whole;
+    const auto dash = wanted.find('-');
     if (dash == std::string_view::npos) return whole;
-    const std::string_view from = trim(spec.substr(0, dash)), to = trim(spec.substr(dash + 1));
+    const std::string_view from = trim(wanted.substr(0, dash)), to = trim(wanted.substr(dash + 1));
     RangeAnswer part{RangeAnswer::Kind::Part, {}};
     if (from.empty()) {
         const auto suffix = position(to);

@@ -1,5 +1,6 @@
 // Saved progress: durable writes, damaged files, locked files, rows and values of the wrong kind.
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -37,18 +39,19 @@ std::set<std::string> files_in(const fs::path& dir) {
 
 constexpr std::chrono::milliseconds kShortWait{20};
 
-TEST(Prefs, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) {
-    testkit::TempDir dir;
+// Runs `work` in a child process and kills it (SIGKILL) where it first calls the `killed_here` it
+// is given.
+void kill_child_where_it_waits(const std::function<void(const std::function<void()>& killed_here)>& work) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        engine::PrefsStore store(dir.str());
-        store.set("coins", 550);
-        const char done = 1;
-        (void)!write(ready[1], &done, 1);
-        pause();  // killed here
+        work([&] {
+            const char done = 1;
+            (void)!write(ready[1], &done, 1);
+            pause();
+        });
         _exit(0);
     }
     char done = 0;
@@ -56,7 +59,18 @@ TEST(Prefs, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) {
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
     ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(Prefs, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) {
+    testkit::TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(kill_child_where_it_waits([&](const std::function<void()>& killed_here) {
+        engine::PrefsStore store(dir.str());
+        store.set("coins", 550);
+        killed_here();
+    }));
     engine::PrefsStore reopened(dir.str());
     auto v = reopened.get("coins");
     ASSERT_TRUE(v.has_value());
@@ -69,21 +83,12 @@ TEST(Prefs, AWriteSurvivesTheProcessBeingKilledRightAfterItReturns) {
 TEST(Prefs, AFramesWritesSurviveAKillAllTogetherOrNotAtAll) {
     for (const bool frame_ended : {false, true}) {
         testkit::TempDir dir;
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_NO_FATAL_FAILURE(kill_child_where_it_waits([&](const std::function<void()>& killed_here) {
             engine::PrefsStore store(dir.str());
             store.begin_frame();
             store.set("coins", 100);
             store.set("level", 1);
             store.end_frame();
-            auto killed_here = [&] {
-                const char done = 1;
-                (void)!write(ready[1], &done, 1);
-                pause();
-            };
             store.begin_frame();
             store.set("coins", 250);
             if (!frame_ended) killed_here();  // between two writes of the frame
@@ -91,16 +96,7 @@ TEST(Prefs, AFramesWritesSurviveAKillAllTogetherOrNotAtAll) {
             store.set("GameId", std::string("demo"));
             store.end_frame();
             killed_here();
-            _exit(0);
-        }
-        char done = 0;
-        ASSERT_EQ(read(ready[0], &done, 1), 1);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        close(ready[0]);
-        close(ready[1]);
+        }));
         engine::PrefsStore reopened(dir.str());
         using Values = std::map<std::string, engine::PrefsStore::Value, std::less<>>;
         const Values kept = frame_ended ? Values{{"GameId", std::string("demo")}, {"coins", 250}} : Values{{"coins", 100}, {"level", 1}};
