@@ -263,6 +263,14 @@ function steer(seen, hero, target) {
   return { distance: len, dir: [(d[0] * right[0] + d[1] * right[1]) / len, (d[0] * ahead[0] + d[1] * ahead[1]) / len] };
 }
 
+// Whether the level's play camera (the one tagged "MainCamera") is the one that shows the scene.
+function playCameraShows(page) {
+  return page.evaluate(() => {
+    const { model } = window.brawl;
+    return !!model.cam && model.objects.get(model.cam.id)?.tag === 'MainCamera';
+  });
+}
+
 // Whether the hero's middle is inside the page's view and no game button covers it.
 function heroOnScreen(page, hero) {
   return page.evaluate((p) => {
@@ -314,7 +322,9 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
     const target = foe ?? place;
     if (!target) { await thumb(page, null, stick); await sleep(100); continue; }
     const s = steer(seen, hero, target.pos);
-    if (Date.now() - lastReport > 5000) {
+    // A cutscene or an opening shot (another camera than the level's main one) shows what it
+    // shows; through the play camera the hero is on the screen.
+    if (Date.now() - lastReport > 5000 && await playCameraShows(page)) {
       lastReport = Date.now();
       ++looks;
       assert.ok(await heroOnScreen(page, hero), `${mission}: the hero is off the screen (at ${seen[hero].pos.map((v) => v.toFixed(1))})`);
@@ -337,7 +347,7 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
   }
   await thumb(page, null, stick);
   assert.ok(await shown(page, 'Canvas/SuccessPanel'), `${mission} was not won in 6 minutes`);
-  assert.ok(fightShot, `the fight of ${mission} was never shot`);
+  assert.ok(fightShot || !foes.length, `the fight of ${mission} was never shot`);
   assert.ok(looks > 0, `${mission} was never looked at`);
 }
 
@@ -457,6 +467,25 @@ async function playCityMissionOne(page) {
     shotOnFall: true });
   await sleep(500);
   await shoot(page, 'city_won');
+}
+
+// The boy's rescue on a desktop and the wall rescue on a touch phone, played with the page's
+// joystick after the arrow: to the person, through the pick-up, to the safe spot.
+async function playTheRescues(browser, home) {
+  for (const [mission, part, zone, phone] of [[2, 'BoyRescue', 'BoyZone', false], [3, 'WallRescue', 'WallZone', true]]) {
+    const server = startServer(home, ['--scene', 'Rescue', '--mission', String(mission)]);
+    try {
+      const page = await openPage(browser, await server.url);
+      if (phone) await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
+      await waitScene(page, 'Rescue');
+      await startLevel(page);
+      await playToWin(page, { mission: `Rescue mission ${mission}`, hero: 'Level/Player', foes: [],
+        places: [`${part}/SafeSpot`, `${part}/${zone}`], fight: `rescue${mission}` });
+      await page.close();
+    } finally {
+      await stopServer(server);
+    }
+  }
 }
 
 // The first screen on a phone held upright: the landscape screen letterboxed, with the hint.
@@ -820,6 +849,7 @@ async function main() {
     }
     await lookAt(browser, home, ['City', 0], 'Traffic/ParkedSedan1', 'city_traffic', 3);
     await lookAt(browser, home, ['Rescue', 1], 'FireRescue/Fire', 'rescue_fire', 2);
+    await playTheRescues(browser, home);
     await upright(browser, home);
   } finally {
     await browser.close();
