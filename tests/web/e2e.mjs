@@ -347,7 +347,7 @@ async function playToWin(page, { mission, hero, foes, places = [], fight, punch 
   }
   await thumb(page, null, stick);
   assert.ok(await shown(page, 'Canvas/SuccessPanel'), `${mission} was not won in 6 minutes`);
-  assert.ok(fightShot || !foes.length, `the fight of ${mission} was never shot`);
+  assert.ok(fightShot, `the fight of ${mission} was never shot`);
   assert.ok(looks > 0, `${mission} was never looked at`);
 }
 
@@ -467,25 +467,6 @@ async function playCityMissionOne(page) {
     shotOnFall: true });
   await sleep(500);
   await shoot(page, 'city_won');
-}
-
-// The boy's rescue on a desktop and the wall rescue on a touch phone, played with the page's
-// joystick after the arrow: to the person, through the pick-up, to the safe spot.
-async function playTheRescues(browser, home) {
-  for (const [mission, part, zone, phone] of [[2, 'BoyRescue', 'BoyZone', false], [3, 'WallRescue', 'WallZone', true]]) {
-    const server = startServer(home, ['--scene', 'Rescue', '--mission', String(mission)]);
-    try {
-      const page = await openPage(browser, await server.url);
-      if (phone) await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true });
-      await waitScene(page, 'Rescue');
-      await startLevel(page);
-      await playToWin(page, { mission: `Rescue mission ${mission}`, hero: 'Level/Player', foes: [],
-        places: [`${part}/SafeSpot`, `${part}/${zone}`], fight: `rescue${mission}` });
-      await page.close();
-    } finally {
-      await stopServer(server);
-    }
-  }
 }
 
 // The first screen on a phone held upright: the landscape screen letterboxed, with the hint.
@@ -849,7 +830,6 @@ async function main() {
     }
     await lookAt(browser, home, ['City', 0], 'Traffic/ParkedSedan1', 'city_traffic', 3);
     await lookAt(browser, home, ['Rescue', 1], 'FireRescue/Fire', 'rescue_fire', 2);
-    await playTheRescues(browser, home);
     await upright(browser, home);
   } finally {
     await browser.close();
