@@ -10,7 +10,6 @@
 namespace {
 constexpr float one_box_damage = 0.15f;
 constexpr float two_box_damage = 0.08f;
-constexpr float bar_shown_for = 5.0f;
 }  // namespace
 
 void Fighter::start() {
@@ -89,20 +88,15 @@ void Fighter::probe(const std::vector<engine::Collider*>& boxes, const std::stri
             engine::log::warn_once(*this, "enemy " + root.path() + " has no animator");
             continue;
         }
-        if (takes_blow(*anim, "Movement")) land_blow(root, *anim, reactionNumber, damage);
+        if (takes_blow(*anim, "Movement")) land_blow(root, reactionNumber, damage);
     }
 }
 
-void Fighter::land_blow(engine::GameObject& root, engine::Animator& anim, int reactionNumber, float damage) {
-    play_reaction(anim, reactionNumber);
-    if (auto* enemy = root.get_component<FighterEnemy>()) {
-        enemy->hideEnemyHealthAmount = bar_shown_for;
-        enemy->enemyHealthAmount -= damage;
-        if (enemy->enemyHealth) enemy->enemyHealth->set_fill_amount(enemy->enemyHealthAmount);
-        else engine::log::warn_once(*this, "enemy " + root.path() + " has no health bar");
-    } else {
+void Fighter::land_blow(engine::GameObject& root, int reactionNumber, float damage) {
+    if (auto* enemy = root.get_component<FighterEnemy>())
+        strike(*enemy, {.amount = damage, .reaction = reactionNumber, .source = &game_object()});
+    else
         engine::log::warn_once(*this, "enemy " + root.path() + " has no FighterEnemy");
-    }
     if (audio) audio->play();
     else engine::log::warn_once(*this, "no audio source for the hit sound");
 }

@@ -45,6 +45,6 @@ private:
     // Probes around each box in turn and lands `damage` on every receptive enemy found.
     void probe(const std::vector<engine::Collider*>& boxes, const std::string& layer, int reactionNumber,
                float damage);
-    void land_blow(engine::GameObject& root, engine::Animator& anim, int reactionNumber, float damage);
+    void land_blow(engine::GameObject& root, int reactionNumber, float damage);
     engine::Animator* animator() const;
 };

@@ -48,9 +48,24 @@ void HealthManager::play_random(const std::vector<std::shared_ptr<engine::AudioC
 
 void HealthManager::on_collision_enter(const engine::Collision& col) {
     if (Took || !col.game_object || !col.game_object->compare_tag(EnemyTag)) return;
-    OnHit(col);
+    take_blow({.kind = Blow::Kind::Contact, .source = col.game_object, .contact = &col});
     Took = true;
     invoke("ResetTook", took_for);
+}
+
+bool HealthManager::take_blow(const Blow& blow) {
+    switch (blow.kind) {
+        case Blow::Kind::Contact:
+            if (!blow.contact) return false;
+            OnHit(*blow.contact);
+            return true;
+        case Blow::Kind::Volume:
+            if (!blow.volume) return false;
+            OnHit(*blow.volume);
+            return true;
+        case Blow::Kind::Fatal: OnHit(); return true;
+        default: return false;
+    }
 }
 
 bool HealthManager::react(bool bodyhit) {

@@ -11,8 +11,9 @@
 #include "engine/physics.h"
 #include "engine/registry.h"
 #include "engine/ui.h"
+#include "kits/Damageable.h"
 
-class HealthManager : public engine::Component {
+class HealthManager : public engine::Component, public Damageable {
 public:
     engine::Ref<engine::Image> HealthBar;  // may be unset on the hero; on an enemy its parent is the bar's container
     std::string EnemyTag;                  // tag of the objects whose contact hurts
@@ -24,6 +25,8 @@ public:
 
     void start() override;
     void on_collision_enter(const engine::Collision& col) override;
+    // A contact hit, a volume hit or a fatal blow; other kinds pass it by.
+    bool take_blow(const Blow& blow) override;
 
     // Contact hit.
     void OnHit(const engine::Collision& col);

@@ -46,20 +46,31 @@ HealthManager* HitBoxEnemy::accept() {
 }
 
 void HitBoxEnemy::on_collision_enter(const engine::Collision& col) {
-    if (!col.game_object || !col.game_object->compare_tag("Hit") || !resetanim || !is_bullet(*col.game_object)) return;
-    if (HealthManager* health = accept()) health->OnHit(col);
+    take_blow({.kind = Blow::Kind::Contact, .source = col.game_object, .contact = &col});
 }
 
 void HitBoxEnemy::on_trigger_enter(engine::Collider& other) {
-    if (!other.game_object().compare_tag("Hit") || !resetanim) return;
-    if (HealthManager* health = accept()) health->OnHit(other);
+    take_blow({.kind = Blow::Kind::Volume, .source = &other.game_object(), .volume = &other});
+}
+
+bool HitBoxEnemy::takes(const Blow& blow) const {
+    if (!blow.source || !blow.source->compare_tag("Hit") || !resetanim) return false;
+    if (blow.kind == Blow::Kind::Contact) return blow.contact && is_bullet(*blow.source);
+    return blow.kind == Blow::Kind::Volume && blow.volume;
+}
+
+bool HitBoxEnemy::take_blow(const Blow& blow) {
+    if (blow.kind == Blow::Kind::Blast) {
+        ondamage();
+        return true;
+    }
+    if (!takes(blow)) return false;
+    if (HealthManager* health = accept()) health->take_blow(blow);
+    return true;
 }
 
 void HitBoxEnemy::ondamage() {
-    if (HealthManager* health = owner_health()) {
-        health->hp = 0;
-        health->Die();
-    }
+    if (HealthManager* health = owner_health()) health->take_blow({.kind = Blow::Kind::Fatal, .source = &game_object()});
 }
 
 void HitBoxEnemy::onresetcharacterhit() { resetanim = true; }

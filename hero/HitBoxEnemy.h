@@ -5,10 +5,11 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "kits/Damageable.h"
 
 class HealthManager;
 
-class HitBoxEnemy : public engine::Component {
+class HitBoxEnemy : public engine::Component, public Damageable {
 public:
     engine::ObjectRef parentobj;  // the owner ("Player" or "Enemy")
     bool resetanim = true;        // ready for the next hit
@@ -16,6 +17,9 @@ public:
     void start() override;
     void on_collision_enter(const engine::Collision& col) override;
     void on_trigger_enter(engine::Collider& other) override;
+    // A contact or volume hit, taken under the rules above and passed on to the owner; a blast
+    // kills the owner at once.
+    bool take_blow(const Blow& blow) override;
 
     void ondamage();
     void onresetcharacterhit();
@@ -31,5 +35,6 @@ private:
     // Starts the lockout; the owner's HealthManager when the owner takes the hit itself,
     // null when the hit ends here (giant form kill, other owners).
     HealthManager* accept();
+    bool takes(const Blow& blow) const;
     HealthManager* owner_health() const;
 };

@@ -8,4 +8,10 @@ void LaserHealth::take_laser_damage(float amount) {
     health = std::max(0.0f, health - amount);
 }
 
+bool LaserHealth::take_blow(const Blow& blow) {
+    if (blow.kind != Blow::Kind::Beam) return false;
+    take_laser_damage(blow.amount);
+    return true;
+}
+
 BRAWL_COMPONENT(LaserHealth)

@@ -22,7 +22,7 @@ bool LaserTurret::fire_once() {
     }
     engine::RaycastHit hit;
     if (engine::physics::raycast(transform().position(), transform().forward(), hit, range) && hit.collider)
-        if (auto* target = hit.collider->game_object().get_component_in_parent<LaserHealth>()) target->take_laser_damage(damage);
+        if (auto* target = hit.collider->game_object().get_component_in_parent<LaserHealth>()) target->take_blow({.kind = Blow::Kind::Beam, .amount = damage, .source = &game_object()});
     return true;
 }
 

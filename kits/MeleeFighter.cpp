@@ -27,10 +27,14 @@ bool MeleeFighter::takes_blow(engine::Animator& struck, const char* open_state) 
     return true;
 }
 
+void MeleeFighter::strike(Damageable& struck, const Blow& blow) {
+    invoke("ResetReactionNumber", reset_after);
+    struck.take_blow(blow);
+}
+
 void MeleeFighter::play_reaction(engine::Animator& struck, int reactionNumber) {
     struck.set_int("ReactionNumber", reactionNumber);
     struck.set_trigger("ReactionTrigger");
-    invoke("ResetReactionNumber", reset_after);
 }
 
 const char* MeleeFighter::name_of(HitBox box) {

@@ -2,8 +2,9 @@
 // A hand-to-hand fighter: eight limb hit boxes, six attacks (three punches, three kicks) from a
 // table, and the blow an attack arms. The fighter decides when an attack may start and what a
 // landed blow does; this part starts the attack animation, arms the blow, finds what a hit box
-// reaches and plays the reaction on the one struck. The fighter's type registers the operations
-// ResetHitNumber and ResetReactionNumber, which the delayed calls armed here name.
+// reaches and hands the blow to the one struck (a Damageable), which plays its reaction and
+// lowers its own health. The fighter's type registers the operations ResetHitNumber and
+// ResetReactionNumber, which the delayed calls armed here name.
 #include <array>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "kits/Damageable.h"
 
 class MeleeFighter : public engine::Component {
 public:
@@ -35,6 +37,9 @@ public:
     void KickButton1() { start_attack(attacks()[3]); }
     void KickButton2() { start_attack(attacks()[4]); }
     void KickButton3() { start_attack(attacks()[5]); }
+
+    // What a melee victim does with a blow's reaction: plays it on its own animator.
+    static void play_reaction(engine::Animator& struck, int reactionNumber);
 
     // The eight hit boxes and the hit window, as content fields.
     template <class T> static void reflect_hit_boxes(engine::TypeBuilder<T>& t);
@@ -66,8 +71,9 @@ protected:
     // Whether the one struck takes the blow: in `open_state`, or already reeling from one (which
     // it then cuts short).
     static bool takes_blow(engine::Animator& struck, const char* open_state);
-    // Plays the reaction `reactionNumber` on the one struck; ResetReactionNumber ends it.
-    void play_reaction(engine::Animator& struck, int reactionNumber);
+    // Hands `blow` to the one struck; ResetReactionNumber later ends the reaction it plays.
+    void strike(Damageable& struck, const Blow& blow);
+
     static const char* name_of(HitBox box);
 
 private:

@@ -36,7 +36,9 @@ void Projectile::on_collision_enter(const engine::Collision& collision) {
     if (spent_) return;
     spent_ = true;
     if (collision.game_object)
-        if (auto* target = collision.game_object->get_component_in_parent<HitPointReceiver>()) target->take_damage(damage);
+        if (auto* target = collision.game_object->get_component_in_parent<HitPointReceiver>())
+            target->take_blow({.kind = Blow::Kind::Contact, .amount = static_cast<float>(damage), .source = &game_object(),
+                               .contact = &collision});
     engine::destroy(&game_object());
 }
 

@@ -12,6 +12,8 @@ namespace {
 constexpr float reach = 2.8f;         // how far in front the enemy notices the hero
 constexpr float probe_height = 0.7f;  // the reach probe starts this far up the enemy
 constexpr float active_until = 0.4f;  // a window is active while at least this much is left
+constexpr float per_blow = 0.1f;      // of the hero's bar
+constexpr float bar_shown_for = 5.0f; // countdown of the health bar after a hero's blow
 
 }  // namespace
 
@@ -153,21 +155,22 @@ void FighterEnemy::LaunchAttack(engine::Collider* other, const std::string& laye
         engine::GameObject& root = c->game_object().root();
         if (!root.compare_tag("Player")) continue;
         auto* animator = root.get_component<engine::Animator>();
-        if (animator && takes_blow(*animator, "Idle")) land_blow(*animator, reactionNumber);
+        if (animator && takes_blow(*animator, "Idle")) {
+            HeroMeleeLife hero_life(*animator, hero_bar());
+            strike(hero_life, {.amount = per_blow, .reaction = reactionNumber, .source = &game_object()});
+            if (audio) audio->play();
+        }
         report_lost_game();
     }
 }
 
-void FighterEnemy::land_blow(engine::Animator& hero_anim, int reactionNumber) {
-    play_reaction(hero_anim, reactionNumber);
-    if (auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr)
-        bar->set_fill_amount(bar->fill_amount() - 0.1f);
-    if (audio) audio->play();
+engine::Image* FighterEnemy::hero_bar() const {
+    return playerHealth ? playerHealth->get_component<engine::Image>() : nullptr;
 }
 
 // The hero's death is reported once per enemy, however many blows follow.
 void FighterEnemy::report_lost_game() {
-    auto* bar = playerHealth ? playerHealth->get_component<engine::Image>() : nullptr;
+    engine::Image* bar = hero_bar();
     if (!bar) {
         engine::log::warn_once("melee enemy " + game_object().path() + " has no playerHealth bar with an Image");
         return;
@@ -176,6 +179,23 @@ void FighterEnemy::report_lost_game() {
     lostgamecheck = false;
     if (GameManager::instance) GameManager::instance->OnFail();
     else engine::log::warn_once("no GameManager in the scene to fail the level");
+}
+
+bool FighterEnemy::take_blow(const Blow& blow) {
+    if (blow.kind != Blow::Kind::Strike) return false;
+    if (auto* animator = game_object().get_component<engine::Animator>()) play_reaction(*animator, blow.reaction);
+    hideEnemyHealthAmount = bar_shown_for;
+    enemyHealthAmount -= blow.amount;
+    if (enemyHealth) enemyHealth->set_fill_amount(enemyHealthAmount);
+    else engine::log::warn_once(*this, "enemy " + game_object().path() + " has no health bar");
+    return true;
+}
+
+bool HeroMeleeLife::take_blow(const Blow& blow) {
+    if (blow.kind != Blow::Kind::Strike) return false;
+    MeleeFighter::play_reaction(body_, blow.reaction);
+    if (bar_) bar_->set_fill_amount(bar_->fill_amount() - blow.amount);
+    return true;
 }
 
 // ---- small operations ----

@@ -15,7 +15,19 @@
 #include "engine/ui.h"
 #include "kits/MeleeFighter.h"
 
-class FighterEnemy : public MeleeFighter {
+// The hero's health in a melee fight: the fill of the bar the melee enemies hold as
+// `playerHealth`. A blow plays its reaction on the hero and takes its amount off the fill.
+class HeroMeleeLife : public Damageable {
+public:
+    HeroMeleeLife(engine::Animator& body, engine::Image* bar) : body_(body), bar_(bar) {}
+    bool take_blow(const Blow& blow) override;
+
+private:
+    engine::Animator& body_;
+    engine::Image* bar_;  // may be unset: the blow then only plays its reaction
+};
+
+class FighterEnemy : public MeleeFighter, public Damageable {
 public:
     struct Ray {
         glm::vec3 origin{0.0f};
@@ -44,6 +56,8 @@ public:
 
     void start() override;
     void fixed_update() override;
+    // A hero's blow: its reaction, its amount off the health fraction, the bar shown for a while.
+    bool take_blow(const Blow& blow) override;
 
     void LaunchAttack(engine::Collider* other, const std::string& layerMaskName, int reactionNumber);
     void LookAtPlayer();
@@ -82,7 +96,7 @@ private:
     void show_health_bar();
     void run_hit_window();
     void probe_reach();
-    void land_blow(engine::Animator& hero_anim, int reactionNumber);
+    engine::Image* hero_bar() const;
     void report_lost_game();
     engine::GameObject* hero();
     engine::ObjectRef hero_;

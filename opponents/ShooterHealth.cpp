@@ -16,21 +16,29 @@ constexpr float empty_below = 1e-4f;
 }  // namespace
 
 void ShooterHealth::on_collision_enter(const engine::Collision& collision) {
-    if (collision.game_object && collision.game_object->compare_tag("Hit")) EnemyHealth();
+    take_blow({.kind = Blow::Kind::Contact, .source = collision.game_object, .contact = &collision});
 }
 
 void ShooterHealth::on_trigger_enter(engine::Collider& other) {
-    if (other.game_object().compare_tag("Hit")) EnemyHealth();
+    take_blow({.kind = Blow::Kind::Volume, .source = &other.game_object(), .volume = &other});
 }
 
-void ShooterHealth::EnemyHealth() {
-    if (removed_) return;
+bool ShooterHealth::take_blow(const Blow& blow) {
+    if (blow.kind == Blow::Kind::Blast) return hurt();
+    const bool struck = blow.kind == Blow::Kind::Contact || blow.kind == Blow::Kind::Volume;
+    return struck && blow.source && blow.source->compare_tag("Hit") && hurt();
+}
+
+void ShooterHealth::EnemyHealth() { hurt(); }
+
+bool ShooterHealth::hurt() {
+    if (removed_) return false;
     auto* bar = HealthBar ? HealthBar->get_component<engine::Image>() : nullptr;
     if (!Target || !bar) {
         engine::log::warn_once("armed enemy " + game_object().path() + " needs a Target and a HealthBar with an Image");
-        return;
+        return false;
     }
-    if (glm::distance(transform().position(), Target->transform().position()) >= hit_range) return;
+    if (glm::distance(transform().position(), Target->transform().position()) >= hit_range) return false;
     if (auto* source = game_object().get_component<engine::AudioSource>()) source->play();
 
     auto* officer = game_object().get_component<ShooterControler>();
@@ -51,6 +59,7 @@ void ShooterHealth::EnemyHealth() {
         engine::destroy(this);
     }
     play_random_clip();
+    return true;
 }
 
 void ShooterHealth::offhealth() {

@@ -9,8 +9,9 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
+#include "kits/Damageable.h"
 
-class ShooterHealth : public engine::Component {
+class ShooterHealth : public engine::Component, public Damageable {
 public:
     engine::ObjectRef HealthBar;  // carries the bar's Image; its parent is the bar's container
     engine::ObjectRef Target;
@@ -18,6 +19,8 @@ public:
 
     void on_collision_enter(const engine::Collision& collision) override;
     void on_trigger_enter(engine::Collider& other) override;
+    // A hit by a striking object tagged "Hit", or a blast.
+    bool take_blow(const Blow& blow) override;
 
     void EnemyHealth();
     void offhealth();
@@ -32,5 +35,6 @@ public:
 
 private:
     bool removed_ = false;  // died: the component is on its way out
+    bool hurt();            // whether the hit counted
     void play_random_clip() const;
 };

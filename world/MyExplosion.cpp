@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "hero/HitBoxEnemy.h"
-#include "kits/HitPointReceiver.h"
-#include "opponents/ShooterHealth.h"
+#include "kits/Damageable.h"
 
 void MyExplosion::start() { invoke("Exlode", ExplosionDelay); }
 
@@ -55,9 +53,8 @@ void MyExplosion::Exlode() {
 }
 
 void MyExplosion::damage(engine::GameObject& hit) const {
-    if (auto* receiver = hit.get_component<HitPointReceiver>()) receiver->take_damage(hit_points_damage);
-    if (auto* volume = hit.get_component<HitBoxEnemy>()) volume->ondamage();
-    if (auto* shooter = hit.get_component<ShooterHealth>()) shooter->EnemyHealth();
+    const Blow blast{.kind = Blow::Kind::Blast, .amount = hit_points_damage, .source = &game_object()};
+    for (Damageable* victim : hit.get_components<Damageable>()) victim->take_blow(blast);
 }
 
 bool MyExplosion::push(engine::Rigidbody& body, float falloff, const glm::vec3& hit_forward) const {

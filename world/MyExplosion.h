@@ -44,6 +44,7 @@ public:
 private:
     bool detonated_ = false;
     engine::physics::LayerMask detect_mask() const;
+    // Every victim on the object takes the blast in its own measure.
     void damage(engine::GameObject& hit) const;
     // The push of the current direction with fall-off f, then the torque about the hit's forward
     // axis; false (nothing applied) when forceDirection is none of the three.
