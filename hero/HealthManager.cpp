@@ -8,6 +8,7 @@
 #include "flow/game_events.h"
 #include "hero/RuriTransformManager_AR.h"
 #include "hero/damageGiver.h"
+#include "kits/Projectile.h"
 #include "opponents/FightingPed.h"
 
 namespace {
@@ -46,22 +47,15 @@ void HealthManager::play_random(const std::vector<std::shared_ptr<engine::AudioC
     engine::audio::play_clip_at_point(clip, cam ? cam->transform().position() : transform().position(), 1.0f);
 }
 
-void HealthManager::on_collision_enter(const engine::Collision& col) {
-    if (Took || !col.game_object || !col.game_object->compare_tag(EnemyTag)) return;
-    take_blow({.kind = Blow::Kind::Contact, .source = col.game_object, .contact = &col});
-    Took = true;
-    invoke("ResetTook", took_for);
-}
+void HealthManager::on_collision_enter(const engine::Collision& col) { Projectile::notice(*this, col); }
 
 bool HealthManager::take_blow(const Blow& blow) {
     switch (blow.kind) {
         case Blow::Kind::Contact:
-            if (!blow.contact) return false;
+            if (Took || !blow.contact || !blow.source || !blow.source->compare_tag(EnemyTag)) return false;
             OnHit(*blow.contact);
-            return true;
-        case Blow::Kind::Volume:
-            if (!blow.volume) return false;
-            OnHit(*blow.volume);
+            Took = true;
+            invoke("ResetTook", took_for);
             return true;
         case Blow::Kind::Fatal: OnHit(); return true;
         default: return false;

@@ -25,7 +25,8 @@ public:
 
     void start() override;
     void on_collision_enter(const engine::Collision& col) override;
-    // A contact hit, a volume hit or a fatal blow; other kinds pass it by.
+    // A contact by an object tagged `EnemyTag` outside the contact lockout, or a fatal blow;
+    // other kinds pass it by.
     bool take_blow(const Blow& blow) override;
 
     // Contact hit.

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "hero/HealthManager.h"
 #include "hero/RuriTransformManager_AR.h"
+#include "kits/Projectile.h"
 
 namespace {
 constexpr float lockout = 1.5f;
@@ -45,13 +46,9 @@ HealthManager* HitBoxEnemy::accept() {
     return nullptr;
 }
 
-void HitBoxEnemy::on_collision_enter(const engine::Collision& col) {
-    take_blow({.kind = Blow::Kind::Contact, .source = col.game_object, .contact = &col});
-}
+void HitBoxEnemy::on_collision_enter(const engine::Collision& col) { Projectile::notice(*this, col); }
 
-void HitBoxEnemy::on_trigger_enter(engine::Collider& other) {
-    take_blow({.kind = Blow::Kind::Volume, .source = &other.game_object(), .volume = &other});
-}
+void HitBoxEnemy::on_trigger_enter(engine::Collider& other) { Projectile::notice(*this, other); }
 
 bool HitBoxEnemy::takes(const Blow& blow) const {
     if (!blow.source || !blow.source->compare_tag("Hit") || !resetanim) return false;
@@ -65,7 +62,10 @@ bool HitBoxEnemy::take_blow(const Blow& blow) {
         return true;
     }
     if (!takes(blow)) return false;
-    if (HealthManager* health = accept()) health->take_blow(blow);
+    if (HealthManager* health = accept()) {
+        if (blow.kind == Blow::Kind::Contact) health->OnHit(*blow.contact);
+        else health->OnHit(*blow.volume);
+    }
     return true;
 }
 

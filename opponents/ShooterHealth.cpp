@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "engine/ui.h"
 #include "flow/game_events.h"
+#include "kits/Projectile.h"
 #include "opponents/EnemyShoot.h"
 #include "opponents/ShooterControler.h"
 
@@ -15,13 +16,9 @@ constexpr float per_hit = 0.2f;
 constexpr float empty_below = 1e-4f;
 }  // namespace
 
-void ShooterHealth::on_collision_enter(const engine::Collision& collision) {
-    take_blow({.kind = Blow::Kind::Contact, .source = collision.game_object, .contact = &collision});
-}
+void ShooterHealth::on_collision_enter(const engine::Collision& collision) { Projectile::notice(*this, collision); }
 
-void ShooterHealth::on_trigger_enter(engine::Collider& other) {
-    take_blow({.kind = Blow::Kind::Volume, .source = &other.game_object(), .volume = &other});
-}
+void ShooterHealth::on_trigger_enter(engine::Collider& other) { Projectile::notice(*this, other); }
 
 bool ShooterHealth::take_blow(const Blow& blow) {
     if (blow.kind == Blow::Kind::Blast) return hurt();

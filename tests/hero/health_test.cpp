@@ -249,6 +249,49 @@ TEST(HitBoxEnemy, InGiantFormAnAcceptedHitKillsAnEnemyButNotTheHero) {
     EXPECT_EQ(w.triggers("Hero", "Dead"), 1);
 }
 
+// The game's bullet fired along +x at a body like the hero's: a solid capsule with its hit
+// points, inside a wider hit volume; optionally a street enemy's hit volume stands in the way.
+struct Shot {
+    explicit Shot(bool volume_ready, bool thug_in_the_way)
+        : g(herotest::files(std::string(R"({"name": "Hero", "tag": "Player", "position": [6, 0, 0], "components": [
+                   {"type": "Rigidbody", "is_kinematic": true},
+                   {"type": "Collider", "shape": "capsule", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+                   {"type": "HealthManager", "EnemyTag": "Hit", "HP": 10}],
+                 "children": [{"name": "Volume", "components": [{"type": "Collider", "size": [1.2, 1.7, 1.2], "center": [0, 0.9, 0], "is_trigger": true},
+                                                               {"type": "HitBoxEnemy", "parentobj": "Hero"}]}]})") +
+                                (thug_in_the_way ? R"(, {"name": "Thug", "tag": "Enemy", "position": [3, 0, 0], "components": [
+                   {"type": "FightingPed", "enabled": false}, {"type": "HealthManager", "EnemyTag": "Hit", "HP": 4}],
+                 "children": [{"name": "Volume", "components": [{"type": "Collider", "size": [0.6, 1.7, 0.6], "center": [0, 0.9, 0], "is_trigger": true},
+                                                               {"type": "HitBoxEnemy", "parentobj": "Thug"}]}]})"
+                                                 : ""),
+                            {{"templates/bullet_normal.json", herotest::source_file("content/templates/bullet_normal.json")}}),
+            herotest::one_step_per_frame) {
+        g.frames(1);
+        g.find("Hero/Volume")->get_component<HitBoxEnemy>()->resetanim = volume_ready;
+        engine::instantiate(engine::Template{"bullet_normal"}, {0, 1, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+        g.seconds(0.5);
+    }
+    int hp(const std::string& who) { return g.find(who)->get_component<HealthManager>()->hp; }
+    testkit::Game g;
+};
+
+TEST(Projectile, ABulletThatHasStruckIsSpent) {
+    struct Case {
+        const char* what;
+        bool volume_ready, thug_in_the_way;
+        int hero_hp, thug_hp;
+    } cases[] = {{"into the hero's volume and body in one step", true, false, 8, 0},
+                 {"into a locked-out volume: the body takes it", false, false, 8, 0},
+                 {"through a street enemy's volume first", true, true, 10, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shot s(c.volume_ready, c.thug_in_the_way);
+        EXPECT_EQ(s.hp("Hero"), c.hero_hp);
+        if (c.thug_in_the_way) EXPECT_EQ(s.hp("Thug"), c.thug_hp);
+        EXPECT_EQ(s.g.events("destroy").size(), 1u);
+    }
+}
+
 TEST(HealthManager, AHeroWithoutABarAndWithoutSoundsTakesHitsAndDies) {
     Ward w(fighters("null", "[]"));
     for (int i = 0; i < 4; ++i) w.hit("Hero", i % 2 == 0);
