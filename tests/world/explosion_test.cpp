@@ -5,6 +5,8 @@
 #include "engine/ui.h"
 #include "hero/HealthManager.h"
 #include "kits/HitPointReceiver.h"
+#include "kits/LaserHealth.h"
+#include "opponents/FighterEnemy.h"
 #include "testkit/testkit.h"
 
 namespace {
@@ -38,6 +40,9 @@ std::string blast_scene(const std::string& blast_fields) {
       {"name": "ThugVolume", "position": [-2, 0, -2], "components": [{"type": "Collider", "is_trigger": true},
         {"type": "HitBoxEnemy", "parentobj": "ThugRoot"}]},
       {"name": "Hero", "tag": "Player", "position": [-6, 0, -9]},
+      {"name": "Brawler", "position": [6, 0, 6], "components": [{"type": "Collider"}, {"type": "FighterEnemy"}]},
+      {"name": "Walker", "position": [6, 0, -6], "components": [{"type": "Collider"}, {"type": "HealthManager", "HP": 100}]},
+      {"name": "LaserTarget", "position": [-6, 0, 6], "components": [{"type": "Collider"}, {"type": "LaserHealth"}]},
       {"name": "Canvas", "children": [{"name": "Bar", "components": [{"type": "Image", "fill_amount": 1}]}]},
       {"name": "Gunman", "position": [2, 0, -2], "components": [{"type": "Collider"}, {"type": "Collider", "center": [0, 1, 0]},
         {"type": "ShooterHealth", "Target": "Hero", "HealthBar": "Canvas/Bar"}]}
@@ -78,6 +83,10 @@ TEST(Explosion, EveryColliderInTheSphereIsDamagedOnceThroughEachReceiver) {
     EXPECT_EQ(b.g.find("ThugRoot")->get_component<HealthManager>()->hp, 0) << "the hit volume's owner dies";
     EXPECT_NEAR(b.g.find("Canvas/Bar")->get_component<engine::Image>()->fill_amount(), 0.6f, 1e-5f)
         << "one gun-enemy hit per collider";
+    // Victims that a blast does not hurt.
+    EXPECT_EQ(b.g.find("Brawler")->get_component<FighterEnemy>()->enemyHealthAmount, 1.0f) << "a melee enemy takes only blows";
+    EXPECT_EQ(b.g.find("Walker")->get_component<HealthManager>()->hp, 100) << "hit points go only through a hit volume";
+    EXPECT_EQ(b.g.find("LaserTarget")->get_component<LaserHealth>()->health, 100.0f) << "only a beam hurts it";
 }
 
 TEST(Explosion, ThePushFallsOffWithDistanceAlongTheChosenDirection) {
