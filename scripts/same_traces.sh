@@ -37,7 +37,7 @@ for i in "${!runs[@]}"; do
     for f in trace out; do
         if ! cmp -s "$work/old/$i/$f" "$work/new/$i/$f"; then
             echo "DIFFERS: brawl ${runs[$i]} ($f)"
-            diff "$work/old/$i/$f" "$work/new/$i/$f" | head -5
+            diff "$work/old/$i/$f" "$work/new/$i/$f" | head -5 || true  # differing is the finding, not a failure of the script
             status=1
         fi
     done
