@@ -37,8 +37,7 @@ for i in "${!runs[@]}"; do
     for f in trace out; do
         if ! cmp -s "$work/old/$i/$f" "$work/new/$i/$f"; then
             echo "DIFFERS: brawl ${runs[$i]} ($f)"
-            # head closing the pipe must not end the script under pipefail: every run is reported.
-            diff "$work/old/$i/$f" "$work/new/$i/$f" | head -5 || true
+            diff "$work/old/$i/$f" "$work/new/$i/$f" | head -5 || true  # differing is the finding, not a failure of the script
             status=1
         fi
     done

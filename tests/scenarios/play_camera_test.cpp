@@ -1,6 +1,6 @@
 // Every level and every mission it sets up, as a player sees it once play begins and five seconds
 // later: the level's play camera shows the scene, the hero stands in its view and nothing solid
-// stands between the two.
+// stands between the two. The rescues are watched so all the way, played by the human-like player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "autopilot/Autopilot.h"
 #include "engine/physics.h"
 #include "flow/LevelIntro.h"
 #include "missions/RescueController.h"
@@ -100,6 +101,69 @@ TEST(PlayCamera, EveryMissionOfEveryLevelShowsTheHeroThroughThePlayCamera) {
         }
     }
     EXPECT_GE(checked, 15) << "the jail's, the City's and the Rescue's missions";
+}
+
+// A rescue played from its Play button to its end by the expert (who gets everywhere first) or the
+// human-like player (who turns late, overshoots and takes the giant form when it is offered):
+// whenever the play camera shows, the hero stands in its view with nothing solid in between. The
+// first fault, or "" when none.
+std::string rescue_view_fault(int mission, uint64_t seed, const autopilot::Profile& profile, int& looks) {
+    auto g = testkit::Game::from_folder(testkit::source_path("content"),
+                                        nlohmann::json{{"scene", "Rescue"}, {"mission", mission}, {"seed", seed}}.dump());
+    engine::Runtime& rt = g->rt();
+    autopilot::Plan plan;
+    plan.whole_game = false;
+    plan.mission = mission;
+    plan.retries = 0;
+    plan.profile = profile;
+    plan.seed = seed;
+    autopilot::Autopilot pilot(rt, plan);
+    rt.set_input(&pilot);
+    // A fault counts when it holds at two looks in a row: a hero just put somewhere (a cutscene's
+    // end) is seen by rays only once a physics step has run.
+    std::string fault, last;
+    while (!pilot.done() && fault.empty() && rt.real_time() < 240) {
+        g->frames(1);
+        // Through the transformation too, when the controls hide and the hero walks on.
+        engine::Camera* cam = engine::live::active_camera(rt);
+        if (rt.frame_count() % 3 != 0 || !cam || cam->game_object().path() != play_camera || opening_shot(rt)) continue;
+        // Once the hero has come in, only a cutscene takes him away, and it shows its own camera:
+        // the play camera on an empty street is a cutscene cut short by another (a place reached
+        // while the opening shot still ran).
+        if (!rt.find_with_tag("Player")) {
+            if (looks > 0) fault = "at " + std::to_string(rt.game_time()) + " s: the play camera shows with the hero away";
+            continue;
+        }
+        ++looks;
+        const std::string now = view_fault(rt);
+        if (!now.empty() && !last.empty()) fault = "at " + std::to_string(rt.game_time()) + " s: " + now;
+        last = now;
+    }
+    rt.set_input(nullptr);
+    if (fault.empty() && (pilot.results().empty() || pilot.results().front().result != "success")) fault = "the rescue was not won";
+    return fault;
+}
+
+TEST(PlayCamera, EveryRescueShowsTheHeroAllTheWayToSafety) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr uint64_t human_seeds = 2;
+#else
+    constexpr uint64_t human_seeds = 8;
+#endif
+    // The rescues that end in a success; 4 is a cinematic and 5 sets nothing up.
+    for (int mission : {0, 1, 2, 3, 6}) {
+        for (uint64_t seed = 0; seed <= human_seeds; ++seed) {
+            const bool expert = seed == 0;
+            const std::string who = expert ? "the expert" : "the human-like player, seed " + std::to_string(seed);
+            int looks = 0;
+            const std::string fault =
+                rescue_view_fault(mission, expert ? 1 : seed, expert ? autopilot::Profile::expert() : autopilot::Profile::human(), looks);
+            EXPECT_EQ(fault, "") << "Rescue mission " << mission << " played by " << who;
+            if (fault.empty()) {
+                EXPECT_GT(looks, 100) << "Rescue mission " << mission << " played by " << who << ": the play camera hardly showed";
+            }
+        }
+    }
 }
 
 }  // namespace

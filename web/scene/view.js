@@ -213,6 +213,9 @@ export class View {
     this.camera.near = cam.near ?? 0.3;
     this.camera.far = cam.far ?? 1000;
     this.camera.updateProjectionMatrix();
+    // At once, not at the next draw: what projects through the camera before then (a pick, a
+    // test's look) sees the view the game just sent, not the last one drawn.
+    this.camera.updateMatrixWorld();
   }
 
   // One drawn frame: poses, effects, bars, the sun over the view, then the picture.
