@@ -17,25 +17,32 @@
 
 namespace {
 
-testkit::Game::Files fighters(float distance) {
-    const std::string d = std::to_string(distance);
+// A floor, the canvas the hero's controls need, and `fighters`, with the game's own assets and
+// the named animators and templates.
+testkit::Game::Files fight(const std::string& fighters, std::initializer_list<const char*> animators,
+                           std::initializer_list<const char*> templates) {
     const std::string objects = std::string(arena::floor_object) + R"J(,
   {"name": "Canvas", "children": [{"name": "Player1Life (1)", "components": [{"type": "Image"}]},
      {"name": "Stick", "components": [{"type": "Joystick"}]}]},
   {"template": "hero_Player", "name": "Player", "position": [0, 0.9, 0],
    "overrides": {"HeroController.joystick": "Canvas/Stick"}},
-  {"template": "opp_melee_enemy", "name": "Gangster", "position": [0, 0.9, )J" + d + R"J(], "rotation": [0, 180, 0],
-   "overrides": {"FighterEnemy.playerHealth": "Canvas/Player1Life (1)"}})J";
+  )J" + fighters;
     testkit::Game::Files extra{{"assets/hero.json", arena::source_file("content/assets/hero.json")},
                                {"assets/opponents.json", arena::source_file("content/assets/opponents.json")},
                                {"assets/rigs.json", R"({"avatars": ["PlayerRig0", "PlayerRig1", "PlayerRig2", "PlayerRig3"]})"}};
-    for (const char* a : {"hero", "melee_enemy"})
+    for (const char* a : animators)
         extra["animators/" + std::string(a) + ".json"] = arena::source_file("content/animators/" + std::string(a) + ".json");
-    for (const char* t : {"hero_Player", "opp_melee_enemy"})
+    for (const char* t : templates)
         extra["templates/" + std::string(t) + ".json"] = arena::source_file("content/templates/" + std::string(t) + ".json");
     auto files = arena::files(objects, extra);
     files.erase("assets/test.json");
     return files;
+}
+
+testkit::Game::Files fighters(float distance) {
+    return fight(R"J({"template": "opp_melee_enemy", "name": "Gangster", "position": [0, 0.9, )J" + std::to_string(distance) +
+                     R"J(], "rotation": [0, 180, 0], "overrides": {"FighterEnemy.playerHealth": "Canvas/Player1Life (1)"}})J",
+                 {"hero", "melee_enemy"}, {"hero_Player", "opp_melee_enemy"});
 }
 
 // Physics steps (one a frame) on which `victim` was struck: its reaction was set off.
@@ -117,22 +124,9 @@ TEST(HitSteps, AGangstersKickTakesATenthOfTheHerosBarPerStepStruck) {
 // The hero and a street enemy `distance` apart, facing each other. The enemy's own decisions are
 // off: a test throws its punches.
 testkit::Game::Files street(float distance) {
-    const std::string d = std::to_string(distance);
-    const std::string objects = std::string(arena::floor_object) + R"J(,
-  {"name": "Canvas", "children": [{"name": "Stick", "components": [{"type": "Joystick"}]}]},
-  {"template": "hero_Player", "name": "Player", "position": [0, 0.9, 0],
-   "overrides": {"HeroController.joystick": "Canvas/Stick"}},
-  {"template": "opp_street_enemy", "name": "Thug", "position": [0, 0, )J" + d + R"J(], "rotation": [0, 180, 0],
-   "overrides": {"FightingPed.enabled": false, "NavMeshMovementPoints.enabled": false}})J";
-    testkit::Game::Files extra{{"assets/hero.json", arena::source_file("content/assets/hero.json")},
-                               {"assets/opponents.json", arena::source_file("content/assets/opponents.json")},
-                               {"assets/rigs.json", R"({"avatars": ["PlayerRig0", "PlayerRig1", "PlayerRig2", "PlayerRig3"]})"},
-                               {"animators/hero.json", arena::source_file("content/animators/hero.json")}};
-    for (const char* t : {"hero_Player", "opp_street_enemy"})
-        extra["templates/" + std::string(t) + ".json"] = arena::source_file("content/templates/" + std::string(t) + ".json");
-    auto files = arena::files(objects, extra);
-    files.erase("assets/test.json");
-    return files;
+    return fight(R"J({"template": "opp_street_enemy", "name": "Thug", "position": [0, 0, )J" + std::to_string(distance) +
+                     R"J(], "rotation": [0, 180, 0], "overrides": {"FightingPed.enabled": false, "NavMeshMovementPoints.enabled": false}})J",
+                 {"hero", "street_enemy"}, {"hero_Player", "opp_street_enemy"});
 }
 
 bool overlap(const engine::Bounds& a, const engine::Bounds& b) {
