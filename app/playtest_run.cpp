@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "autopilot/Autopilot.h"
+#include "hero/HealthManager.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/scenario.h"
 #include "runtime/session.h"
@@ -161,6 +162,7 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
         const std::string path = line["path"];
         if (!ends_with(path, "Controls/HealthBar/Fill")) return;
         const double value = line["value"];
+        rescale_to_full_health();
         if (value < health_ && g - attack_.at <= attack_window) {
             ++blows_taken_;
             attack_.took += health_ - value;
@@ -194,6 +196,14 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
     } else if (ev == "probe") {
         if (lost_ && !lost_at_ && line.contains("position")) lost_at_ = glm::vec2(line["position"][0].get<float>(), line["position"][2].get<float>());
     }
+}
+
+// What the bar showed, as a share of the full hit points now in force.
+void Recorder::rescale_to_full_health() {
+    const int full = full_health_ ? full_health_() : 0;
+    if (full <= 0) return;
+    if (full_health_known_ > 0 && full != full_health_known_) health_ *= static_cast<double>(full_health_known_) / full;
+    full_health_known_ = full;
 }
 
 void Recorder::fill(RunRecord& r) const {
@@ -243,6 +253,11 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const P
     plan.seed = planned.seed;
     engine::Session session(content, scenario, data_dir, trace);
     Recorder recorder;
+    recorder.read_full_health_with([&session] {
+        engine::GameObject* hero = engine::select_object(session.runtime(), "#Player");
+        const HealthManager* health = hero ? hero->get_component<HealthManager>() : nullptr;
+        return health ? health->HP : 0;
+    });
     session.trace().set_listener(Recorder::reads(), [&](const engine::Trace::Fields& line) { recorder.on_line(line); });
     autopilot::Autopilot pilot(session.runtime(), plan);
     engine::Runtime& rt = session.runtime();
@@ -250,6 +265,7 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const P
     session.start();
     while (!pilot.done() && !rt.quit_requested() && rt.real_time() < 1800.0) {
         rt.frame();
+        recorder.after_frame();
         if (recorder.wants_position())
             if (engine::GameObject* hero = engine::select_object(rt, "#Player"))
                 session.trace().emit("probe", engine::probe_fields(*hero));

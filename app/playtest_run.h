@@ -2,6 +2,7 @@
 // One run of a playtest: a level mission played by the autopilot with one profile and seed, from
 // a fresh data folder, told as a record read from the run's trace.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -52,6 +53,11 @@ RunRecord record_from_json(const nlohmann::json& j);
 class Recorder {
 public:
     void on_line(const engine::Trace::Fields& line);
+    // Where the hero's full hit points are read (0: none), after every frame and when his bar
+    // moves. A mission that changes them leaves the bar at the old scale until the next blow, so
+    // that blow is measured against the full hit points in force when it landed.
+    void read_full_health_with(std::function<int()> full) { full_health_ = std::move(full); }
+    void after_frame() { rescale_to_full_health(); }
     // The kinds of trace line on_line reads (Trace::set_listener).
     static std::vector<std::string> reads();
     // The failure dialog is up and the hero's position is not known yet.
@@ -65,6 +71,9 @@ private:
         double at = -1e9;
     };
     double health_ = 1;
+    std::function<int()> full_health_;
+    int full_health_known_ = 0;
+    void rescale_to_full_health();
     // The latest melee attack started on the hero, and how much of his bar it has taken.
     struct Attack {
         double at = -1e9;

@@ -171,4 +171,30 @@ TEST(Recorder, CountsTheBlowsOfEachEnemyAttackAndTheMostOneAttackTook) {
     EXPECT_EQ(again, r);
 }
 
+// A mission that raises the hero's full hit points from 100 to 450 leaves his bar full until
+// the next blow; that blow of 4 points and the next one of the same attack took 8 of 450, not
+// the three quarters of the bar that the first drop shows. The change is read after the frame
+// that made it, or with the blow itself when both came in one frame.
+TEST(Recorder, MeasuresEachBlowAgainstTheFullHealthInForceWhenItLands) {
+    for (const bool frame_between : {true, false}) {
+        int full = 100;
+        Recorder rec;
+        rec.read_full_health_with([&full] { return full; });
+        rec.on_line(hero_health(0, 1.0));
+        rec.after_frame();
+        rec.on_line(attack(3.0, "Zombie1", "hitnumber", 1));
+        full = 450;
+        if (frame_between) rec.after_frame();
+        rec.on_line(hero_health(3.3, 96.0 / 450));
+        rec.after_frame();
+        rec.on_line(hero_health(3.5, 92.0 / 450));
+        RunRecord r;
+        r.result = "success";
+        rec.fill(r);
+        EXPECT_EQ(r.blows_taken, 2) << frame_between;
+        EXPECT_NEAR(r.worst_attack, 8.0 / 450, 1e-9) << frame_between;
+        EXPECT_NEAR(r.health, 92.0 / 450, 1e-9) << frame_between;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@ import * as THREE from 'three';
 import { buildFigure, applyPose, reach, ROLES, civilianLook } from './figure.js';
 import { poseFor, neutralPose, lerpPose, strideRate, sampleCurve } from './pose.js';
 import { stateSeconds } from './clips.js';
+import { setPosition } from './convert.js';
 
 // Animated objects that are no people.
 const PROPS = new Set(['city_wreck_fire', 'jail_door']);
@@ -104,13 +105,16 @@ export function poseCharacter(model, node, dt) {
   applyPose(c.figure, shown);
 
   // An attack clip's curves: the limb reaches the hit box's point, so the blow lands where it hits.
+  // The keys are the game's local points, turned into the page's frame like every position.
   const curves = c.curves?.[a.state];
   if (curves) {
     node.group.updateWorldMatrix(true, false);
     c.figure.updateMatrixWorld(true);
     for (const { limb, keys } of curves) {
       const p = sampleCurve(keys, Math.min(1, c.clock));
-      if (p) reach(c.figure, limb, node.group.localToWorld(point.set(p[0], p[1], p[2])));
+      if (!p) continue;
+      setPosition(point, p);
+      reach(c.figure, limb, node.group.localToWorld(point));
     }
   }
 }

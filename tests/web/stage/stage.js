@@ -5,6 +5,7 @@ import { createModel, applyMessage } from '/web/net/protocol.js';
 import { View } from '/web/scene/view.js';
 import { limbEnd } from '/web/scene/figure.js';
 import { sampleCurve } from '/web/scene/pose.js';
+import { setPosition } from '/web/scene/convert.js';
 import { Sounds } from '/web/audio/sounds.js';
 import { Settings } from '/web/audio/settings.js';
 import * as THREE from 'three';
@@ -90,7 +91,9 @@ function reachError(id, limb, state, nt, keys) {
   pose(id, state, nt);
   frames(10, 0.05);
   const node = view.nodes.get(id);
-  const want = node.group.localToWorld(new THREE.Vector3(...sampleCurve(keys, nt)));
+  const want = new THREE.Vector3();
+  setPosition(want, sampleCurve(keys, nt));
+  node.group.localToWorld(want);
   return limbEnd(node.character.figure, limb).distanceTo(want);
 }
 
