@@ -1,15 +1,13 @@
 """The game's own run: a stalled icon server, a full disk, a seed out of range."""
 import http.server
 import os
-import sqlite3
 import subprocess
 import tempfile
-import threading
 import time
 
 from .harness import CONTENT, TIMEOUT, game_copy, judge, run, scenario_file, small_content, write
-from .promo import promo_doc, seal
-from .store import store_rows
+from .promo import promo_doc, seal, serving
+from .store import keeps_the_saved_coins, saved_store
 
 
 class IconStall(http.server.BaseHTTPRequestHandler):
@@ -36,34 +34,24 @@ class IconStall(http.server.BaseHTTPRequestHandler):
 
 
 def stalled_icon_case(brawl):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), IconStall)
-    server.daemon_threads = True
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    try:
-        with tempfile.TemporaryDirectory() as d:
-            game_copy(d)
-            doc = promo_doc([base + "/icons/com.brawlgames.citypatrol.png", base + "/icons/com.brawlgames.jailbreak.png"]).replace(
-                "http://promo.brawl.invalid/Global.xml", base + "/Global.xml").replace(
-                "http://promo.brawl.invalid/AGlobal.xml", base + "/AGlobal.xml")
-            sealed = seal(brawl, doc, d).encode()
-            IconStall.document = sealed
-            write(d, {"brawlUserDetails.xml": sealed})
-            threading.Thread(target=server.serve_forever, daemon=True).start()
-            s = {"scene": "Startup", "prefs": {"AdConsent": 1}, "device": {"platform": "Android", "network": True}, "until": 120}
-            start = time.time()
-            code, out = run([brawl, "run", scenario_file(d, s), "--assets", d], timeout=TIMEOUT)
-            wall = time.time() - start
-            o = judge(code, out, 0, '"ev":"end"')
-            # Three tries of 2 s each at most hold frames; two minutes of play take well under a second.
-            if not o.hang and wall > 12:
-                o.unclear, o.note = True, "frames held: %.0f s of wall time for two minutes of play" % wall
-            icon_requests = sum(1 for l in out.splitlines() if '"ev":"http"' in l and "jailbreak" in l)
-            if not o.hang and icon_requests > 3:
-                o.unclear, o.note = True, "%d requests of an icon whose server never answers" % icon_requests
-            return o
-    finally:
-        server.shutdown()
-        server.server_close()
+    with serving(IconStall) as base, tempfile.TemporaryDirectory() as d:
+        game_copy(d)
+        doc = promo_doc([base + "/icons/com.brawlgames.citypatrol.png", base + "/icons/com.brawlgames.jailbreak.png"], site=base)
+        sealed = seal(brawl, doc, d).encode()
+        IconStall.document = sealed
+        write(d, {"brawlUserDetails.xml": sealed})
+        s = {"scene": "Startup", "prefs": {"AdConsent": 1}, "device": {"platform": "Android", "network": True}, "until": 120}
+        start = time.time()
+        code, out = run([brawl, "run", scenario_file(d, s), "--assets", d], timeout=TIMEOUT)
+        wall = time.time() - start
+        o = judge(code, out, 0, '"ev":"end"')
+        # Three tries of 2 s each at most hold frames; two minutes of play take well under a second.
+        if not o.hang and wall > 12:
+            o.unclear, o.note = True, "frames held: %.0f s of wall time for two minutes of play" % wall
+        icon_requests = sum(1 for l in out.splitlines() if '"ev":"http"' in l and "jailbreak" in l)
+        if not o.hang and icon_requests > 3:
+            o.unclear, o.note = True, "%d requests of an icon whose server never answers" % icon_requests
+        return o
 
 
 def full_disk_case(brawl, mount_point):
@@ -71,11 +59,7 @@ def full_disk_case(brawl, mount_point):
     with tempfile.TemporaryDirectory() as d:
         small_content(d)
         db = os.path.join(mount_point, "prefs.db")
-        con = sqlite3.connect(db)
-        con.executescript("CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
-                          "INSERT INTO prefs VALUES ('coins', 550, NULL)")
-        con.commit()
-        con.close()
+        saved_store(db).close()
         try:
             with open(os.path.join(mount_point, "filler"), "wb") as f:
                 while True:
@@ -88,7 +72,7 @@ def full_disk_case(brawl, mount_point):
         o = judge(code, out, 1, "brawl: warning: progress could not be saved in " + db)
         if out.count("could not be saved") != 1 and not o.crash:
             o.unclear, o.note = True, "told %d times" % out.count("could not be saved")
-        if store_rows(db) != [("coins", 550, None)]:
+        if not keeps_the_saved_coins(db):
             o.lost, o.note = True, (o.note + " the saved value is gone").strip()
         return o
 

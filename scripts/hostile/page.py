@@ -1,10 +1,7 @@
 """Page messages: `brawl serve` takes them over its WebSocket and stays up."""
 import json
-import subprocess
-import tempfile
 
-from .harness import Outcome, judge
-from .serve import ws_connect, ws_frame, ws_reads_pong
+from .serve import serve_case, ws_connect, ws_frame, ws_reads_pong
 
 
 def exactly(size):
@@ -32,43 +29,23 @@ PAGE_CASES = [
 # is answered with an error) or is closed (a frame far over the limit, text that is no UTF-8, a
 # flood): either way `brawl serve` answers the next page and stops cleanly on SIGINT.
 def page_case(brawl, frames, stays_open):
-    with tempfile.TemporaryDirectory() as d:
-        p = subprocess.Popen([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT)
+    def probe(p, port, token):
+        s = ws_connect(port, token)
         try:
-            line = p.stdout.readline().decode()
-            if "/?t=" not in line:
-                return Outcome(crash=p.poll() is not None, unclear=True, note="no address: " + line)
-            port = int(line.split(":")[2].split("/")[0])
-            token = line.strip().split("/?t=")[1]
-            s = ws_connect(port, token)
+            s.sendall(b"".join(frames))
+        except OSError:
+            pass
+        alive = False
+        if stays_open:
             try:
-                s.sendall(b"".join(frames))
+                alive = ws_reads_pong(s, 77)
             except OSError:
-                pass
-            alive = False
-            if stays_open:
-                try:
-                    alive = ws_reads_pong(s, 77)
-                except OSError:
-                    alive = False
-            s.close()
-            if not stays_open:
-                alive = ws_reads_pong(ws_connect(port, token), 78)
-            p.send_signal(2)
-            try:
-                code = p.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                return Outcome(hang=True, note="serve did not stop on SIGINT")
-            out = p.stdout.read().decode("utf-8", "replace")
-            o = judge(code, out, 0, "")
-            if not alive and not o.crash:
-                o.unclear, o.note = True, "no pong after the message"
-            return o
-        finally:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
+                alive = False
+        s.close()
+        if not stays_open:
+            alive = ws_reads_pong(ws_connect(port, token), 78)
+        return alive, "no pong after the message"
+    return serve_case([brawl, "serve", "--fresh", "--port", "0", "--scene", "Training"], probe)
 
 
 def classes(brawl, scratch):

@@ -1,4 +1,5 @@
 """Promotion documents and icons, and the servers that send them."""
+import contextlib
 import http.server
 import socket
 import tempfile
@@ -20,11 +21,24 @@ def seal(brawl, xml, folder):
     return out.strip()
 
 
-def promo_doc(urls, count=None, extra=""):
+def promo_doc(urls, count=None, extra="", site="http://promo.brawl.invalid"):
     packages = "".join(' Package%d="%s"' % (i + 1, u) for i, u in enumerate(urls))
     n = len(urls) if count is None else count
-    return ('<?xml version="1.0" encoding="utf-8"?>\n<Root><IDs NativePopupCount="%s"%s DN="x" UR="http://promo.brawl.invalid/Global.xml" '
-            'AUR="http://promo.brawl.invalid/AGlobal.xml"/>%s</Root>' % (n, packages, extra))
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<Root><IDs NativePopupCount="%s"%s DN="x" UR="%s/Global.xml" '
+            'AUR="%s/AGlobal.xml"/>%s</Root>' % (n, packages, site, site, extra))
+
+
+@contextlib.contextmanager
+def serving(handler):
+    """A loopback HTTP server of HANDLER on a thread of its own while the block runs; its address."""
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.daemon_threads = True
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        yield "http://127.0.0.1:%d" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
 
 
 ICON = "http://promo.brawl.invalid/icons/com.brawlgames.citypatrol.png"
@@ -129,24 +143,13 @@ PROMO_SERVER_CASES = ["silent", "reset", "status 500", "redirect loop", "redirec
 
 
 def promo_server_case(brawl, behaviour):
-    handler = type("H", (Hostile,), {"behaviour": behaviour})
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.daemon_threads = True
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    base = "http://127.0.0.1:%d" % server.server_address[1]
-    try:
-        with tempfile.TemporaryDirectory() as d:
-            game_copy(d)
-            local = promo_doc([base + "/icons/com.brawlgames.citypatrol.png"]).replace(
-                "http://promo.brawl.invalid/Global.xml", base + "/Global.xml").replace(
-                "http://promo.brawl.invalid/AGlobal.xml", base + "/AGlobal.xml")
-            write(d, {"brawlUserDetails.xml": seal(brawl, local, d).encode()})
-            s = {"scene": "Startup", "device": {"platform": "Android", "network": True}, "until": 8}
-            code, out = run([brawl, "run", scenario_file(d, s), "--assets", d])
-            return judge(code, out, 0, '"ev":"end"')
-    finally:
-        server.shutdown()
-        server.server_close()
+    with serving(type("H", (Hostile,), {"behaviour": behaviour})) as base, tempfile.TemporaryDirectory() as d:
+        game_copy(d)
+        local = promo_doc([base + "/icons/com.brawlgames.citypatrol.png"], site=base)
+        write(d, {"brawlUserDetails.xml": seal(brawl, local, d).encode()})
+        s = {"scene": "Startup", "device": {"platform": "Android", "network": True}, "until": 8}
+        code, out = run([brawl, "run", scenario_file(d, s), "--assets", d])
+        return judge(code, out, 0, '"ev":"end"')
 
 
 def classes(brawl, scratch):

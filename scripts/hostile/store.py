@@ -7,16 +7,24 @@ from pathlib import Path
 from .harness import judge, run, scenario_file, small_content
 
 
-# ---- saved-progress store: the run goes on, and what was saved is kept ----
-
-def store_rows(path):
+def keeps_the_saved_coins(path):
+    """Whether the store at PATH still holds the 550 coins that saved_store put there."""
     try:
         con = sqlite3.connect(path)
         rows = sorted(con.execute("SELECT key, ival, sval FROM prefs WHERE key = 'coins'").fetchall())
         con.close()
-        return rows
+        return rows == [("coins", 550, None)]
     except sqlite3.Error:
-        return None
+        return False
+
+
+def saved_store(path):
+    """A store of the game's shape at PATH holding 550 coins; its connection, still open."""
+    con = sqlite3.connect(path)
+    con.executescript("CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
+                      "INSERT INTO prefs VALUES ('coins', 550, NULL)")
+    con.commit()
+    return con
 
 
 STORE_CASES = [
@@ -40,19 +48,15 @@ def store_case(brawl, setup):
         holder = None
         if isinstance(setup, bytes):
             Path(db).write_bytes(setup)
+        elif setup == "LOCK":
+            holder = saved_store(db)
+            holder.isolation_level = None
+            holder.execute("BEGIN EXCLUSIVE")
         else:
             con = sqlite3.connect(db)
-            if setup == "LOCK":
-                con.executescript("CREATE TABLE prefs (key TEXT PRIMARY KEY, ival INTEGER, sval TEXT);"
-                                  "INSERT INTO prefs VALUES ('coins', 550, NULL)")
-                con.commit()
-                con.isolation_level = None
-                con.execute("BEGIN EXCLUSIVE")
-                holder = con
-            else:
-                con.executescript(setup)
-                con.commit()
-                con.close()
+            con.executescript(setup)
+            con.commit()
+            con.close()
         before = Path(db).read_bytes()
         code, out = run([brawl, "run", scenario_file(d, {"prefs": {"gems": 3}, "until": 0.2}), "--assets", d, "--data-dir", data])
         if holder:
@@ -61,7 +65,7 @@ def store_case(brawl, setup):
         o = judge(code, out, 0, '"ev":"end"')
         kept = any(p.read_bytes() == before for p in Path(data).iterdir() if p.is_file())
         if setup == "LOCK" or (isinstance(setup, str) and "('coins', 550" in setup):
-            kept = kept or store_rows(db) == [("coins", 550, None)]
+            kept = kept or keeps_the_saved_coins(db)
         if before and not kept:
             o.lost, o.note = True, (o.note + " the saved store is gone").strip()
         return o
