@@ -25,7 +25,6 @@ BEING_SPLIT = {
     "runtime/physics/physics_system.cpp",
     "runtime/animation/backend/controller.cpp",
     "tests/live/serve_test.cpp",
-    "tests/web/e2e.mjs",
 }
 
 SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp",
@@ -69,7 +68,8 @@ def says_why(path):
 
 
 def main():
-    root = pathlib.Path(sys.argv[1]).resolve()
+    # The tree to check: the one named, or the one this script belongs to.
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
     errors = []
     for name in ours(root):
         count = lines_of(root / name)
