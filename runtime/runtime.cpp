@@ -10,7 +10,7 @@
 #include "runtime/animation/animation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/http/http_client.h"
-#include "runtime/live/view_trace.h"
+#include "runtime/view_trace.h"
 #include "runtime/navigation/navigation_system.h"
 #include "runtime/physics/physics_system.h"
 #include "runtime/prefs_store.h"
@@ -176,8 +176,8 @@ void Runtime::frame() {
     run_hook(Hook::Gui);
     // The frame as the screen shows it is finished: its camera and material changes are traced.
     if (Trace* t = trace("camera") ? trace_ : trace("material")) {
-        if (!view_trace_) view_trace_ = std::make_unique<live::ViewTrace>();
-        view_trace_->after_frame(*this, *t);
+        if (!view_trace_) view_trace_ = std::make_unique<ViewTrace>();
+        view_trace_->after_frame(roots_, *t);
     }
 
     // Last, when no pass runs over the objects: deferred destruction, then a requested scene load.

@@ -32,9 +32,7 @@ struct SceneDesc;
 class PrefsStore;
 class Trace;
 class HttpClient;
-namespace live {
 class ViewTrace;
-}
 
 // Receives what the page plays and opens as it happens (`brawl serve`); the trace keeps its own
 // events for the same moments.
@@ -238,7 +236,7 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<NavigationSystem> navigation_;
     std::unique_ptr<PhysicsSystem> physics_;
-    std::unique_ptr<live::ViewTrace> view_trace_;  // made when the trace is first read
+    std::unique_ptr<ViewTrace> view_trace_;  // made when the trace is first read
 
     double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;
     float real_delta_ = 0, game_delta_ = 0, time_scale_ = 1;
