@@ -22,7 +22,7 @@ Runtime* g_current = nullptr;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace)
-    : options_(std::move(options)), content_(std::move(content)), trace_(trace), rng_(options_.seed) {
+    : options_(std::move(options)), content_(std::move(content)), builder_(*content_), trace_(trace), rng_(options_.seed) {
     if (g_current) throw std::logic_error("only one runtime may exist at a time");
     g_current = this;
     prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
@@ -382,12 +382,7 @@ void Runtime::unindex_tag(GameObject& obj) {
 
 Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
-    auto comp = type.create();
-    comp->owner_ = &obj;
-    comp->type_ = &type;
-    comp->kinship_ = &type.kinship;
-    Component& c = *comp;
-    obj.components_.push_back(std::move(comp));
+    Component& c = SceneBuilder::new_component(obj, type, true);
     if (obj.in_world_ && obj.was_active_) {
         wake_component(c);
         if (c.enabled_ && obj.was_active_) enable_component(c);
@@ -434,13 +429,13 @@ GameObject* Runtime::instantiate_template(std::string_view name, const glm::vec3
         return nullptr;
     }
     std::vector<std::unique_ptr<GameObject>> created;
-    GameObject& root = build_objects(*desc, created);
+    GameObject& root = builder_.build_objects(*desc, created);
     return spawn_copy(created, root, std::string(name), pos, rot, parent);
 }
 
 GameObject* Runtime::copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent) {
     std::vector<std::unique_ptr<GameObject>> created;
-    GameObject& root = clone_objects(original, created);
+    GameObject& root = builder_.clone_objects(original, created);
     return spawn_copy(created, root, original.name(), pos, rot, parent);
 }
 
@@ -590,7 +585,7 @@ void Runtime::load_scene_now(int build_index) {
     active_scene_ = build_index;
     level_load_time_ = game_time_;
     std::vector<std::unique_ptr<GameObject>> created;
-    std::vector<GameObject*> new_roots = build_scene(content_->scene(build_index), created);
+    std::vector<GameObject*> new_roots = builder_.build_scene(content_->scene(build_index), created);
     for (auto& o : created) {
         enter_world(*o);
         o->scene_index_ = build_index;

@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scenes.h"
+#include "runtime/content/scene_builder.h"
 #include "runtime/device.h"
 #include "runtime/input_state.h"
 #include "runtime/rng.h"
@@ -27,8 +28,6 @@ class Content;
 class NavigationSystem;
 class PhysicsSystem;
 class Runtime;
-struct ObjectDesc;
-struct SceneDesc;
 class PrefsStore;
 class Trace;
 class HttpClient;
@@ -179,18 +178,6 @@ public:
     bool first_warning(std::string_view key) { return warned_.insert(std::string(key)).second; }
 
 private:
-    // Building objects from content (content/instantiate.cpp).
-    struct BuildContext;
-    GameObject& build_objects(const ObjectDesc& desc, std::vector<std::unique_ptr<GameObject>>& created);
-    std::vector<GameObject*> build_scene(const SceneDesc& scene, std::vector<std::unique_ptr<GameObject>>& created);
-    GameObject& clone_objects(GameObject& original, std::vector<std::unique_ptr<GameObject>>& created);
-    GameObject& create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
-                            BuildContext& ctx);
-    void fill_fields(BuildContext& ctx);
-    // An object owned by `created`, the last child of `parent` (none for a root); a component on it.
-    static GameObject& new_object(const std::string& name, Transform* parent,
-                                  std::vector<std::unique_ptr<GameObject>>& created);
-    static Component& new_component(GameObject& obj, const TypeInfo& type, bool enabled);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
     // The end of every copy: named after its source, adopted, placed, traced, announced.
     GameObject* spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
@@ -225,6 +212,7 @@ private:
 
     RuntimeOptions options_;
     std::shared_ptr<const Content> content_;
+    SceneBuilder builder_;
     Trace* trace_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<HttpClient> http_;
