@@ -26,10 +26,12 @@ Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content,
     if (g_current) throw std::logic_error("only one runtime may exist at a time");
     g_current = this;
     prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
-    http_ = std::make_unique<HttpClient>(*this);
-    animation_ = std::make_unique<AnimationSystem>();
-    navigation_ = std::make_unique<NavigationSystem>(*this);
-    physics_ = std::make_unique<PhysicsSystem>(*this);
+    http_ = std::make_unique<HttpClient>(*this, *this, scheduler_, options_.device, options_.network_waits);
+    physics_ = std::make_unique<PhysicsSystem>(*this, *content_);
+    navigation_ = std::make_unique<NavigationSystem>(*this, *this, options_.nav_cache_dir);
+    animation_ = std::make_unique<AnimationSystem>(*this, *this, *physics_);
+    services_ = std::make_unique<Services>(
+        Services{*this, *this, *this, *content_, *physics_, *navigation_, *animation_, *prefs_, *http_, options_.device});
 }
 
 Runtime::~Runtime() {
@@ -41,6 +43,9 @@ Runtime::~Runtime() {
     physics_.reset();
     g_current = nullptr;
 }
+
+Services& services() { return *Runtime::current().services_; }
+Services* services_or_null() { return g_current ? g_current->services_.get() : nullptr; }
 
 Runtime& Runtime::current() {
     if (!g_current) throw std::logic_error("no runtime is running");
@@ -79,8 +84,8 @@ void Runtime::start(int scene_index) {
 }
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using WallClock = std::chrono::steady_clock;
+double seconds_since(WallClock::time_point t) { return std::chrono::duration<double>(WallClock::now() - t).count(); }
 
 // The systems in cost reports, by place in FrameCosts::systems.
 enum : size_t { animation_cost, navigation_cost, physics_cost };
@@ -96,20 +101,20 @@ void Runtime::measure_costs(bool on) {
 
 template <class Step> void Runtime::timed(size_t cost, Step&& step) {
     if (!measuring_) return step();
-    const Clock::time_point start = Clock::now();
+    const WallClock::time_point start = WallClock::now();
     step();
     costs_.systems[cost].second += seconds_since(start);
 }
 
 void Runtime::deliver_input() {
     if (!input_) return;
-    const Clock::time_point start = measuring_ ? Clock::now() : Clock::time_point{};
+    const WallClock::time_point start = measuring_ ? WallClock::now() : WallClock::time_point{};
     input_->deliver(*this);
     if (measuring_) costs_.input_seconds += seconds_since(start);
 }
 
 void Runtime::frame() {
-    const Clock::time_point frame_start = measuring_ ? Clock::now() : Clock::time_point{};
+    const WallClock::time_point frame_start = measuring_ ? WallClock::now() : WallClock::time_point{};
     // The frame's saved-progress writes reach the disk together when it ends, however it ends.
     struct FrameWrites {
         PrefsStore& prefs;
