@@ -1,6 +1,8 @@
 #pragma once
 // The headless engine: owns the scene objects, the clocks, the scheduler, the systems
-// (physics, navigation, animation) and the frame loop.
+// (physics, navigation, animation) and the frame loop. The frame and clocks are in runtime.cpp;
+// the scene graph in scene_graph.cpp (lifecycle, tree, building into the scenes), scene_loads.cpp
+// (destruction, scene loads) and finds.cpp.
 #include <array>
 #include <cstdint>
 #include <functional>
