@@ -210,6 +210,22 @@ def find_cycle(edges):
     return None
 
 
+def includes(root, name, errors):
+    """(where, the included path from the source root) of each include of a file that names a
+    file of ours or another's by a sound path; what is wrong with the others goes to errors."""
+    text = (root / name).read_text(encoding="utf-8", errors="replace")
+    for number, keyword, written in directives(text):
+        where = f"{name}:{number}: #{keyword} {written or ''}".rstrip()
+        if not written or written[0] not in '"<':
+            errors.append(f'{where}: not a "..." or <...> path (a macro?); name the file itself')
+            continue
+        target, wrong = resolve(root, pathlib.PurePosixPath(name).parent.as_posix(), written)
+        if wrong:
+            errors.append(f"{where}: {wrong}")
+            continue
+        yield (where + f" ({target})" if target != written[1:-1] else where), target
+
+
 def layer_of(path):
     """The layer of RUNTIME_MAY_INCLUDE a path from the source root lies in, or None."""
     folders = [layer for layer in RUNTIME_MAY_INCLUDE if path.startswith(layer + "/")]
@@ -224,18 +240,7 @@ def runtime_errors(root):
     for name in (name for top in tops if (root / top).is_dir() for name in sources(root, top)):
         layer = layer_of(name)
         allowed = RUNTIME_MAY_INCLUDE[layer]
-        text = (root / name).read_text(encoding="utf-8", errors="replace")
-        for number, keyword, written in directives(text):
-            where = f"{name}:{number}: #{keyword} {written or ''}".rstrip()
-            if not written or written[0] not in '"<':
-                errors.append(f'{where}: not a "..." or <...> path (a macro?); name the file itself')
-                continue
-            target, wrong = resolve(root, pathlib.PurePosixPath(name).parent.as_posix(), written)
-            if wrong:
-                errors.append(f"{where}: {wrong}")
-                continue
-            if target != written[1:-1]:
-                where += f" ({target})"
+        for where, target in includes(root, name, errors):
             top = target.split("/", 1)[0]
             if "/" not in target or top not in ours or target in LEAVES or target in allowed:
                 continue
@@ -286,18 +291,7 @@ def main():
     while queue:
         name = queue.pop(0)
         folder, unit = name.split("/", 1)[0], unit_of(name)
-        text = (root / name).read_text(encoding="utf-8", errors="replace")
-        for number, keyword, written in directives(text):
-            where = f"{name}:{number}: #{keyword} {written or ''}".rstrip()
-            if not written or written[0] not in '"<':
-                errors.append(f'{where}: not a "..." or <...> path (a macro?); name the file itself')
-                continue
-            target, wrong = resolve(root, pathlib.PurePosixPath(name).parent.as_posix(), written)
-            if wrong:
-                errors.append(f"{where}: {wrong}")
-                continue
-            if target != written[1:-1]:
-                where += f" ({target})"
+        for where, target in includes(root, name, errors):
             top = target.split("/", 1)[0]
             if "/" not in target:
                 if (root / target).is_file():

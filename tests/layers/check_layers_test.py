@@ -51,6 +51,15 @@ def run(extra):
 
 
 class CheckLayers(unittest.TestCase):
+    def assert_each_stops(self, cases):
+        """Each (what, files, expected) added to the sound tree stops the check, saying `expected`."""
+        for what, files, expected in cases:
+            with self.subTest(what):
+                code, errors, stamped = run(files)
+                self.assertEqual(code, 1)
+                self.assertIn(expected, errors)
+                self.assertFalse(stamped)
+
     def test_a_sound_tree_passes_and_leaves_the_stamp(self):
         self.assertEqual(run({}), (0, "", True))
 
@@ -104,12 +113,7 @@ class CheckLayers(unittest.TestCase):
              {"hero/Stamina_Controls.cpp": '#include "HeroFlight.h"\n'},
              'hero/Stamina_Controls.cpp:1: #include "HeroFlight.h" (hero/HeroFlight.h)'),
         ]
-        for what, files, expected in cases:
-            with self.subTest(what):
-                code, errors, stamped = run(files)
-                self.assertEqual(code, 1)
-                self.assertIn(expected, errors)
-                self.assertFalse(stamped)
+        self.assert_each_stops(cases)
 
     def test_each_include_across_the_runtime_s_layers_stops_the_check(self):
         cases = [
@@ -132,12 +136,7 @@ class CheckLayers(unittest.TestCase):
             ("a macro in the runtime", {"runtime/time.cpp": '#include HEADER\n'},
              'runtime/time.cpp:1: #include HEADER: not a "..." or <...> path'),
         ]
-        for what, files, expected in cases:
-            with self.subTest(what):
-                code, errors, stamped = run(files)
-                self.assertEqual(code, 1)
-                self.assertIn(expected, errors)
-                self.assertFalse(stamped)
+        self.assert_each_stops(cases)
 
     def test_the_architecture_page_shows_the_tables_the_check_holds(self):
         page = (CHECK.parents[1] / "docs" / "architecture.md").read_text()
