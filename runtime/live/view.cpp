@@ -1,8 +1,5 @@
 #include "runtime/live/view.h"
 
-#include <cmath>
-#include <unordered_map>
-
 #include "engine/animation.h"
 #include "engine/physics.h"
 #include "engine/render.h"

@@ -6,26 +6,16 @@
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
 #include "engine/object.h"
-#include "runtime/shown.h"
 #include "runtime/animation/backend/controller.h"
+#include "runtime/shown.h"
 
 namespace engine {
-class Animator;
-class Button;
 class Camera;
-class Collider;
-class Image;
-class ParticleSystem;
-class Renderer;
 class Runtime;
-class Text;
-class UiRect;
 }  // namespace engine
 
 namespace engine::live {
