@@ -35,7 +35,7 @@ void add(json* out, const char* key, json entry) {
 json Mirror::snapshot(Runtime& rt) {
     sent_.clear();
     ++pass_;
-    for (GameObject* obj : objects_parents_first(rt)) {
+    for (GameObject* obj : objects_parents_first(rt.roots())) {
         const uint64_t id = id_of(*obj);
         Sent& s = sent_[id];
         compare(*obj, id, s, nullptr);
@@ -51,7 +51,7 @@ json Mirror::update(Runtime& rt) {
     if (rt.scene_loads() != scene_loads_) return snapshot(rt);
     json u = {{"t", "u"}, {"f", rt.frame_count()}};
     ++pass_;
-    for (GameObject* obj : objects_parents_first(rt)) {
+    for (GameObject* obj : objects_parents_first(rt.roots())) {
         const uint64_t id = id_of(*obj);
         GameObject* parent = obj->parent();
         auto [it, fresh] = sent_.try_emplace(id);

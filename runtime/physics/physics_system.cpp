@@ -24,11 +24,11 @@ Rigidbody* body_for(const Collider& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Runtime& rt) : rt_(rt) {
-    for (auto [a, b] : rt.content().ignored_layer_pairs()) world.set_layers_collide(a, b, false);
+PhysicsSystem::PhysicsSystem(ObjectTable& objects, const Content& content) : objects_(objects) {
+    for (auto [a, b] : content.ignored_layer_pairs()) world.set_layers_collide(a, b, false);
 }
 
-PhysicsSystem& PhysicsSystem::get() { return Runtime::current().physics(); }
+PhysicsSystem& PhysicsSystem::get() { return services().physics; }
 
 bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& scaled) const {
     const glm::vec3 s = glm::abs(c.transform().lossy_scale());
@@ -172,7 +172,7 @@ void PhysicsSystem::mirror_in() {
         if (v == rec->version) continue;
         const bp::Pose p = world_pose(rb->transform());
         if (!finite(p.position)) {
-            rt_.refuse_non_finite(*rb, "position");
+            objects_.refuse_non_finite(*rb, "position");
             continue;
         }
         if (rb->is_kinematic()) world.move_to(rec->id, p);
@@ -260,7 +260,7 @@ void PhysicsSystem::dispatch() {
             try {
                 call(*comp);
             } catch (const std::exception& e) {
-                Runtime::current().report_exception(*comp, e);
+                objects_.report_exception(*comp, e);
             }
         }
     };
@@ -311,8 +311,8 @@ Rigidbody::~Rigidbody() = default;
 
 namespace {
 PhysicsSystem* system_or_null() {
-    Runtime* rt = Runtime::current_or_null();
-    return rt ? &rt->physics() : nullptr;
+    Services* s = services_or_null();
+    return s ? &s->physics : nullptr;
 }
 bp::BodyId body_id(const Rigidbody& rb) { return PhysicsSystem::get().id_of(rb); }
 bp::ColliderId collider_id(const Collider& c) { return PhysicsSystem::get().id_of(c); }
@@ -328,7 +328,7 @@ void Rigidbody::on_disable() {
 void Rigidbody::on_destroy() { on_disable(); }
 
 void Rigidbody::set_mass(float m) {
-    if (!std::isfinite(m) || m <= 0) return Runtime::current().refuse_non_finite(*this, "mass");
+    if (!std::isfinite(m) || m <= 0) return services().objects.refuse_non_finite(*this, "mass");
     mass_ = m;
     if (record_) PhysicsSystem::get().world.set_mass(body_id(*this), m);
 }
@@ -364,7 +364,7 @@ glm::vec3 Rigidbody::angular_velocity() const {
 
 #define BRAWL_REFUSE_NON_FINITE(v, what)                         \
     if (!finite(v)) {                                            \
-        Runtime::current().refuse_non_finite(*this, what);       \
+        services().objects.refuse_non_finite(*this, what);       \
         return;                                                  \
     }                                                            \
     if (!record_) return
@@ -408,7 +408,7 @@ void Rigidbody::add_relative_force(const glm::vec3& f, ForceMode mode) {
 }
 void Rigidbody::add_force_at_position(const glm::vec3& f, const glm::vec3& p, ForceMode mode) {
     BRAWL_REFUSE_NON_FINITE(f, "force");
-    if (!finite(p)) return Runtime::current().refuse_non_finite(*this, "position");
+    if (!finite(p)) return services().objects.refuse_non_finite(*this, "position");
     auto& w = PhysicsSystem::get().world;
     if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
         w.add_impulse_at(body_id(*this), mode == ForceMode::VelocityChange ? f * mass_ : f, p);
@@ -505,7 +505,7 @@ glm::vec3 Bounds::closest_point(const glm::vec3& p) const { return glm::clamp(p,
 namespace physics {
 
 int name_to_layer(std::string_view name) {
-    const auto& layers = Runtime::current().content().layers();
+    const auto& layers = services().content.layers();
     for (size_t i = 0; i < layers.size(); ++i)
         if (!layers[i].empty() && layers[i] == name) return static_cast<int>(i);
     return -1;
@@ -513,7 +513,7 @@ int name_to_layer(std::string_view name) {
 
 std::string layer_to_name(int layer) {
     if (layer < 0 || layer > 31) return "";
-    return Runtime::current().content().layers()[static_cast<size_t>(layer)];
+    return services().content.layers()[static_cast<size_t>(layer)];
 }
 
 LayerMask layer_mask(std::initializer_list<std::string_view> names) {

@@ -6,7 +6,7 @@
 
 #include "engine/physics.h"
 #include "runtime/physics/backend/physics_world.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
@@ -28,7 +28,7 @@ struct ColliderRecord {
 
 class PhysicsSystem {
 public:
-    explicit PhysicsSystem(Runtime& rt);
+    PhysicsSystem(ObjectTable& objects, const Content& content);
     static PhysicsSystem& get();
 
     void fixed_step(float dt);
@@ -67,7 +67,7 @@ private:
     bool mirror_collider(Collider& c);
     void mirror_out();
     void dispatch();
-    Runtime& rt_;
+    ObjectTable& objects_;
     SlotPool<BodyRecord, RecordId<Rigidbody>> body_records_;
     SlotPool<ColliderRecord, RecordId<Collider>> collider_records_;
     std::vector<Rigidbody*> bodies_;  // in the order they entered the world, as are colliders_
