@@ -140,23 +140,25 @@ json param_json(backend::anim::ParamType type, double value) {
 }
 
 double round3(double v) { return round_to(v, 1e3); }
+double round4(double v) { return round_to(v, 1e4); }
 json vec_json(const glm::vec2& v) { return {round3(v.x), round3(v.y)}; }
 json vec_json(const glm::vec3& v) { return {round3(v.x), round3(v.y), round3(v.z)}; }
-json rot_json(const glm::quat& q) { return {round_to(q.x, 1e4), round_to(q.y, 1e4), round_to(q.z, 1e4), round_to(q.w, 1e4)}; }
+json rot_json(const glm::quat& q) { return {round4(q.x), round4(q.y), round4(q.z), round4(q.w)}; }
 json color_json(const Color& c) { return {round3(c.r), round3(c.g), round3(c.b), round3(c.a)}; }
 
 std::vector<GameObject*> objects_parents_first(const Runtime& rt) {
     std::vector<GameObject*> out;
-    std::vector<Transform*> stack;
-    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it) stack.push_back(&(*it)->transform());
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        out.push_back(&t->game_object());
-        const auto& children = t->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-    }
+    objects_parents_first(rt, out);
     return out;
+}
+
+void objects_parents_first(const Runtime& rt, std::vector<GameObject*>& out) {
+    out.clear();
+    auto walk = [&out](auto& self, Transform& t) -> void {
+        out.push_back(&t.game_object());
+        for (Transform* child : t.children()) self(self, *child);
+    };
+    for (GameObject* root : rt.roots()) walk(walk, root->transform());
 }
 
 std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot) {
@@ -261,8 +263,9 @@ Camera* active_camera(const Runtime& rt) {
     return best;
 }
 
-json camera_json(const Runtime& rt) {
-    Camera* c = active_camera(rt);
+json camera_json(const Runtime& rt) { return camera_json(active_camera(rt)); }
+
+json camera_json(const Camera* c) {
     if (!c) return nullptr;
     return {{"id", id_of(c->game_object())}, {"pos", vec_json(c->transform().position())}, {"rot", rot_json(c->transform().rotation())},
             {"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}};

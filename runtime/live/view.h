@@ -32,6 +32,7 @@ using json = nlohmann::ordered_json;
 
 // Floats as the page gets them: 3 decimals for positions, sizes and colours, 4 for rotations.
 double round3(double v);
+double round4(double v);
 json vec_json(const glm::vec2& v);
 json vec_json(const glm::vec3& v);
 json rot_json(const glm::quat& q);
@@ -41,6 +42,8 @@ json param_json(backend::anim::ParamType type, double value);
 
 // Every object of the scene graph, parents first (roots in their order, then depth first).
 std::vector<GameObject*> objects_parents_first(const Runtime& rt);
+// The same into `out`, whose storage a caller that asks every frame keeps.
+void objects_parents_first(const Runtime& rt, std::vector<GameObject*>& out);
 
 // The components of an object that the page is shown, the first of each kind, found in one pass
 // over its components (the snapshot and every update ask for them).
@@ -65,6 +68,7 @@ json material_json(const GameObject& obj, const Material* m, size_t slot);
 Camera* active_camera(const Runtime& rt);
 // The camera's id, world pose and lens; null when no camera shows the scene.
 json camera_json(const Runtime& rt);
+json camera_json(const Camera* c);
 
 // The full `snapshot` message.
 json snapshot_json(Runtime& rt);
