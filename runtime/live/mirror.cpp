@@ -83,9 +83,8 @@ json Mirror::snapshot(Runtime& rt) {
     sent_.clear();
     place_.clear();
     ++pass_;
-    objects_parents_first(rt, order_);
     json gone;  // none: the records were cleared
-    for (GameObject* obj : order_) {
+    for (GameObject* obj : objects_parents_first(rt)) {
         const uint64_t id = id_of(*obj);
         bool fresh = true;
         compare(*obj, id, record_of(id, fresh, gone), nullptr);
@@ -103,27 +102,30 @@ json Mirror::update(Runtime& rt) {
     ++pass_;
     Camera* shown = nullptr;  // as active_camera() chooses, in the same order
     json gone = json::array();
-    objects_parents_first(rt, order_);
-    for (GameObject* obj : order_) {
-        const uint64_t id = id_of(*obj);
-        GameObject* parent = obj->parent();
+    size_t met = 0;
+    // Parents first, as objects_parents_first orders them: a spawned child follows its parent.
+    auto visit = [&](auto& self, GameObject& obj, uint64_t parent) -> void {
+        const uint64_t id = id_of(obj);
         bool fresh = false;
         Sent& s = record_of(id, fresh, gone);
-        const auto& components = obj->components();
+        ++met;
+        const auto& components = obj.components();
         // A new object, or one that changed parent or components, comes whole in `spawn`.
-        if (fresh || s.parent != (parent ? id_of(*parent) : 0) || s.components != components.size() ||
+        if (fresh || s.parent != parent || s.components != components.size() ||
             (!components.empty() && s.last_component != components.back()->handle())) {
             s = Sent{};
             s.id = id;
-            compare(*obj, id, s, nullptr);
-            u["spawn"].push_back(object_json(*obj));
+            compare(obj, id, s, nullptr);
+            u["spawn"].push_back(object_json(obj));
         } else {
-            compare(*obj, id, s, &u);
+            compare(obj, id, s, &u);
         }
-        if (Camera* c = s.parts.camera; c && c->enabled() && obj->active_in_hierarchy() && (!shown || c->shows_over(*shown)))
+        if (Camera* c = s.parts.camera; c && c->enabled() && obj.active_in_hierarchy() && (!shown || c->shows_over(*shown)))
             shown = c;
-    }
-    drop_unmet(gone);
+        for (Transform* child : obj.transform().children()) self(self, child->game_object(), id);
+    };
+    for (GameObject* root : rt.roots()) visit(visit, *root, 0);
+    if (met != sent_.size()) drop_unmet(gone);
     if (!gone.empty()) u["gone"] = std::move(gone);
     compare_camera(shown, u);
     const double ts = round3(rt.time_scale());
@@ -250,7 +252,9 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
     }
     if (auto* a = parts.animator) {
         const auto* instance = controller_instance(*a);
-        const AnimatorStateInfo info = a->current_state_info();
+        static const std::string no_state;
+        const std::string& state = instance ? instance->current_state().name : no_state;
+        const float nt = instance ? instance->normalized_time() : 0.0f;
         json changed;  // an object once a parameter changed
         if (instance) {
             const auto& defs = instance->data().parameters;
@@ -263,10 +267,10 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
             }
         }
         // The page runs the clock of a state itself: a new state, a restart or new parameters are news.
-        if (!out || info.name != s.state || info.normalized_time < s.nt || !changed.empty())
-            add(out, "anim", {id, info.name, std::round(info.normalized_time * 1e4) / 1e4, changed.is_null() ? json::object() : std::move(changed)});
-        s.state = info.name;
-        s.nt = info.normalized_time;
+        if (!out || state != s.state || nt < s.nt || !changed.empty())
+            add(out, "anim", {id, state, std::round(nt * 1e4) / 1e4, changed.is_null() ? json::object() : std::move(changed)});
+        if (state != s.state) s.state = state;
+        s.nt = nt;
     }
 }
 

@@ -71,7 +71,6 @@ private:
     std::vector<uint32_t> place_;       // by handle index: 1 + its record's place in sent_, or 0
     uint64_t pass_ = 0;
     int64_t scene_loads_ = -1;
-    std::vector<GameObject*> order_;  // this pass's objects, parents first
     // The camera the page was last sent, as it was sent (rounded); id 0: none.
     struct SentCamera {
         uint64_t id = 0;

@@ -148,17 +148,16 @@ json color_json(const Color& c) { return {round3(c.r), round3(c.g), round3(c.b),
 
 std::vector<GameObject*> objects_parents_first(const Runtime& rt) {
     std::vector<GameObject*> out;
-    objects_parents_first(rt, out);
+    std::vector<Transform*> stack;
+    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it) stack.push_back(&(*it)->transform());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        out.push_back(&t->game_object());
+        const auto& children = t->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
     return out;
-}
-
-void objects_parents_first(const Runtime& rt, std::vector<GameObject*>& out) {
-    out.clear();
-    auto walk = [&out](auto& self, Transform& t) -> void {
-        out.push_back(&t.game_object());
-        for (Transform* child : t.children()) self(self, *child);
-    };
-    for (GameObject* root : rt.roots()) walk(walk, root->transform());
 }
 
 std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot) {

@@ -42,8 +42,6 @@ json param_json(backend::anim::ParamType type, double value);
 
 // Every object of the scene graph, parents first (roots in their order, then depth first).
 std::vector<GameObject*> objects_parents_first(const Runtime& rt);
-// The same into `out`, whose storage a caller that asks every frame keeps.
-void objects_parents_first(const Runtime& rt, std::vector<GameObject*>& out);
 
 // The components of an object that the page is shown, the first of each kind, found in one pass
 // over its components (the snapshot and every update ask for them).
