@@ -100,6 +100,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class SceneBuilder;
     friend class GameObject;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
@@ -173,6 +174,7 @@ public:
 
 private:
     friend class Runtime;
+    friend class SceneBuilder;
     friend class Transform;
     friend class Component;
     void on_parent_changed();

@@ -85,6 +85,7 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class SceneBuilder;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/trace.h"
 
 namespace fs = std::filesystem;
@@ -299,8 +299,7 @@ void PrefsStore::end_frame() {
 namespace prefs {
 namespace {
 void trace_write(std::string_view key, const PrefsStore::Value& v) {
-    Runtime& rt = Runtime::current();
-    Trace* trace = rt.trace("prefs");
+    Trace* trace = services().traces.trace("prefs");
     if (!trace) return;
     Trace::Fields value = std::holds_alternative<int>(v) ? Trace::Fields(std::get<int>(v)) : Trace::Fields(std::get<std::string>(v));
     trace->emit("prefs", {{"key", std::string(key)}, {"value", value}});
@@ -308,7 +307,7 @@ void trace_write(std::string_view key, const PrefsStore::Value& v) {
 }  // namespace
 
 int get_int(std::string_view key, int default_value) {
-    auto v = Runtime::current().prefs().get(key);
+    auto v = services().prefs.get(key);
     if (!v) return default_value;
     if (auto* i = std::get_if<int>(&*v)) return *i;
     log::warn_once("saved key '" + std::string(key) + "' holds a string, not an int; using the default");
@@ -316,7 +315,7 @@ int get_int(std::string_view key, int default_value) {
 }
 
 std::string get_string(std::string_view key, std::string_view default_value) {
-    auto v = Runtime::current().prefs().get(key);
+    auto v = services().prefs.get(key);
     if (!v) return std::string(default_value);
     if (auto* s = std::get_if<std::string>(&*v)) return *s;
     log::warn_once("saved key '" + std::string(key) + "' holds an int, not a string; using the default");
@@ -324,17 +323,17 @@ std::string get_string(std::string_view key, std::string_view default_value) {
 }
 
 void set_int(std::string_view key, int value) {
-    Runtime::current().prefs().set(key, value);
+    services().prefs.set(key, value);
     trace_write(key, value);
 }
 
 void set_string(std::string_view key, std::string_view value) {
-    Runtime::current().prefs().set(key, std::string(value));
+    services().prefs.set(key, std::string(value));
     trace_write(key, std::string(value));
 }
 
-bool has_key(std::string_view key) { return Runtime::current().prefs().get(key).has_value(); }
-void delete_key(std::string_view key) { Runtime::current().prefs().erase(key); }
+bool has_key(std::string_view key) { return services().prefs.get(key).has_value(); }
+void delete_key(std::string_view key) { services().prefs.erase(key); }
 }  // namespace prefs
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include "runtime/animation/animation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/http/http_client.h"
-#include "runtime/live/view_trace.h"
+#include "runtime/view_trace.h"
 #include "runtime/navigation/navigation_system.h"
 #include "runtime/physics/physics_system.h"
 #include "runtime/prefs_store.h"
@@ -22,14 +22,16 @@ Runtime* g_current = nullptr;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace)
-    : options_(std::move(options)), content_(std::move(content)), trace_(trace), rng_(options_.seed) {
+    : options_(std::move(options)), content_(std::move(content)), builder_(*content_), trace_(trace), rng_(options_.seed) {
     if (g_current) throw std::logic_error("only one runtime may exist at a time");
     g_current = this;
     prefs_ = std::make_unique<PrefsStore>(options_.data_dir);
-    http_ = std::make_unique<HttpClient>(*this);
-    animation_ = std::make_unique<AnimationSystem>();
-    navigation_ = std::make_unique<NavigationSystem>(*this);
-    physics_ = std::make_unique<PhysicsSystem>(*this);
+    http_ = std::make_unique<HttpClient>(*this, *this, scheduler_, options_.device, options_.network_waits);
+    physics_ = std::make_unique<PhysicsSystem>(*this, *content_);
+    navigation_ = std::make_unique<NavigationSystem>(*this, *this, options_.nav_cache_dir);
+    animation_ = std::make_unique<AnimationSystem>(*this, *this, *physics_);
+    services_ = std::make_unique<Services>(
+        Services{*this, *this, *this, *content_, *physics_, *navigation_, *animation_, *prefs_, *http_, options_.device});
 }
 
 Runtime::~Runtime() {
@@ -41,6 +43,9 @@ Runtime::~Runtime() {
     physics_.reset();
     g_current = nullptr;
 }
+
+Services& services() { return *Runtime::current().services_; }
+Services* services_or_null() { return g_current ? g_current->services_.get() : nullptr; }
 
 Runtime& Runtime::current() {
     if (!g_current) throw std::logic_error("no runtime is running");
@@ -79,8 +84,8 @@ void Runtime::start(int scene_index) {
 }
 
 namespace {
-using Clock = std::chrono::steady_clock;
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using WallClock = std::chrono::steady_clock;
+double seconds_since(WallClock::time_point t) { return std::chrono::duration<double>(WallClock::now() - t).count(); }
 
 // The systems in cost reports, by place in FrameCosts::systems.
 enum : size_t { animation_cost, navigation_cost, physics_cost };
@@ -96,20 +101,20 @@ void Runtime::measure_costs(bool on) {
 
 template <class Step> void Runtime::timed(size_t cost, Step&& step) {
     if (!measuring_) return step();
-    const Clock::time_point start = Clock::now();
+    const WallClock::time_point start = WallClock::now();
     step();
     costs_.systems[cost].second += seconds_since(start);
 }
 
 void Runtime::deliver_input() {
     if (!input_) return;
-    const Clock::time_point start = measuring_ ? Clock::now() : Clock::time_point{};
+    const WallClock::time_point start = measuring_ ? WallClock::now() : WallClock::time_point{};
     input_->deliver(*this);
     if (measuring_) costs_.input_seconds += seconds_since(start);
 }
 
 void Runtime::frame() {
-    const Clock::time_point frame_start = measuring_ ? Clock::now() : Clock::time_point{};
+    const WallClock::time_point frame_start = measuring_ ? WallClock::now() : WallClock::time_point{};
     // The frame's saved-progress writes reach the disk together when it ends, however it ends.
     struct FrameWrites {
         PrefsStore& prefs;
@@ -176,8 +181,8 @@ void Runtime::frame() {
     run_hook(Hook::Gui);
     // The frame as the screen shows it is finished: its camera and material changes are traced.
     if (Trace* t = trace("camera") ? trace_ : trace("material")) {
-        if (!view_trace_) view_trace_ = std::make_unique<live::ViewTrace>();
-        view_trace_->after_frame(*this, *t);
+        if (!view_trace_) view_trace_ = std::make_unique<ViewTrace>();
+        view_trace_->after_frame(roots_, *t);
     }
 
     // Last, when no pass runs over the objects: deferred destruction, then a requested scene load.
@@ -382,12 +387,7 @@ void Runtime::unindex_tag(GameObject& obj) {
 
 Component& Runtime::add_component(GameObject& obj, const TypeInfo& type) {
     if (!type.create) throw std::logic_error("component type cannot be created: " + type.name);
-    auto comp = type.create();
-    comp->owner_ = &obj;
-    comp->type_ = &type;
-    comp->kinship_ = &type.kinship;
-    Component& c = *comp;
-    obj.components_.push_back(std::move(comp));
+    Component& c = SceneBuilder::new_component(obj, type, true);
     if (obj.in_world_ && obj.was_active_) {
         wake_component(c);
         if (c.enabled_ && obj.was_active_) enable_component(c);
@@ -434,13 +434,13 @@ GameObject* Runtime::instantiate_template(std::string_view name, const glm::vec3
         return nullptr;
     }
     std::vector<std::unique_ptr<GameObject>> created;
-    GameObject& root = build_objects(*desc, created);
+    GameObject& root = builder_.build_objects(*desc, created);
     return spawn_copy(created, root, std::string(name), pos, rot, parent);
 }
 
 GameObject* Runtime::copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent) {
     std::vector<std::unique_ptr<GameObject>> created;
-    GameObject& root = clone_objects(original, created);
+    GameObject& root = builder_.clone_objects(original, created);
     return spawn_copy(created, root, original.name(), pos, rot, parent);
 }
 
@@ -590,7 +590,7 @@ void Runtime::load_scene_now(int build_index) {
     active_scene_ = build_index;
     level_load_time_ = game_time_;
     std::vector<std::unique_ptr<GameObject>> created;
-    std::vector<GameObject*> new_roots = build_scene(content_->scene(build_index), created);
+    std::vector<GameObject*> new_roots = builder_.build_scene(content_->scene(build_index), created);
     for (auto& o : created) {
         enter_world(*o);
         o->scene_index_ = build_index;

@@ -15,10 +15,12 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scenes.h"
+#include "runtime/content/scene_builder.h"
 #include "runtime/device.h"
 #include "runtime/input_state.h"
 #include "runtime/rng.h"
 #include "runtime/scheduler.h"
+#include "runtime/services.h"
 
 namespace engine {
 
@@ -27,14 +29,10 @@ class Content;
 class NavigationSystem;
 class PhysicsSystem;
 class Runtime;
-struct ObjectDesc;
-struct SceneDesc;
 class PrefsStore;
 class Trace;
 class HttpClient;
-namespace live {
 class ViewTrace;
-}
 
 // Receives what the page plays and opens as it happens (`brawl serve`); the trace keeps its own
 // events for the same moments.
@@ -73,7 +71,7 @@ struct RuntimeOptions {
     bool network_waits = true;
 };
 
-class Runtime {
+class Runtime final : public Clock, public TraceTap, public Settings, public ObjectTable {
 public:
     Runtime(RuntimeOptions options, std::shared_ptr<const Content> content, Trace* trace);
     ~Runtime();
@@ -107,16 +105,16 @@ public:
     PhysicsSystem& physics() { return *physics_; }
     NavigationSystem& navigation() { return *navigation_; }
     AnimationSystem& animation() { return *animation_; }
-    int gui_pass() const { return gui_pass_; }
+    int gui_pass() const override { return gui_pass_; }
 
     // Clocks.
-    double real_time() const { return real_time_; }
-    double game_time() const { return game_time_; }
+    double real_time() const override { return real_time_; }
+    double game_time() const override { return game_time_; }
     float frame_delta() const { return in_fixed_step_ ? fixed_delta : game_delta_; }
     float unscaled_delta() const { return real_delta_; }
-    float time_scale() const { return time_scale_; }
+    float time_scale() const override { return time_scale_; }
     void set_time_scale(float s);
-    int64_t frame_count() const { return frame_; }
+    int64_t frame_count() const override { return frame_; }
     double level_load_time() const { return level_load_time_; }
     static constexpr float fixed_delta = 0.02f;
     static constexpr double max_physics_per_frame = 0.33;
@@ -128,13 +126,13 @@ public:
     Trace* trace();
     // The trace, or null when nothing reads lines of this kind (about this name, for the kinds
     // that have one): callers build only the lines someone reads.
-    Trace* trace(std::string_view ev, std::string_view about = {});
+    Trace* trace(std::string_view ev, std::string_view about = {}) override;
     Scheduler& scheduler() { return scheduler_; }
     Rng& rng() { return rng_; }
     DeviceProfile& device() { return options_.device; }
     HttpClient& http();
     const RuntimeOptions& options() const { return options_; }
-    std::string setting(std::string_view key) const;
+    std::string setting(std::string_view key) const override;
 
     // Scene objects.
     GameObject* create_object(std::string name, Transform* parent);
@@ -142,10 +140,10 @@ public:
     GameObject* instantiate_template(std::string_view name, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
     GameObject* copy_object(GameObject& original, const glm::vec3& pos, const glm::quat& rot, Transform* parent);
     void destroy_later(Object* obj, float seconds);
-    const std::vector<GameObject*>& roots() const { return roots_; }
-    std::vector<Component*> live_components() const;
-    GameObject* find_by_path(std::string_view path) const;
-    GameObject* find_with_tag(std::string_view tag) const;
+    const std::vector<GameObject*>& roots() const override { return roots_; }
+    std::vector<Component*> live_components() const override;
+    GameObject* find_by_path(std::string_view path) const override;
+    GameObject* find_with_tag(std::string_view tag) const override;
     GameObject* find_by_name(std::string_view name, bool active_only) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     Component* find_component(std::string_view type, bool include_inactive) const;
@@ -165,15 +163,15 @@ public:
     int active_scene_index() const { return active_scene_; }
     // How many scene loads have finished; a reload of the same scene counts too.
     int64_t scene_loads() const { return scene_loads_; }
-    std::string active_scene_name() const;
+    std::string active_scene_name() const override;
 
     // Per-object "refused a non-finite value" logging, once per object.
-    void refuse_non_finite(const Object& obj, std::string_view what);
+    void refuse_non_finite(const Object& obj, std::string_view what) override;
 
     // Tracing helpers; no-ops without a trace.
     void trace_active(GameObject& obj, bool value);
 
-    void report_exception(Component& c, const std::exception& e);
+    void report_exception(Component& c, const std::exception& e) override;
 
     // The debug log as lines "level: text", for tests and the content check.
     void remember_log(std::string_view level, std::string_view text);
@@ -181,18 +179,6 @@ public:
     bool first_warning(std::string_view key) { return warned_.insert(std::string(key)).second; }
 
 private:
-    // Building objects from content (content/instantiate.cpp).
-    struct BuildContext;
-    GameObject& build_objects(const ObjectDesc& desc, std::vector<std::unique_ptr<GameObject>>& created);
-    std::vector<GameObject*> build_scene(const SceneDesc& scene, std::vector<std::unique_ptr<GameObject>>& created);
-    GameObject& clone_objects(GameObject& original, std::vector<std::unique_ptr<GameObject>>& created);
-    GameObject& create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
-                            BuildContext& ctx);
-    void fill_fields(BuildContext& ctx);
-    // An object owned by `created`, the last child of `parent` (none for a root); a component on it.
-    static GameObject& new_object(const std::string& name, Transform* parent,
-                                  std::vector<std::unique_ptr<GameObject>>& created);
-    static Component& new_component(GameObject& obj, const TypeInfo& type, bool enabled);
     void adopt(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root, Transform* parent);
     // The end of every copy: named after its source, adopted, placed, traced, announced.
     GameObject* spawn_copy(std::vector<std::unique_ptr<GameObject>>& created, GameObject& root,
@@ -227,6 +213,7 @@ private:
 
     RuntimeOptions options_;
     std::shared_ptr<const Content> content_;
+    SceneBuilder builder_;
     Trace* trace_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<HttpClient> http_;
@@ -238,7 +225,10 @@ private:
     std::unique_ptr<AnimationSystem> animation_;
     std::unique_ptr<NavigationSystem> navigation_;
     std::unique_ptr<PhysicsSystem> physics_;
-    std::unique_ptr<live::ViewTrace> view_trace_;  // made when the trace is first read
+    friend Services& services();
+    friend Services* services_or_null();
+    std::unique_ptr<Services> services_;  // what services() hands out while this runtime lives
+    std::unique_ptr<ViewTrace> view_trace_;  // made when the trace is first read
 
     double real_time_ = 0, game_time_ = 0, physics_debt_ = 0, level_load_time_ = 0;
     float real_delta_ = 0, game_delta_ = 0, time_scale_ = 1;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 
 namespace engine {
 
@@ -27,10 +27,11 @@ bool Trace::wants(std::string_view ev, std::string_view about) const {
 
 void Trace::emit(std::string_view ev, Fields fields) {
     Fields line;
-    const Runtime* rt = Runtime::current_or_null();
-    line["f"] = rt ? rt->frame_count() : 0;
-    line["t"] = trace_number(rt ? rt->real_time() : 0.0);
-    line["g"] = trace_number(rt ? rt->game_time() : 0.0);
+    // Stamped with the running game's clocks; a line written outside a game is frame 0.
+    const Services* s = services_or_null();
+    line["f"] = s ? s->clock.frame_count() : 0;
+    line["t"] = trace_number(s ? s->clock.real_time() : 0.0);
+    line["g"] = trace_number(s ? s->clock.game_time() : 0.0);
     line["ev"] = ev;
     for (auto& [k, v] : fields.items()) line[k] = v.is_number_float() ? Fields(trace_number(v.get<double>())) : v;
     if (listener_) listener_(line);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/trace.h"
 #include "runtime/ui_hit.h"
 
@@ -21,8 +21,8 @@ BRAWL_COMPONENT(UiRect)
 void Text::set_text(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
-    Runtime* rt = Runtime::current_or_null();
-    Trace* trace = rt ? rt->trace("text") : nullptr;
+    Services* s = services_or_null();
+    Trace* trace = s ? s->traces.trace("text") : nullptr;
     if (!trace) return;
     changed_while_hidden_ = !game_object().active_in_hierarchy();
     if (!changed_while_hidden_) trace->emit("text", {{"path", game_object().path()}, {"value", text_}});
@@ -35,14 +35,14 @@ BRAWL_COMPONENT(Text)
 
 void Image::set_fill_amount(float value) {
     if (std::isnan(value)) {
-        if (auto* rt = Runtime::current_or_null()) rt->refuse_non_finite(*this, "fill amount");
+        if (Services* s = services_or_null()) s->objects.refuse_non_finite(*this, "fill amount");
         return;
     }
     value = std::clamp(value, 0.0f, 1.0f);
     if (value == fill_) return;
     fill_ = value;
-    Runtime* rt = Runtime::current_or_null();
-    if (Trace* t = rt ? rt->trace("fill") : nullptr) t->emit("fill", {{"path", game_object().path()}, {"value", fill_}});
+    Services* s = services_or_null();
+    if (Trace* t = s ? s->traces.trace("fill") : nullptr) t->emit("fill", {{"path", game_object().path()}, {"value", fill_}});
 }
 
 void Image::reflect(TypeBuilder<Image>& t) {
@@ -57,7 +57,7 @@ bool Button::tap() { return UiPointer::reachable(*this) && click(); }
 
 bool Button::click() {
     if (!interactable || !is_active_and_enabled()) return false;
-    Runtime& rt = Runtime::current();
+    ObjectTable& objects = services().objects;
     for (const ButtonBinding& b : std::vector<ButtonBinding>(on_click)) {
         GameObject* target = b.target.get();
         Component* c = target ? target->get_component_by_name(b.type) : nullptr;
@@ -67,11 +67,11 @@ bool Button::click() {
             continue;
         }
         OpArg arg = b.arg;
-        if (arg.kind == ArgKind::Object) arg.object = rt.find_by_path(arg.s);
+        if (arg.kind == ArgKind::Object) arg.object = objects.find_by_path(arg.s);
         try {
             op->call(*c, arg);
         } catch (const std::exception& e) {
-            rt.report_exception(*c, e);
+            objects.report_exception(*c, e);
         }
     }
     for (auto& listener : std::vector<std::function<void()>>(listeners_)) listener();
@@ -85,7 +85,7 @@ namespace gui {
 void draw_texture(const Rect&, const std::shared_ptr<Texture>&) {}
 bool button(const Rect&, const std::string&) { return false; }
 void label(const Rect&, const std::string&) {}
-int pass() { return Runtime::current().gui_pass(); }
+int pass() { return services().clock.gui_pass(); }
 float screen_width() { return 1280.0f; }
 float screen_height() { return 720.0f; }
 }  // namespace gui

@@ -3,7 +3,7 @@
 #include "engine/object.h"
 #include "engine/transform.h"
 #include "engine/ui.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 
 namespace engine {
 namespace {
@@ -41,28 +41,28 @@ bool on_canvas(const GameObject& obj) {
 
 }  // namespace
 
-GameObject* UiPointer::target_at(const Runtime& rt, glm::vec2 point, glm::vec2 screen) {
+GameObject* UiPointer::target_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen) {
     const GameObject* top = nullptr;
     const ScreenRect whole{{0.0f, 0.0f}, screen};
-    for (const GameObject* root : rt.roots()) visit(*root, whole, false, point, top);
+    for (const GameObject* root : objects.roots()) visit(*root, whole, false, point, top);
     return const_cast<GameObject*>(top);
 }
 
-Button* UiPointer::button_at(const Runtime& rt, glm::vec2 point, glm::vec2 screen) {
-    return button_of(target_at(rt, point, screen));
+Button* UiPointer::button_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen) {
+    return button_of(target_at(objects, point, screen));
 }
 
-Button* UiPointer::tap_at(Runtime& rt, glm::vec2 point, glm::vec2 screen) {
-    Button* b = button_at(rt, point, screen);
+Button* UiPointer::tap_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen) {
+    Button* b = button_at(objects, point, screen);
     if (b) b->click();
     return b;
 }
 
 GameObject* UiPointer::cover(const Button& button) {
     const GameObject& obj = button.game_object();
-    Runtime* rt = Runtime::current_or_null();
-    if (!rt || !obj.active_in_hierarchy() || !on_canvas(obj)) return nullptr;
-    GameObject* top = target_at(*rt, screen_rect(obj).centre());
+    Services* s = services_or_null();
+    if (!s || !obj.active_in_hierarchy() || !on_canvas(obj)) return nullptr;
+    GameObject* top = target_at(s->objects, screen_rect(obj).centre());
     return button_of(top) == &button ? nullptr : top;
 }
 

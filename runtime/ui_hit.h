@@ -13,18 +13,18 @@ namespace engine {
 
 class Button;
 class GameObject;
-class Runtime;
+class ObjectTable;
 
 class UiPointer {
 public:
     // The top-most element taking pointer input at `point` (UI units, y up) on a screen of
     // `screen` units; null when none.
-    static GameObject* target_at(const Runtime& rt, glm::vec2 point, glm::vec2 screen = reference_screen);
+    static GameObject* target_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen = reference_screen);
     // The button a tap at `point` reaches: the target's own, or that of its nearest ancestor with
     // one (a button's icon passes the tap on to it); null when none.
-    static Button* button_at(const Runtime& rt, glm::vec2 point, glm::vec2 screen = reference_screen);
+    static Button* button_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen = reference_screen);
     // Taps at `point`: the button reached clicks (when usable). Returns the button reached.
-    static Button* tap_at(Runtime& rt, glm::vec2 point, glm::vec2 screen = reference_screen);
+    static Button* tap_at(const ObjectTable& objects, glm::vec2 point, glm::vec2 screen = reference_screen);
     // What covers the centre of the button's rectangle on the reference screen: null when a tap
     // there reaches it, or when it lies on no canvas (nothing to hit-test it against).
     static GameObject* cover(const Button& button);

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Fails when the game folders break their layering (docs/architecture.md).
+"""Fails when the game folders, the runtime or its players break their layering
+(docs/architecture.md, whose tables this script prints with --tables and a test compares).
 
 A game file may include engine/ and the game folders its own folder stands on, never runtime/,
 app/, autopilot/ or tests/. A component's header and source count as one unit; no two units
 may include each other, directly or through others.
+
+A file of the runtime, the autopilot or the command may include its own layer, the leaves (small
+headers that include nothing else of ours) and the layers RUNTIME_MAY_INCLUDE names for it. A
+file belongs to the layer of the longest folder of the table it lies in.
 
 Each include is judged by the file it names, found as the compiler finds it: a "..." include
 first from the including file's folder, then (like every <...> include) from the include root,
@@ -13,6 +18,7 @@ climbs out of the source tree, names an absolute path or is not a "..." or <...>
 (a macro) stops the check outright.
 
 Usage: check_layers.py SOURCE_DIR [STAMP_FILE]
+       check_layers.py --tables
 """
 import os
 import pathlib
@@ -31,6 +37,27 @@ MAY_INCLUDE = {
     "missions": {"kits", "flow", "menus", "opponents", "hero", "world"},
 }
 ENGINE = "engine"
+CORE = "runtime"
+BACKENDS = ["runtime/physics/backend", "runtime/navigation/backend", "runtime/animation/backend"]
+# Each layer of the runtime and of its players, and the layers (or single files) it may include
+# besides its own and the leaves.
+RUNTIME_MAY_INCLUDE = {
+    # A library façade wraps its library behind handles and ids and knows nothing else.
+    **{backend: set() for backend in BACKENDS},
+    # Content is read and built from the engine's types: it knows no runtime internals.
+    "runtime/content": {ENGINE, "runtime/animation/animator_controller.h"},
+    # The frame, the scene graph and the systems (its own files and physics/, navigation/,
+    # animation/, http/): it does not know the page.
+    CORE: {ENGINE, "runtime/content", *BACKENDS},
+    # The page's side: it drives the runtime, which does not know it.
+    "runtime/live": {ENGINE, CORE, "runtime/content", *BACKENDS},
+    # A player built on the runtime: it sees the game only as a person does.
+    "autopilot": {ENGINE, CORE, "runtime/live"},
+    # The `brawl` command puts everything together.
+    "app": set(),  # everything but tests/: filled in below
+}
+RUNTIME_MAY_INCLUDE["app"] = {ENGINE, *RUNTIME_MAY_INCLUDE, *MAY_INCLUDE} - {"app"}
+LEAVES = {"engine/slot_id.h", "runtime/slot_pool.h", "runtime/json_limits.h"}
 # Every name a C or C++ source or header goes by (compared in lower case, so .C and .H too).
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".inc", ".ipp", ".tpp", ".tcc",
                    ".c", ".cc", ".cpp", ".cxx", ".c++", ".cppm", ".ixx", ".mpp"}
@@ -183,7 +210,71 @@ def find_cycle(edges):
     return None
 
 
+def layer_of(path):
+    """The layer of RUNTIME_MAY_INCLUDE a path from the source root lies in, or None."""
+    folders = [layer for layer in RUNTIME_MAY_INCLUDE if path.startswith(layer + "/")]
+    return max(folders, key=len, default=None)
+
+
+def runtime_errors(root):
+    """Every include of the runtime, the autopilot and the command that breaks their layering."""
+    errors = []
+    tops = sorted({layer.split("/", 1)[0] for layer in RUNTIME_MAY_INCLUDE})
+    ours = {d.name for d in root.iterdir() if d.is_dir()}
+    for name in (name for top in tops if (root / top).is_dir() for name in sources(root, top)):
+        layer = layer_of(name)
+        allowed = RUNTIME_MAY_INCLUDE[layer]
+        text = (root / name).read_text(encoding="utf-8", errors="replace")
+        for number, keyword, written in directives(text):
+            where = f"{name}:{number}: #{keyword} {written or ''}".rstrip()
+            if not written or written[0] not in '"<':
+                errors.append(f'{where}: not a "..." or <...> path (a macro?); name the file itself')
+                continue
+            target, wrong = resolve(root, pathlib.PurePosixPath(name).parent.as_posix(), written)
+            if wrong:
+                errors.append(f"{where}: {wrong}")
+                continue
+            if target != written[1:-1]:
+                where += f" ({target})"
+            top = target.split("/", 1)[0]
+            if "/" not in target or top not in ours or target in LEAVES or target in allowed:
+                continue
+            to = layer_of(target) or (ENGINE if top == ENGINE else top if top in MAY_INCLUDE else None)
+            if to == layer or to in allowed:
+                continue
+            named = ", ".join(sorted({t for t in allowed if not t.endswith(".h")}) + ["the leaves"])
+            errors.append(f"{where}: {layer}/ may include only {named}")
+    return errors
+
+
+def tables():
+    """The layer tables of docs/architecture.md, as Markdown."""
+    def table(head, rows):
+        cells = [head, ["-" * len(h) for h in head]] + rows
+        widths = [max(len(r[i]) for r in cells) for i in range(len(head))]
+        return "\n".join("| " + " | ".join(c.ljust(w) for c, w in zip(r, widths)) + " |" for r in cells) + "\n"
+
+    def names(items):
+        return ", ".join(f"`{i}`" if i.endswith(".h") else f"`{i}/`" for i in items) or "nothing"
+
+    game = table(["folder", "may include (besides `engine/` and itself)"],
+                 [[f"`{f}`", names(sorted(may, key=list(MAY_INCLUDE).index))] for f, may in MAY_INCLUDE.items()])
+    order = [ENGINE] + list(RUNTIME_MAY_INCLUDE) + list(MAY_INCLUDE)
+    def runtime_names(layer, may):
+        if may == set(order) - {layer}:
+            return "`engine/`, every layer above and every game folder"
+        return names(sorted(may, key=lambda m: (m.endswith(".h"), order.index(m) if m in order else 0, m)))
+
+    runtime = table(["layer", "may include (besides itself and the leaves)"],
+                    [[f"`{layer}/`", runtime_names(layer, may)] for layer, may in RUNTIME_MAY_INCLUDE.items()])
+    leaves = "The leaves: " + names(sorted(LEAVES)) + ".\n"
+    return game + "\n" + runtime + "\n" + leaves
+
+
 def main():
+    if sys.argv[1:] == ["--tables"]:
+        print(tables(), end="")
+        return 0
     root = pathlib.Path(sys.argv[1]).resolve()
     # Everything else of the source tree is off limits: runtime/, app/, autopilot/, tests/...
     ours = {d.name for d in root.iterdir() if d.is_dir()}
@@ -235,8 +326,9 @@ def main():
         if cycle := find_cycle(edges):
             errors.append(f"include cycle between game {what}: " + " -> ".join(cycle))
             errors += [f"  {where_of[step]}" for step in zip(cycle, cycle[1:])]
+    errors += runtime_errors(root)
     if errors:
-        print("Game layering broken (see docs/architecture.md):", file=sys.stderr)
+        print("Layering broken (see docs/architecture.md):", file=sys.stderr)
         for e in errors:
             print("  " + e, file=sys.stderr)
         return 1

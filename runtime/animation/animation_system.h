@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/animation.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 
 namespace engine {
 namespace backend::anim {
@@ -16,6 +16,9 @@ const backend::anim::ControllerInstance* controller_instance(const Animator& a);
 
 class AnimationSystem {
 public:
+    AnimationSystem(ObjectTable& objects, TraceTap& traces, PhysicsSystem& physics)
+        : objects_(objects), traces_(traces), physics_(physics) {}
+
     void advance(float dt);
     // At the start of every physics step: the curves of each enabled animator's current state
     // move their child objects (hit boxes, body parts), so the step's probes find them there.
@@ -25,6 +28,9 @@ public:
     void remove(Animator& a) { std::erase(animators_, &a); }
 
 private:
+    ObjectTable& objects_;
+    TraceTap& traces_;
+    PhysicsSystem& physics_;  // sees the moves of the curves at once
     std::vector<Animator*> animators_;
 };
 

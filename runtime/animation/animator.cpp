@@ -9,7 +9,7 @@
 #include "runtime/animation/backend/instance.h"
 #include "runtime/content/content.h"
 #include "runtime/physics/physics_system.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/trace.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ struct Animator::State {
 namespace {
 
 // An event calls the named operation on the first component of the object that has it.
-void call_event(Animator& a, const backend::anim::Notice& n) {
+void call_event(Animator& a, const backend::anim::Notice& n, ObjectTable& objects) {
     for (auto& c : a.game_object().components()) {
         const OpInfo* op = c->type().find_op(n.operation);
         if (!op) continue;
@@ -51,7 +51,7 @@ void call_event(Animator& a, const backend::anim::Notice& n) {
         try {
             op->call(*c, arg);
         } catch (const std::exception& e) {
-            Runtime::current().report_exception(*c, e);
+            objects.report_exception(*c, e);
         }
         return;
     }
@@ -59,18 +59,17 @@ void call_event(Animator& a, const backend::anim::Notice& n) {
                    " finds no component with that operation");
 }
 
-void evaluate(Animator& a, float dt) {
+void evaluate(Animator& a, float dt, ObjectTable& objects, TraceTap& traces) {
     if (!a.state || !a.state->instance) return;
     const Ref<Animator> self(a);
     auto notices = a.state->instance->evaluate(dt * a.speed);
-    Runtime& rt = Runtime::current();
     for (auto& n : notices) {
         if (!self) return;
         if (n.kind == backend::anim::Notice::Kind::StateEntered) {
-            if (Trace* t = rt.trace("state")) t->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
+            if (Trace* t = traces.trace("state")) t->emit("state", {{"path", a.game_object().path()}, {"state", n.state}});
             continue;
         }
-        call_event(a, n);
+        call_event(a, n, objects);
     }
 }
 
@@ -94,7 +93,7 @@ void bind_curves(Animator& a) {
 // its rest pose when the state has no curve for it. While a transition blends a state in, that
 // state's curve leads: an attack's wind-up starts with the blend, not after it. Only a change is
 // written, so a fighter at rest leaves its transforms and the physics world untouched.
-void pose_curves(Animator& a) {
+void pose_curves(Animator& a, PhysicsSystem& physics) {
     if (!a.state || !a.state->instance || a.state->instance->data().curve_targets.empty()) return;
     if (!a.state->curves_bound) bind_curves(a);
     const backend::anim::ControllerInstance& instance = *a.state->instance;
@@ -126,7 +125,7 @@ void pose_curves(Animator& a) {
         t.set_local_position(position);
         t.set_local_rotation(rotation);
         // The probes of the coming fixed updates ask the physics world: it sees the move now.
-        Runtime::current().physics().place_colliders_under(*target);
+        physics.place_colliders_under(*target);
     }
 }
 
@@ -144,8 +143,8 @@ void release_curves(Animator& a) {
 }
 
 void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool trigger) {
-    Runtime* rt = Runtime::current_or_null();
-    Trace* trace = rt ? rt->trace("anim", name) : nullptr;
+    Services* s = services_or_null();
+    Trace* trace = s ? s->traces.trace("anim", name) : nullptr;
     if (!trace) return;
     Trace::Fields f{{"path", a.game_object().path()}, {"param", std::string(name)}};
     if (trigger) f["trigger"] = true;
@@ -156,7 +155,7 @@ void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool t
 }  // namespace
 
 void AnimationSystem::pose_curves() {
-    for (Animator* a : animators_) engine::pose_curves(*a);
+    for (Animator* a : animators_) engine::pose_curves(*a, physics_);
 }
 
 void AnimationSystem::advance(float dt) {
@@ -164,7 +163,7 @@ void AnimationSystem::advance(float dt) {
     const std::vector<Animator*> now = animators_;
     for (Animator* a : now) {
         if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) continue;
-        evaluate(*a, dt);
+        evaluate(*a, dt, objects_, traces_);
     }
 }
 
@@ -187,10 +186,10 @@ void Animator::awake() { set_controller(controller); }
 
 void Animator::on_enable() {
     if (state && state->controller != controller) set_controller(controller);
-    Runtime::current().animation().add(*this);
+    services().animation.add(*this);
 }
 
-void Animator::on_disable() { Runtime::current().animation().remove(*this); }
+void Animator::on_disable() { services().animation.remove(*this); }
 
 #define BRAWL_WITH_INSTANCE(body)                                                                     \
     do {                                                                                              \

@@ -1,6 +1,6 @@
 // Button bindings ("on_click": [{"target": path, "call": "Type.Operation", "arg": ...}]) and the
 // arguments of bound or called operations.
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 #include "runtime/content/reading.h"
 
 using nlohmann::json;

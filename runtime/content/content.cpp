@@ -1,7 +1,7 @@
 // The content as a whole: the order its files are read in, and the lookups the runtime uses.
 #include "runtime/content/content.h"
 
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 #include "runtime/content/reading.h"
 
 namespace fs = std::filesystem;

@@ -90,7 +90,7 @@ public:
     std::shared_ptr<Avatar> avatar(std::string_view name) const;
 
 private:
-    // Each reads one kind of file (settings.cpp, assets.cpp, animators.cpp, scenes.cpp).
+    // Each reads one kind of file (settings.cpp, asset_files.cpp, animators.cpp, scene_files.cpp).
     void read_settings(const std::filesystem::path& file);
     void read_assets(const std::filesystem::path& file);
     void read_animators(const std::filesystem::path& folder);

@@ -2,7 +2,7 @@
 // templates looked up, object paths kept to be checked once the file is read.
 #include <algorithm>
 
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 #include "runtime/content/reading.h"
 
 using nlohmann::json;

@@ -1,6 +1,6 @@
 // Object paths written in a scene (from its roots) or a template (from its root), checked
 // against the objects the file describes, and the component type a reference expects.
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 
 #include "runtime/animation/animator_controller.h"
 

@@ -6,7 +6,9 @@
 #include <chrono>
 
 #include "engine/log.h"
-#include "runtime/runtime.h"
+#include "runtime/device.h"
+#include "runtime/scheduler.h"
+#include "runtime/services.h"
 #include "runtime/trace.h"
 
 namespace engine {
@@ -51,7 +53,8 @@ struct CurlGlobal {
 };
 }  // namespace
 
-HttpClient::HttpClient(Runtime& rt) : rt_(rt) {
+HttpClient::HttpClient(Clock& clock, TraceTap& traces, Scheduler& scheduler, DeviceProfile& device, bool network_waits)
+    : clock_(clock), traces_(traces), scheduler_(scheduler), device_(device), network_waits_(network_waits) {
     static CurlGlobal global;
     multi_ = curl_multi_init();
 }
@@ -71,9 +74,9 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpL
     auto r = std::make_shared<Request>();
     r->url_ = url;
     r->max_body_bytes = limits.max_body_bytes;
-    r->due = rt_.real_time() + rt_.device().http_latency;
-    if (Trace* t = rt_.trace("http")) t->emit("http", {{"url", url}});
-    if (!rt_.device().network) {
+    r->due = clock_.real_time() + device_.http_latency;
+    if (Trace* t = traces_.trace("http")) t->emit("http", {{"url", url}});
+    if (!device_.network) {
         r->transfer_done = true;
         r->transfer_error = "Cannot resolve destination host";
     } else {
@@ -95,7 +98,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpL
         curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
         if (!connect_to_)
-            for (auto& entry : rt_.device().connect_to) connect_to_ = curl_slist_append(static_cast<curl_slist*>(connect_to_), entry.c_str());
+            for (auto& entry : device_.connect_to) connect_to_ = curl_slist_append(static_cast<curl_slist*>(connect_to_), entry.c_str());
         if (connect_to_) curl_easy_setopt(r->easy, CURLOPT_CONNECT_TO, connect_to_);
         curl_multi_add_handle(multi_, r->easy);
     }
@@ -131,11 +134,11 @@ void HttpClient::finish_transfers(bool wait) {
 
 void HttpClient::poll() {
     if (requests_.empty()) return;
-    const double now = rt_.real_time();
+    const double now = clock_.real_time();
     finish_transfers(false);
     // A transfer still running when its latency is over holds the frame until it ends, but for no
     // more than a moment in all: a server that accepts and never answers must not stop the game.
-    if (rt_.options().network_waits)
+    if (network_waits_)
         for (auto& r : requests_) {
             const auto start = std::chrono::steady_clock::now();
             const auto waited = [&] { return r->held + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -148,8 +151,8 @@ void HttpClient::poll() {
     std::erase_if(requests_, [&](auto& r) { return r->due <= now && r->transfer_done; });
     for (auto& r : due) {
         r->complete();
-        if (Trace* t = rt_.trace("http.done")) t->emit("http.done", {{"url", r->url()}, {"error", r->error()}});
-        rt_.scheduler().target_done(static_cast<const HttpRequest*>(r.get()));
+        if (Trace* t = traces_.trace("http.done")) t->emit("http.done", {{"url", r->url()}, {"error", r->error()}});
+        scheduler_.target_done(static_cast<const HttpRequest*>(r.get()));
     }
 }
 
@@ -160,8 +163,8 @@ std::shared_ptr<Texture> HttpRequest::texture() const {
 }
 
 namespace http {
-std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) { return Runtime::current().http().get(url, limits); }
-bool reachable() { return Runtime::current().device().network; }
+std::shared_ptr<HttpRequest> get(const std::string& url, const HttpLimits& limits) { return services().http.get(url, limits); }
+bool reachable() { return services().device.network; }
 }  // namespace http
 
 }  // namespace engine

@@ -13,11 +13,15 @@
 
 namespace engine {
 
-class Runtime;
+class Clock;
+class Scheduler;
+class TraceTap;
+struct DeviceProfile;
 
 class HttpClient {
 public:
-    explicit HttpClient(Runtime& rt);
+    // `network_waits`: a headless run's frames wait for the network (see above).
+    HttpClient(Clock& clock, TraceTap& traces, Scheduler& scheduler, DeviceProfile& device, bool network_waits);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -33,7 +37,11 @@ public:
 private:
     struct Request;
     void finish_transfers(bool wait);
-    Runtime& rt_;
+    Clock& clock_;
+    TraceTap& traces_;
+    Scheduler& scheduler_;
+    DeviceProfile& device_;
+    bool network_waits_;
     void* multi_ = nullptr;
     void* connect_to_ = nullptr;  // the device's host mapping, made on first use
     std::vector<std::shared_ptr<Request>> requests_;

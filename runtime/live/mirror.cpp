@@ -39,7 +39,7 @@ Mirror::SentCamera Mirror::as_sent(const Camera* c) {
     auto f = [](double v) { return static_cast<float>(v); };
     return {id_of(c->game_object()),
             {f(round3(p.x)), f(round3(p.y)), f(round3(p.z))},
-            {f(round4(q.w)), f(round4(q.x)), f(round4(q.y)), f(round4(q.z))},
+            {f(round_to(q.w, 1e4)), f(round_to(q.x, 1e4)), f(round_to(q.y, 1e4)), f(round_to(q.z, 1e4))},
             round3(c->field_of_view),
             round3(c->near_clip),
             round3(c->far_clip)};
@@ -84,7 +84,7 @@ json Mirror::snapshot(Runtime& rt) {
     place_.clear();
     ++pass_;
     json gone;  // none: the records were cleared
-    for (GameObject* obj : objects_parents_first(rt)) {
+    for (GameObject* obj : objects_parents_first(rt.roots())) {
         const uint64_t id = id_of(*obj);
         bool fresh = true;
         compare(*obj, id, record_of(id, fresh, gone), nullptr);
@@ -163,7 +163,8 @@ void Mirror::compare(GameObject& obj, uint64_t id, Sent& s, json* out) {
     if (!out || (touched && (moved(pos, s.pos) || turned(rot, s.rot))) || rescaled) {
         s.pos = pos;
         s.rot = rot;
-        json xf = {id, round3(pos.x), round3(pos.y), round3(pos.z), round4(rot.x), round4(rot.y), round4(rot.z), round4(rot.w)};
+        json xf = {id, round3(pos.x), round3(pos.y), round3(pos.z)};
+        for (const float q : {rot.x, rot.y, rot.z, rot.w}) xf.push_back(round_to(q, 1e4));
         if (rescaled) {
             s.scale = scale;
             for (const float v : {scale.x, scale.y, scale.z}) xf.push_back(round3(v));

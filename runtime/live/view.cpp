@@ -16,12 +16,6 @@
 namespace engine::live {
 namespace {
 
-double round_to(double v, double scale) {
-    if (!std::isfinite(v)) return 0.0;
-    const double r = std::round(v * scale) / scale;
-    return r == 0.0 ? 0.0 : r;  // no "-0"
-}
-
 const char* shape_name(ColliderShape s) {
     switch (s) {
         case ColliderShape::Box: return "box";
@@ -91,45 +85,7 @@ json curves_json(const Animator& a) {
 
 std::string sprite_name(const std::shared_ptr<Sprite>& s) { return s ? s->name : std::string(); }
 
-// Which kinds of Parts a component type is, worked out once per type.
-constexpr unsigned renderer_kind = 1, camera_kind = 2, animator_kind = 4, particles_kind = 8, rect_kind = 16, text_kind = 32,
-                   image_kind = 64, button_kind = 128;
-
-unsigned kinds_of(Component& c) {
-    static std::unordered_map<const TypeInfo*, unsigned> known;
-    auto [it, fresh] = known.try_emplace(&c.type(), 0u);
-    if (fresh) {
-        Component* p = &c;
-        it->second = (dynamic_cast<Renderer*>(p) ? renderer_kind : 0) | (dynamic_cast<Camera*>(p) ? camera_kind : 0) |
-                     (dynamic_cast<Animator*>(p) ? animator_kind : 0) | (dynamic_cast<ParticleSystem*>(p) ? particles_kind : 0) |
-                     (dynamic_cast<UiRect*>(p) ? rect_kind : 0) | (dynamic_cast<Text*>(p) ? text_kind : 0) |
-                     (dynamic_cast<Image*>(p) ? image_kind : 0) | (dynamic_cast<Button*>(p) ? button_kind : 0);
-    }
-    return it->second;
-}
-
-template <class T> void take(T*& slot, Component* c, unsigned kinds, unsigned kind) {
-    if (!slot && (kinds & kind)) slot = static_cast<T*>(c);
-}
-
 }  // namespace
-
-Parts parts_of(const GameObject& obj) {
-    Parts p;
-    for (auto& c : obj.components()) {
-        const unsigned k = kinds_of(*c);
-        if (!k) continue;
-        take(p.renderer, c.get(), k, renderer_kind);
-        take(p.camera, c.get(), k, camera_kind);
-        take(p.animator, c.get(), k, animator_kind);
-        take(p.particles, c.get(), k, particles_kind);
-        take(p.rect, c.get(), k, rect_kind);
-        take(p.text, c.get(), k, text_kind);
-        take(p.image, c.get(), k, image_kind);
-        take(p.button, c.get(), k, button_kind);
-    }
-    return p;
-}
 
 json param_json(backend::anim::ParamType type, double value) {
     switch (type) {
@@ -137,27 +93,6 @@ json param_json(backend::anim::ParamType type, double value) {
         case backend::anim::ParamType::Float: return round_to(value, 1e4);
         default: return value != 0.0;
     }
-}
-
-double round3(double v) { return round_to(v, 1e3); }
-double round4(double v) { return round_to(v, 1e4); }
-json vec_json(const glm::vec2& v) { return {round3(v.x), round3(v.y)}; }
-json vec_json(const glm::vec3& v) { return {round3(v.x), round3(v.y), round3(v.z)}; }
-json rot_json(const glm::quat& q) { return {round4(q.x), round4(q.y), round4(q.z), round4(q.w)}; }
-json color_json(const Color& c) { return {round3(c.r), round3(c.g), round3(c.b), round3(c.a)}; }
-
-std::vector<GameObject*> objects_parents_first(const Runtime& rt) {
-    std::vector<GameObject*> out;
-    std::vector<Transform*> stack;
-    for (auto it = rt.roots().rbegin(); it != rt.roots().rend(); ++it) stack.push_back(&(*it)->transform());
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        out.push_back(&t->game_object());
-        const auto& children = t->children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-    }
-    return out;
 }
 
 std::shared_ptr<Texture> slot_texture(const GameObject& obj, const std::string& slot) {
@@ -188,15 +123,8 @@ json image_address(const GameObject& obj, const std::string& slot) {
 }
 
 json material_json(const GameObject& obj, const Material* m, size_t slot) {
-    if (!m) return {{"name", nullptr}, {"color", color_json(Color{})}, {"tex", nullptr}, {"img", nullptr}, {"off", {0, 0}}, {"tile", {1, 1}}};
-    const auto tex = m->main_texture();
-    const auto tile = m->texture_scales.find("_MainTex");
-    return {{"name", m->name},
-            {"color", color_json(m->color)},
-            {"tex", tex ? json(tex->name) : json()},
-            {"img", image_address(obj, std::to_string(slot))},
-            {"off", vec_json(m->texture_offset())},
-            {"tile", vec_json(tile == m->texture_scales.end() ? glm::vec2(1.0f) : tile->second)}};
+    const json img = image_address(obj, std::to_string(slot));
+    return shown_material(m, &img);
 }
 
 json object_json(GameObject& obj) {
@@ -272,7 +200,7 @@ json camera_json(const Camera* c) {
 
 json snapshot_json(Runtime& rt) {
     json objects = json::array();
-    for (GameObject* obj : objects_parents_first(rt)) objects.push_back(object_json(*obj));
+    for (GameObject* obj : objects_parents_first(rt.roots())) objects.push_back(object_json(*obj));
     return {{"t", "snapshot"}, {"f", rt.frame_count()}, {"scene", rt.active_scene_name()}, {"index", rt.active_scene_index()},
             {"ts", round3(rt.time_scale())}, {"cam", camera_json(rt)}, {"objects", std::move(objects)}};
 }

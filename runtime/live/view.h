@@ -1,6 +1,7 @@
 #pragma once
 // What the page is shown of the scene graph: objects as the protocol's OBJECT, the camera that
-// shows the scene, and the small helpers the snapshot and the per-frame update share.
+// shows the scene, and the small helpers the snapshot and the per-frame update share (the values
+// themselves are rounded as runtime/shown.h rounds them).
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "engine/assets.h"
 #include "engine/object.h"
+#include "runtime/shown.h"
 #include "runtime/animation/backend/controller.h"
 
 namespace engine {
@@ -30,32 +32,8 @@ namespace engine::live {
 
 using json = nlohmann::ordered_json;
 
-// Floats as the page gets them: 3 decimals for positions, sizes and colours, 4 for rotations.
-double round3(double v);
-double round4(double v);
-json vec_json(const glm::vec2& v);
-json vec_json(const glm::vec3& v);
-json rot_json(const glm::quat& q);
-json color_json(const Color& c);
 // An animator parameter's value as its type shows it: int, float (4 decimals) or bool.
 json param_json(backend::anim::ParamType type, double value);
-
-// Every object of the scene graph, parents first (roots in their order, then depth first).
-std::vector<GameObject*> objects_parents_first(const Runtime& rt);
-
-// The components of an object that the page is shown, the first of each kind, found in one pass
-// over its components (the snapshot and every update ask for them).
-struct Parts {
-    Renderer* renderer = nullptr;
-    Camera* camera = nullptr;
-    Animator* animator = nullptr;
-    ParticleSystem* particles = nullptr;
-    UiRect* rect = nullptr;
-    Text* text = nullptr;
-    Image* image = nullptr;
-    Button* button = nullptr;
-};
-Parts parts_of(const GameObject& obj);
 
 // The protocol's OBJECT, with only the keys the object has.
 json object_json(GameObject& obj);

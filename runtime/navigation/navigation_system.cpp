@@ -12,7 +12,7 @@
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
 #include "runtime/navigation/navigation_system.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
@@ -27,9 +27,10 @@ constexpr uint32_t cube_indices[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4
 
 }  // namespace
 
-NavigationSystem::NavigationSystem(Runtime& rt)
-    : rt_(rt),
-      disk_(rt.options().nav_cache_dir),
+NavigationSystem::NavigationSystem(ObjectTable& objects, const Settings& settings, const std::string& cache_dir)
+    : objects_(objects),
+      settings_(settings),
+      disk_(cache_dir),
       meshes_(4, [this](const bn::TriangleSoup& soup, const bn::BuildSettings& settings) { return disk_.get(soup, settings); }) {
     world_ = std::make_unique<bn::NavWorld>(bn::NavMesh{});
 }
@@ -38,7 +39,7 @@ NavigationSystem::~NavigationSystem() = default;
 void NavigationSystem::scene_loaded() {
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
-    for (Component* c : rt_.live_components()) {
+    for (Component* c : objects_.live_components()) {
         auto* col = c->as<Collider>();
         if (!col || col->is_trigger() || !col->is_active_and_enabled() || !col->game_object().is_static()) continue;
         add_triangles(*col, vertices, indices);
@@ -47,7 +48,7 @@ void NavigationSystem::scene_loaded() {
     if (!indices.empty()) {
         mesh = meshes_.get({vertices, indices});
         if (mesh.empty() && mesh.status() != bn::BuildStatus::no_walkable_surface)
-            log::warning("navigation mesh of " + rt_.active_scene_name() + " not built: " + mesh.message());
+            log::warning("navigation mesh of " + objects_.active_scene_name() + " not built: " + mesh.message());
     }
     for (NavMeshAgent* a : agents_) drop(*a);
     world_ = std::make_unique<bn::NavWorld>(std::move(mesh), crowd_settings());
@@ -56,7 +57,7 @@ void NavigationSystem::scene_loaded() {
 
 bn::WorldSettings NavigationSystem::crowd_settings() const {
     bn::WorldSettings s;
-    const std::string cap = rt_.setting("CrowdCap");
+    const std::string cap = settings_.setting("CrowdCap");
     if (cap.empty()) return s;
     char* end = nullptr;
     const long n = std::strtol(cap.c_str(), &end, 10);
@@ -70,9 +71,9 @@ bn::WorldSettings NavigationSystem::crowd_settings() const {
 
 void NavigationSystem::update_focus() {
     std::vector<glm::vec3> focus;
-    std::istringstream tags(rt_.setting("CrowdFocus"));
+    std::istringstream tags(settings_.setting("CrowdFocus"));
     for (std::string tag; tags >> tag;)
-        if (GameObject* o = rt_.find_with_tag(tag)) focus.push_back(o->transform().position());
+        if (GameObject* o = objects_.find_with_tag(tag)) focus.push_back(o->transform().position());
     world_->set_focus(std::move(focus));
 }
 
@@ -169,8 +170,8 @@ void NavigationSystem::add_triangles(const Collider& c, std::vector<glm::vec3>& 
 namespace {
 
 NavigationSystem* system_or_null() {
-    Runtime* rt = Runtime::current_or_null();
-    return rt ? &rt->navigation() : nullptr;
+    Services* s = services_or_null();
+    return s ? &s->navigation : nullptr;
 }
 
 bn::NavWorld& world() { return system_or_null()->world(); }
@@ -192,7 +193,7 @@ void NavMeshAgent::on_destroy() { on_disable(); }
 bool NavMeshAgent::set_destination(const glm::vec3& target) {
     if (!record_) return false;
     if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
-        Runtime::current().refuse_non_finite(*this, "destination");
+        services().objects.refuse_non_finite(*this, "destination");
         return false;
     }
     return world().set_destination(agent_of(*this), target);
@@ -205,7 +206,7 @@ void NavMeshAgent::set_stopped(bool stopped) {
 glm::vec3 NavMeshAgent::velocity() const { return record_ ? world().velocity(agent_of(*this)) : glm::vec3(0.0f); }
 void NavMeshAgent::set_velocity(const glm::vec3& v) {
     if (!record_) return;
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return Runtime::current().refuse_non_finite(*this, "velocity");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return services().objects.refuse_non_finite(*this, "velocity");
     world().set_velocity(agent_of(*this), v);
 }
 float NavMeshAgent::remaining_distance() const {

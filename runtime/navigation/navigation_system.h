@@ -10,7 +10,7 @@
 #include "engine/physics.h"
 #include "runtime/navigation/backend/nav_world.h"
 #include "runtime/navigation/nav_disk_cache.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/slot_pool.h"
 
 namespace engine {
@@ -26,7 +26,8 @@ struct AgentRecord {
 // updates, through the navigation world, which knows no scene objects.
 class NavigationSystem {
 public:
-    explicit NavigationSystem(Runtime& rt);
+    // `cache_dir` keeps built meshes between runs; empty: none.
+    NavigationSystem(ObjectTable& objects, const Settings& settings, const std::string& cache_dir);
     ~NavigationSystem();
     void scene_loaded();
     void advance(float dt);
@@ -51,7 +52,8 @@ private:
     void drop(NavMeshAgent& a);
     static void add_triangles(const Collider& c, std::vector<glm::vec3>& v, std::vector<uint32_t>& ix);
 
-    Runtime& rt_;
+    ObjectTable& objects_;
+    const Settings& settings_;
     std::unique_ptr<backend::nav::NavWorld> world_;
     NavDiskCache disk_;                  // a level seen by an earlier run loads its mesh
     backend::nav::NavMeshCache meshes_;  // a level loaded again reuses its mesh

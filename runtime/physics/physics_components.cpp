@@ -12,8 +12,8 @@ Rigidbody::~Rigidbody() = default;
 
 namespace {
 PhysicsSystem* system_or_null() {
-    Runtime* rt = Runtime::current_or_null();
-    return rt ? &rt->physics() : nullptr;
+    Services* s = services_or_null();
+    return s ? &s->physics : nullptr;
 }
 bp::BodyId body_id(const Rigidbody& rb) { return PhysicsSystem::get().id_of(rb); }
 bp::ColliderId collider_id(const Collider& c) { return PhysicsSystem::get().id_of(c); }
@@ -29,7 +29,7 @@ void Rigidbody::on_disable() {
 void Rigidbody::on_destroy() { on_disable(); }
 
 void Rigidbody::set_mass(float m) {
-    if (!std::isfinite(m) || m <= 0) return Runtime::current().refuse_non_finite(*this, "mass");
+    if (!std::isfinite(m) || m <= 0) return services().objects.refuse_non_finite(*this, "mass");
     mass_ = m;
     if (record_) PhysicsSystem::get().world.set_mass(body_id(*this), m);
 }
@@ -65,7 +65,7 @@ glm::vec3 Rigidbody::angular_velocity() const {
 
 #define BRAWL_REFUSE_NON_FINITE(v, what)                         \
     if (!finite(v)) {                                            \
-        Runtime::current().refuse_non_finite(*this, what);       \
+        services().objects.refuse_non_finite(*this, what);       \
         return;                                                  \
     }                                                            \
     if (!record_) return
@@ -109,7 +109,7 @@ void Rigidbody::add_relative_force(const glm::vec3& f, ForceMode mode) {
 }
 void Rigidbody::add_force_at_position(const glm::vec3& f, const glm::vec3& p, ForceMode mode) {
     BRAWL_REFUSE_NON_FINITE(f, "force");
-    if (!finite(p)) return Runtime::current().refuse_non_finite(*this, "position");
+    if (!finite(p)) return services().objects.refuse_non_finite(*this, "position");
     auto& w = PhysicsSystem::get().world;
     if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange)
         w.add_impulse_at(body_id(*this), mode == ForceMode::VelocityChange ? f * mass_ : f, p);

@@ -14,7 +14,7 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 namespace physics {
 
 int name_to_layer(std::string_view name) {
-    const auto& layers = Runtime::current().content().layers();
+    const auto& layers = services().content.layers();
     for (size_t i = 0; i < layers.size(); ++i)
         if (!layers[i].empty() && layers[i] == name) return static_cast<int>(i);
     return -1;
@@ -22,7 +22,7 @@ int name_to_layer(std::string_view name) {
 
 std::string layer_to_name(int layer) {
     if (layer < 0 || layer > 31) return "";
-    return Runtime::current().content().layers()[static_cast<size_t>(layer)];
+    return services().content.layers()[static_cast<size_t>(layer)];
 }
 
 LayerMask layer_mask(std::initializer_list<std::string_view> names) {

@@ -22,11 +22,11 @@ Rigidbody* body_for(const Collider& c) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Runtime& rt) : rt_(rt) {
-    for (auto [a, b] : rt.content().ignored_layer_pairs()) world.set_layers_collide(a, b, false);
+PhysicsSystem::PhysicsSystem(ObjectTable& objects, const Content& content) : objects_(objects) {
+    for (auto [a, b] : content.ignored_layer_pairs()) world.set_layers_collide(a, b, false);
 }
 
-PhysicsSystem& PhysicsSystem::get() { return Runtime::current().physics(); }
+PhysicsSystem& PhysicsSystem::get() { return services().physics; }
 
 bp::ShapeDef PhysicsSystem::shape_of(const Collider& c, std::vector<glm::vec3>& scaled) const {
     const glm::vec3 s = glm::abs(c.transform().lossy_scale());
@@ -170,7 +170,7 @@ void PhysicsSystem::mirror_in() {
         if (v == rec->version) continue;
         const bp::Pose p = world_pose(rb->transform());
         if (!finite(p.position)) {
-            rt_.refuse_non_finite(*rb, "position");
+            objects_.refuse_non_finite(*rb, "position");
             continue;
         }
         if (rb->is_kinematic()) world.move_to(rec->id, p);
@@ -258,7 +258,7 @@ void PhysicsSystem::dispatch() {
             try {
                 call(*comp);
             } catch (const std::exception& e) {
-                Runtime::current().report_exception(*comp, e);
+                objects_.report_exception(*comp, e);
             }
         }
     };

@@ -6,7 +6,7 @@
 
 #include "engine/physics.h"
 #include "runtime/physics/backend/physics_world.h"
-#include "runtime/runtime.h"
+#include "runtime/services.h"
 #include "runtime/slot_pool.h"
 #include "runtime/user_ids.h"
 
@@ -31,7 +31,7 @@ bool finite(const glm::vec3& v);
 
 class PhysicsSystem {
 public:
-    explicit PhysicsSystem(Runtime& rt);
+    PhysicsSystem(ObjectTable& objects, const Content& content);
     static PhysicsSystem& get();
 
     void fixed_step(float dt);
@@ -70,7 +70,7 @@ private:
     bool mirror_collider(Collider& c);
     void mirror_out();
     void dispatch();
-    Runtime& rt_;
+    ObjectTable& objects_;
     SlotPool<BodyRecord, RecordId<Rigidbody>> body_records_;
     SlotPool<ColliderRecord, RecordId<Collider>> collider_records_;
     std::vector<Rigidbody*> bodies_;  // in the order they entered the world, as are colliders_

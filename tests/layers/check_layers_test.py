@@ -18,6 +18,17 @@ SOUND = {
     "hero/HeroFlight.cpp": '#include "hero/HeroFlight.h"\n#include "hero/Stamina_Controls.h"\n',
     "hero/Stamina_Controls.h": "",
     "missions/ObjectiveHandler.cpp": '#include "hero/HeroFlight.h"\n#include <vector>\n',
+    "runtime/slot_pool.h": "",
+    "runtime/runtime.h": '#include "engine/object.h"\n#include "runtime/content/content.h"\n',
+    "runtime/physics/physics_system.h": '#include "runtime/runtime.h"\n#include "runtime/physics/backend/world.h"\n',
+    "runtime/physics/backend/world.h": '#include "runtime/slot_pool.h"\n#include "world_state.h"\n',
+    "runtime/physics/backend/world_state.h": "",
+    "runtime/navigation/backend/nav_world.h": "",
+    "runtime/content/content.h": '#include "engine/object.h"\n',
+    "runtime/live/hub.h": '#include "runtime/runtime.h"\n#include "runtime/physics/backend/world.h"\n',
+    "autopilot/Hands.cpp": '#include "runtime/live/hub.h"\n',
+    "app/main.cpp": '#include "autopilot/Hands.cpp"\n#include "missions/ObjectiveHandler.cpp"\n',
+    "tests/fixture.h": "",
 }
 
 
@@ -99,6 +110,41 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(code, 1)
                 self.assertIn(expected, errors)
                 self.assertFalse(stamped)
+
+    def test_each_include_across_the_runtime_s_layers_stops_the_check(self):
+        cases = [
+            ("the core includes the page's side", {"runtime/runtime.cpp": '#include "runtime/runtime.h"\n#include "runtime/live/hub.h"\n'},
+             'runtime/runtime.cpp:2: #include "runtime/live/hub.h": runtime/ may include only'),
+            ("a system includes the page's side from its own folder", {"runtime/physics/query.cpp": '#include "../live/hub.h"\n'},
+             'runtime/physics/query.cpp:1: #include "../live/hub.h" (runtime/live/hub.h): runtime/ may include only'),
+            ("content includes the runtime's core", {"runtime/content/builder.cpp": '#include "runtime/runtime.h"\n'},
+             'runtime/content/builder.cpp:1: #include "runtime/runtime.h": runtime/content/ may include only'),
+            ("a backend includes another backend", {"runtime/physics/backend/walls.cpp": '#include "runtime/navigation/backend/nav_world.h"\n'},
+             "runtime/physics/backend/ may include only the leaves"),
+            ("a backend includes the engine", {"runtime/navigation/backend/mesh.cpp": '#include "engine/object.h"\n'},
+             'runtime/navigation/backend/mesh.cpp:1: #include "engine/object.h": runtime/navigation/backend/ may include'),
+            ("the core includes a game folder", {"runtime/audio.cpp": '#include "hero/HeroFlight.h"\n'},
+             'runtime/audio.cpp:1: #include "hero/HeroFlight.h": runtime/ may include only'),
+            ("the autopilot includes the command", {"autopilot/Eyes.cpp": '#include "app/main.cpp"\n'},
+             'autopilot/Eyes.cpp:1: #include "app/main.cpp": autopilot/ may include only'),
+            ("the command includes a test", {"app/run.cpp": '#include "tests/fixture.h"\n'},
+             'app/run.cpp:1: #include "tests/fixture.h": app/ may include only'),
+            ("a macro in the runtime", {"runtime/time.cpp": '#include HEADER\n'},
+             'runtime/time.cpp:1: #include HEADER: not a "..." or <...> path'),
+        ]
+        for what, files, expected in cases:
+            with self.subTest(what):
+                code, errors, stamped = run(files)
+                self.assertEqual(code, 1)
+                self.assertIn(expected, errors)
+                self.assertFalse(stamped)
+
+    def test_the_architecture_page_shows_the_tables_the_check_holds(self):
+        page = (CHECK.parents[1] / "docs" / "architecture.md").read_text()
+        printed = subprocess.run([sys.executable, str(CHECK), "--tables"], capture_output=True, text=True, check=True).stdout
+        for table in printed.split("\n\n"):
+            with self.subTest(table.splitlines()[0]):
+                self.assertIn(table.strip(), page)
 
     def test_sound_includes_written_other_ways_pass(self):
         cases = [

@@ -122,7 +122,7 @@ bool contains(const engine::ScreenRect& outer, const engine::ScreenRect& inner) 
 // page draws in the order of the scene's tree).
 std::vector<DrawnText> visible_texts(engine::Runtime& rt, glm::vec2 screen, const FontMetrics& font) {
     std::vector<DrawnText> out;
-    for (engine::GameObject* obj : engine::live::objects_parents_first(rt)) {
+    for (engine::GameObject* obj : engine::objects_parents_first(rt.roots())) {
         if (!obj->active_in_hierarchy()) continue;
         if (auto* image = obj->get_component<engine::Image>(); image && image->enabled() && image->color.a >= 0.5f) {
             const engine::ScreenRect rect = rect_on(*obj, screen);

@@ -12,17 +12,15 @@
 #include "engine/ref.h"
 
 namespace engine {
-class Camera;
-class Renderer;
-class Runtime;
-class Trace;
-}  // namespace engine
 
-namespace engine::live {
+class Camera;
+class GameObject;
+class Renderer;
+class Trace;
 
 class ViewTrace {
 public:
-    void after_frame(Runtime& rt, Trace& trace);
+    void after_frame(const std::vector<GameObject*>& roots, Trace& trace);
 
 private:
     // The raw values are compared every frame; the rounded text only when one of them moved.
@@ -43,7 +41,7 @@ private:
         bool fresh = true;  // what it shows first arrives with its scene or spawn, not as a change
     };
     // The renderers and cameras are found again only when objects were made or one went away.
-    void find_watched(Runtime& rt);
+    void find_watched(const std::vector<GameObject*>& roots);
     void check_materials(Watched& w, Trace& trace);
     void check_camera(Trace& trace);
 
@@ -54,4 +52,4 @@ private:
     std::array<double, 3> lens_{};  // fov, near, far as the trace writes them
 };
 
-}  // namespace engine::live
+}  // namespace engine

@@ -1,6 +1,6 @@
 // Templates and the objects of templates and scenes: names, flags, placement, components,
 // children, and the overrides that a template instance writes into its copy.
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 
 #include <algorithm>
 #include <stdexcept>

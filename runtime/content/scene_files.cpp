@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
-#include "runtime/content/objects.h"
+#include "runtime/content/object_files.h"
 #include "runtime/content/reading.h"
 
 namespace fs = std::filesystem;

@@ -1,12 +1,14 @@
-// Turns checked content descriptions into live objects, and copies live object trees.
 // Objects are built in two passes: first every object and component, then the field values,
 // so that references between objects of one tree resolve whatever their order.
+#include "runtime/content/scene_builder.h"
+
 #include <unordered_map>
 
 #include "engine/animation.h"
 #include "engine/ui.h"
+#include "engine/registry.h"
+#include "engine/transform.h"
 #include "runtime/content/content.h"
-#include "runtime/runtime.h"
 
 using nlohmann::json;
 
@@ -15,7 +17,7 @@ namespace engine {
 static_assert(sizeof(Ref<GameObject>) == sizeof(Handle) && sizeof(Ref<Component>) == sizeof(Handle),
               "references are stored as bare handles");
 
-struct Runtime::BuildContext {
+struct SceneBuilder::BuildContext {
     struct Pending {
         Component* component;
         const ComponentDesc* desc;
@@ -119,8 +121,8 @@ static void write_value(const Content& content, const FieldInfo& f, FieldKind ki
     }
 }
 
-GameObject& Runtime::new_object(const std::string& name, Transform* parent,
-                                std::vector<std::unique_ptr<GameObject>>& created) {
+GameObject& SceneBuilder::new_object(const std::string& name, Transform* parent,
+                                Created& created) {
     auto owned = std::make_unique<GameObject>(name);
     GameObject& obj = *owned;
     created.push_back(std::move(owned));
@@ -132,7 +134,7 @@ GameObject& Runtime::new_object(const std::string& name, Transform* parent,
     return obj;
 }
 
-Component& Runtime::new_component(GameObject& obj, const TypeInfo& type, bool enabled) {
+Component& SceneBuilder::new_component(GameObject& obj, const TypeInfo& type, bool enabled) {
     auto owned = type.create();
     Component& comp = *owned;
     comp.owner_ = &obj;
@@ -143,7 +145,7 @@ Component& Runtime::new_component(GameObject& obj, const TypeInfo& type, bool en
     return comp;
 }
 
-GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
+GameObject& SceneBuilder::create_tree(const ObjectDesc& d, Transform* parent, Created& created,
                                  BuildContext& ctx) {
     GameObject& obj = new_object(d.name, parent, created);
     obj.tag_ = d.tag;
@@ -161,7 +163,7 @@ GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::ve
     return obj;
 }
 
-void Runtime::fill_fields(BuildContext& ctx) {
+void SceneBuilder::fill_fields(BuildContext& ctx) {
     for (auto& p : ctx.pending) {
         for (const FieldDesc& fd : p.desc->fields) {
             const FieldInfo& f = *fd.field;
@@ -169,10 +171,10 @@ void Runtime::fill_fields(BuildContext& ctx) {
             if (f.kind == FieldKind::List) {
                 f.list_resize(addr, fd.value.size());
                 for (size_t i = 0; i < fd.value.size(); ++i)
-                    write_value(*content_, f, f.element, f.list_element(addr, i), fd.value[i], p.template_roots,
+                    write_value(content_, f, f.element, f.list_element(addr, i), fd.value[i], p.template_roots,
                                 fd.levels_out, ctx.scene_roots);
             } else {
-                write_value(*content_, f, f.kind, addr, fd.value, p.template_roots, fd.levels_out, ctx.scene_roots);
+                write_value(content_, f, f.kind, addr, fd.value, p.template_roots, fd.levels_out, ctx.scene_roots);
             }
         }
         if (p.desc->on_click.empty()) continue;
@@ -190,14 +192,14 @@ void Runtime::fill_fields(BuildContext& ctx) {
     }
 }
 
-GameObject& Runtime::build_objects(const ObjectDesc& desc, std::vector<std::unique_ptr<GameObject>>& created) {
+GameObject& SceneBuilder::build_objects(const ObjectDesc& desc, Created& created) {
     BuildContext ctx;
     GameObject& root = create_tree(desc, nullptr, created, ctx);
     fill_fields(ctx);
     return root;
 }
 
-std::vector<GameObject*> Runtime::build_scene(const SceneDesc& scene, std::vector<std::unique_ptr<GameObject>>& created) {
+std::vector<GameObject*> SceneBuilder::build_scene(const SceneDesc& scene, Created& created) {
     BuildContext ctx;
     std::vector<GameObject*> roots;
     for (const ObjectDesc& d : scene.roots) roots.push_back(&create_tree(d, nullptr, created, ctx));
@@ -249,7 +251,7 @@ void copy_value(FieldKind kind, void* dst, void* src, const Remap& remap) {
 
 }  // namespace
 
-GameObject& Runtime::clone_objects(GameObject& original, std::vector<std::unique_ptr<GameObject>>& created) {
+GameObject& SceneBuilder::clone_objects(GameObject& original, Created& created) {
     Remap remap;
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
     auto build = [&](auto& self, GameObject& o, Transform* parent) -> GameObject& {

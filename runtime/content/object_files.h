@@ -37,7 +37,7 @@ private:
     };
     using Refs = std::vector<PendingRef>;
 
-    // objects.cpp
+    // object_files.cpp
     const ObjectDesc& template_desc(const std::string& name);
     ObjectDesc parse_object(const nlohmann::json& j, const Where& at, Refs& refs, int level, bool is_template_root,
                             int depth);

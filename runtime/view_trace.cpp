@@ -1,25 +1,13 @@
-#include "runtime/live/view_trace.h"
+#include "runtime/view_trace.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/render.h"
-#include "runtime/live/ids.h"
-#include "runtime/live/view.h"
-#include "runtime/runtime.h"
+#include "runtime/shown.h"
 #include "runtime/trace.h"
 
-namespace engine::live {
-namespace {
-
-// A material slot's fields for the trace: the page's, without its image address.
-json traced_slot(const GameObject& obj, const Material* m, size_t slot) {
-    json j = material_json(obj, m, slot);
-    j.erase("img");
-    return j;
-}
-
-}  // namespace
+namespace engine {
 
 bool ViewTrace::SeenMaterial::same_raw(const Material* m) const {
     if (m != material) return false;
@@ -36,20 +24,20 @@ void ViewTrace::SeenMaterial::take_raw(const Material* m) {
     tiling = m->texture_scales;
 }
 
-void ViewTrace::after_frame(Runtime& rt, Trace& trace) {
+void ViewTrace::after_frame(const std::vector<GameObject*>& roots, Trace& trace) {
     const bool gone = std::any_of(renderers_.begin(), renderers_.end(), [](const Watched& w) { return !w.renderer; }) ||
                       std::any_of(cameras_.begin(), cameras_.end(), [](const Ref<Camera>& c) { return !c; });
-    if (gone || Object::made() != made_) find_watched(rt);
+    if (gone || Object::made() != made_) find_watched(roots);
     for (Watched& w : renderers_) check_materials(w, trace);
     check_camera(trace);
 }
 
-void ViewTrace::find_watched(Runtime& rt) {
+void ViewTrace::find_watched(const std::vector<GameObject*>& roots) {
     made_ = Object::made();
     std::vector<Watched> before = std::move(renderers_);
     renderers_.clear();
     cameras_.clear();
-    for (GameObject* obj : objects_parents_first(rt)) {
+    for (GameObject* obj : objects_parents_first(roots)) {
         const Parts parts = parts_of(*obj);
         if (parts.camera) cameras_.emplace_back(parts.camera);
         if (!parts.renderer) continue;
@@ -77,7 +65,8 @@ void ViewTrace::check_materials(Watched& w, Trace& trace) {
         if (!fresh && slot.same_raw(m)) continue;
         slot.take_raw(m);
         const GameObject& obj = r.game_object();
-        json shown = traced_slot(obj, m, i);
+        // The page's fields of the slot, without its image address.
+        nlohmann::ordered_json shown = shown_material(m);
         std::string text = shown.dump();
         if (!fresh && text != slot.shown) {
             Trace::Fields line = {{"path", obj.path()}, {"slot", i}};
@@ -107,4 +96,4 @@ void ViewTrace::check_camera(Trace& trace) {
     trace.emit("camera", {{"path", c->game_object().path()}, {"fov", lens[0]}, {"near", lens[1]}, {"far", lens[2]}});
 }
 
-}  // namespace engine::live
+}  // namespace engine
