@@ -22,7 +22,6 @@ HEAD = 5
 # entry whose file is no longer over the limit, so that none is left behind.
 BEING_SPLIT = {
     "runtime/runtime.cpp",
-    "runtime/physics/physics_system.cpp",
     "runtime/animation/backend/controller.cpp",
     "tests/live/serve_test.cpp",
     "tests/web/e2e.mjs",
