@@ -222,8 +222,10 @@ void PhysicsSystem::mirror_out() {
         rb->transform().set_rotation(p.rotation);
         rec->version = rb->transform().version();
     }
-    // Colliders below a moved body moved with it; that is not a game move.
-    for (Collider* c : colliders_) record_unchecked(*c).version = c->transform().version();
+    // Colliders below a moved body moved with it; that is not a game move. Nothing but the step
+    // ran since mirror_in, so the others are as it left them.
+    for (Collider* c : colliders_)
+        if (ColliderRecord& rec = record_unchecked(*c); rec.body) rec.version = c->transform().version();
 }
 
 void PhysicsSystem::layer_changed(GameObject& obj) {
