@@ -81,7 +81,17 @@ const Transform::WorldPose& Transform::world() const {
     return world_;
 }
 
-uint64_t Transform::version() const { return world().version; }
+// Walks up to the first worked-out pose rather than working one out: the physics asks every
+// collider's version each step, and a moved one is often not asked for its pose before it moves
+// again.
+uint64_t Transform::version() const {
+    uint64_t v = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t->world_valid_) return std::max(v, t->world_.version);
+        v = std::max(v, t->version_);
+    }
+    return v;
+}
 
 void Transform::set_local_position(const glm::vec3& p) {
     local_position_ = p;

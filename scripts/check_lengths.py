@@ -21,7 +21,6 @@ HEAD = 5
 # Being split right now: each entry goes as soon as its split lands, and the check fails on an
 # entry whose file is no longer over the limit, so that none is left behind.
 BEING_SPLIT = {
-    "runtime/physics/physics_system.cpp",
     "tests/live/serve_test.cpp",
 }
 

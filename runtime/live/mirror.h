@@ -4,7 +4,6 @@
 // state wins): the mirror holds one state per object, never a queue of frames.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "runtime/live/view.h"
@@ -31,9 +30,15 @@ private:
         glm::vec2 off{0.0f}, tile{1.0f};
     };
     struct Sent {
+        uint64_t id = 0;
         uint64_t parent = 0;
+        // The object's component list as last seen: its length and its newest member. Components
+        // are only appended or removed, so while both stay the list and `parts` are the same.
         size_t components = 0;
+        Handle last_component;
+        Parts parts;
         uint64_t pass = 0;
+        uint64_t xf_version = 0;  // of the transform when last compared
         glm::vec3 pos{0.0f}, scale{1.0f};
         glm::quat rot{1, 0, 0, 0};
         bool active = true;
@@ -53,11 +58,28 @@ private:
     };
     // Reads the object's current state into `s`; with `out`, adds what differs to the update.
     void compare(GameObject& obj, uint64_t id, Sent& s, json* out);
+    // Adds the camera that shows the scene to the update when it moved or changed lens.
+    void compare_camera(Camera* shown, json& u);
 
-    std::unordered_map<uint64_t, Sent> sent_;
+    // The record of object `id`, made fresh when new; a destroyed object whose handle slot `id`
+    // took goes to `gone`.
+    Sent& record_of(uint64_t id, bool& fresh, json& gone);
+    // Drops the records of objects not met in this pass into `gone`.
+    void drop_unmet(json& gone);
+
+    std::vector<Sent> sent_;            // one per object the page knows
+    std::vector<uint32_t> place_;       // by handle index: 1 + its record's place in sent_, or 0
     uint64_t pass_ = 0;
     int64_t scene_loads_ = -1;
-    json cam_;
+    // The camera the page was last sent, as it was sent (rounded); id 0: none.
+    struct SentCamera {
+        uint64_t id = 0;
+        glm::vec3 pos{0.0f};
+        glm::quat rot{1, 0, 0, 0};
+        double fov = 0, near = 0, far = 0;
+    };
+    static SentCamera as_sent(const Camera* c);
+    SentCamera cam_;
     double ts_ = 1;
 };
 

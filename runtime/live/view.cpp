@@ -187,8 +187,9 @@ Camera* active_camera(const Runtime& rt) {
     return best;
 }
 
-json camera_json(const Runtime& rt) {
-    Camera* c = active_camera(rt);
+json camera_json(const Runtime& rt) { return camera_json(active_camera(rt)); }
+
+json camera_json(const Camera* c) {
     if (!c) return nullptr;
     return {{"id", id_of(c->game_object())}, {"pos", vec_json(c->transform().position())}, {"rot", rot_json(c->transform().rotation())},
             {"fov", round3(c->field_of_view)}, {"near", round3(c->near_clip)}, {"far", round3(c->far_clip)}};

@@ -34,6 +34,7 @@ json material_json(const GameObject& obj, const Material* m, size_t slot);
 Camera* active_camera(const Runtime& rt);
 // The camera's id, world pose and lens; null when no camera shows the scene.
 json camera_json(const Runtime& rt);
+json camera_json(const Camera* c);
 
 // The full `snapshot` message.
 json snapshot_json(Runtime& rt);

@@ -26,6 +26,9 @@ struct ColliderRecord {
     glm::vec3 center{0.0f};
 };
 
+// Whether every coordinate is a number: the world refuses the rest.
+bool finite(const glm::vec3& v);
+
 class PhysicsSystem {
 public:
     PhysicsSystem(ObjectTable& objects, const Content& content);

@@ -99,6 +99,23 @@ TEST(LiveUpdate, ASpawnedObjectComesWholeAfterItsParent) {
     EXPECT_FALSE(u.contains("text")) << "a new object's state comes in its spawn only";
 }
 
+TEST(LiveUpdate, AnObjectWhoseComponentWasReplacedComesWhole) {
+    testkit::Game g(live_fixture::files());
+    Mirror page;
+    page.snapshot(g.rt());
+    engine::GameObject* bar = g.find("Canvas/Bar");
+    engine::destroy(bar->get_component<engine::Image>());
+    bar->add_component<engine::Text>().set_text("x");
+    g.frames(1);
+    ASSERT_EQ(bar->components().size(), 1u) << "as many components as before";
+    const json u = page.update(g.rt());
+    ASSERT_EQ(u["spawn"].size(), 1u) << u.dump();
+    EXPECT_EQ(u["spawn"][0]["id"], engine::live::id_of(*bar));
+    EXPECT_EQ(u["spawn"][0]["text"]["value"], "x");
+    EXPECT_FALSE(u["spawn"][0].contains("image"));
+    EXPECT_FALSE(u.contains("text") || u.contains("fill")) << u.dump();
+}
+
 TEST(LiveUpdate, ACameraSwitchSendsTheNewCamera) {
     testkit::Game g(live_fixture::files());
     Mirror page;

@@ -59,6 +59,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return state.any_layers_collide(sa.layers, sb.layers);
 }
 
+// Bullet's default pools hold 4,096 contact manifolds and 4,096 pair algorithms, all touched
+// when the world is made (megabytes, a millisecond of page faults per world); a level has far
+// fewer, and past its pool Bullet allocates each one on its own.
+btDefaultCollisionConstructionInfo WorldState::pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 WorldState::WorldState() {
     layer_matrix.fill(all_layers);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));

@@ -92,6 +92,7 @@ struct PairFilter : btOverlapFilterCallback {
 
 struct WorldState {
     WorldState();
+    static btDefaultCollisionConstructionInfo pool_sizes();
 
     // Records come first so they die after the Bullet world, which detaches them on the way.
     SlotPool<BodyRecord, BodyId> bodies;
@@ -106,7 +107,7 @@ struct WorldState {
     std::vector<uint32_t> moving;                  // bodies with a move target
 
     PairFilter filter{*this};
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pool_sizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
