@@ -82,6 +82,12 @@ ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenari
                 if (!seen(*obj)) continue;
                 const uint64_t id = id_of(*obj);
                 auto it = live.find(id);
+                // A page knows a ghost by its path: one that moves in the tree is a new ghost.
+                if (it != live.end() && all[it->second].object["path"] != obj->path()) {
+                    all[it->second].gone = f;
+                    live.erase(it);
+                    it = live.end();
+                }
                 if (it == live.end()) {
                     all.push_back({id, object_json(*obj), f, std::numeric_limits<int64_t>::max(), {{f, pose_of(*obj)}}});
                     now[id] = all.size() - 1;
@@ -100,7 +106,7 @@ ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenari
         run.finish();
         lines = run.trace().lines();
         for (Track& t : all)
-            if (t.poses.size() > 1 || t.born > 0) tracks_.push_back(std::move(t));
+            if (t.poses.size() > 1 || t.born > 0 || t.gone < frames) tracks_.push_back(std::move(t));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
