@@ -24,7 +24,6 @@ BEING_SPLIT = {
     "runtime/runtime.cpp",
     "runtime/physics/physics_system.cpp",
     "runtime/animation/backend/controller.cpp",
-    "tests/live/serve_test.cpp",
     "tests/web/e2e.mjs",
 }
 
