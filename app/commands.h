@@ -30,7 +30,8 @@ struct PlayOptions {
 
 struct RunOptions {
     std::string scenario;
-    std::string trace;
+    std::string vs;         // a second scenario to run and compare with the first
+    std::string trace;      // with `vs`: the two traces' PREFIX, written to PREFIX.a and PREFIX.b
     std::optional<uint64_t> seed;
     std::optional<int> fps;
     int64_t max_frames = engine::Scenario::default_max_frames;
@@ -51,9 +52,9 @@ struct ServeOptions {
 };
 
 int play(const CommonOptions& common, const PlayOptions& options);
-// The autopilot's inputs so far as a scenario for `brawl run`, written to `path` (scene empty:
-// the whole game); false when it cannot be written.
-bool write_autopilot_recording(const std::string& path, const autopilot::Autopilot& pilot, const engine::Scenario& scenario,
+// The autopilot's inputs so far (`steps`) as a scenario for `brawl run`, written to `path` (scene
+// empty: the whole game); false when it cannot be written.
+bool write_autopilot_recording(const std::string& path, const nlohmann::json& steps, const engine::Scenario& scenario,
                                const std::string& scene, double until);
 // Runs the game in real time for the page in a browser until SIGINT or SIGTERM.
 int serve(const CommonOptions& common, const ServeOptions& options);

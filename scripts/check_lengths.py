@@ -20,9 +20,7 @@ HEAD = 5
 
 # Being split right now: each entry goes as soon as its split lands, and the check fails on an
 # entry whose file is no longer over the limit, so that none is left behind.
-BEING_SPLIT = {
-    "tests/live/serve_test.cpp",
-}
+BEING_SPLIT: set[str] = set()
 
 SUFFIXES = {".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".hxx", ".inl", ".ipp",
             ".js", ".mjs", ".cjs", ".py", ".sh", ".bash"}

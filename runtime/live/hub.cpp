@@ -55,7 +55,7 @@ void Hub::opened(int connection) {
     }
     if (replay_) hello["replay"] = {{"frames", replay_->end_frame()}};
     send(connection, hello);
-    send(connection, page.mirror.snapshot(*rt_));
+    send(connection, with_ghosts(page, page.mirror.snapshot(*rt_)));
     page.snapshot_due = false;
     if (run_log_) send(connection, run_log_->summary());
     for (const std::string& text : notices_) send(connection, {{"t", "notice"}, {"msg", text}});
@@ -105,21 +105,9 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
-    const auto kind = parsed.message->kind;
-    if (kind == Message::Kind::Inspect || kind == Message::Kind::Debug || kind == Message::Kind::Log)
-        return look_message(connection, page, *parsed.message);
-    if (watched_) return watch_message(connection, page, *parsed.message, now);
-    switch (kind) {
-        case Message::Kind::Speed:
-        case Message::Kind::Step:
-            return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot) or a replay (--replay)");
-        case Message::Kind::Seek: return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
-        case Message::Kind::TakeOver: return refuse(connection, page, "nothing to take over: the pages play");
-        default: break;
-    }
-    if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
-    if (std::string why = check_target(*parsed.message); !why.empty()) return refuse(connection, page, why);
-    if (!input_.push(connection, *parsed.message)) return refuse(connection, page, "too many inputs waiting for the next frame");
+    const Route* r = route(parsed.message->kind, mode());
+    std::string why = r->handle ? (this->*r->handle)(connection, page, *parsed.message, now) : r->refusal;
+    if (!why.empty()) return refuse(connection, page, why);
     page.refusals = 0;
 }
 
@@ -127,38 +115,6 @@ void Hub::set_speed(double x, double now) {
     watched_->set_speed(x, now);
     for (auto& [c, p] : pages_)
         if (!p.closing) send(c, {{"t", "speed"}, {"x", x}});
-}
-
-// The autopilot or the replayed file is the frame's input: the pages set the pace, seek, take
-// over and ping; their inputs are refused.
-void Hub::watch_message(int connection, Page& page, const Message& m, double now) {
-    const char* at_end = "the replay is at its last frame: seek back first";
-    switch (m.kind) {
-        case Message::Kind::Speed:
-            if (m.speed > 0 && replay_ && replay_->at_end()) return refuse(connection, page, at_end);
-            set_speed(m.speed, now);
-            break;
-        case Message::Kind::Step:
-            if (watched_->speed() > 0) return refuse(connection, page, "a step is one frame of a paused run: pause first");
-            if (m.back && !replay_) return refuse(connection, page, "a step back is for a replay (brawl serve --replay)");
-            if (m.back) replay_->step_back();
-            else if (replay_ && replay_->at_end()) return refuse(connection, page, at_end);
-            else watched_->step();
-            break;
-        case Message::Kind::Seek:
-            if (!replay_) return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
-            replay_->seek(m.frame);
-            break;
-        case Message::Kind::TakeOver:
-            if (!take_over_) return refuse(connection, page, "this run cannot be taken over");
-            take_over(connection, now);
-            break;
-        case Message::Kind::Ping: answer(connection, page, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
-        default:
-            return refuse(connection, page, replay_ ? "a replay plays its file's inputs: take it over to play"
-                                                    : "the autopilot plays: inputs are refused");
-    }
-    page.refusals = 0;
 }
 
 void Hub::take_over(int connection, double now) {
@@ -173,24 +129,11 @@ void Hub::take_over(int connection, double now) {
     }
 }
 
-// Inspecting, the debug overlays and the replayed run's log only read the game: every page may,
-// in every mode.
-void Hub::look_message(int connection, Page& page, const Message& m) {
-    if (m.kind == Message::Kind::Log) {
-        if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
-        answer(connection, page, run_log_->query(m.log));
-    } else if (m.kind == Message::Kind::Inspect) {
-        page.inspection.select(m.id);
-    } else if (std::string why = page.debug.ask(m); !why.empty()) {
-        return refuse(connection, page, why);
-    }
-    page.refusals = 0;
-}
-
 bool Hub::after_frame() {
-    for (const LiveInput::Pong& p : input_.take_pongs())
-        if (auto it = pages_.find(p.connection); it != pages_.end())
-            answer(p.connection, it->second, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
+    for (LiveInput::Answer& a : input_.take_answers()) {
+        if (a.message["t"] != "error") a.message["f"] = rt_->frame_count();
+        if (auto it = pages_.find(a.connection); it != pages_.end()) answer(a.connection, it->second, a.message);
+    }
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;
@@ -205,11 +148,19 @@ bool Hub::after_frame() {
             page.sounds.clear();
             page.urls.clear();
         }
-        send(connection, u);
+        send(connection, with_ghosts(page, std::move(u)));
         for (const json& d : page.debug.due(*rt_)) send(connection, d);
         if (auto inspected = page.inspection.due(*rt_)) send(connection, *inspected);
     }
     return all_shown;
+}
+
+json Hub::with_ghosts(Page& page, json message) {
+    const ForkRun* fork = replay_ ? replay_->forked() : nullptr;
+    if (!fork) return message;
+    if (message["t"] == "snapshot") page.ghosts.reset();
+    page.ghosts.add_to(message, *fork, rt_->frame_count());
+    return message;
 }
 
 void Hub::notice(const std::string& text) {

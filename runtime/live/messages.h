@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/input.h"
 #include "runtime/live/run_log.h"
@@ -19,7 +20,7 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Set, Fork };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap on a button by id; inspect (0: none)
     std::optional<glm::vec2> point;              // tap at a point instead (UI units, y up)
@@ -31,12 +32,25 @@ struct Message {
     int64_t n = 0;           // ping
     double speed = 1;        // speed: one of watch_speeds
     bool back = false;       // step: one frame back (a replay only)
-    int64_t frame = 0;       // seek: the frame to show, >= 0
+    int64_t frame = 0;       // seek: the frame to show, >= 0; fork: the frame its edits apply at
     LogQuery log;            // log
     // debug: each asked for when present
     std::optional<bool> navmesh, paths;
     std::optional<std::vector<std::string>> fields;  // "Type.field", at most max_debug_fields
+    // set: one change of a component's field (checked against the scene when it is taken)
+    struct Edit {
+        uint64_t id = 0;
+        std::string component;
+        int index = 0;  // which component of that type on the object
+        std::string field;
+        nlohmann::json value;
+    };
+    Edit edit;
+    std::vector<Edit> edits;  // fork: 1..max_fork_edits
+    bool clear = false;       // fork: ends it
 };
+
+inline constexpr size_t max_fork_edits = 32;
 
 inline constexpr size_t max_debug_fields = 16;
 // The largest side of a page's screen a tap may name, in UI units.
