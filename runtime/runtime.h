@@ -15,6 +15,7 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scenes.h"
+#include "runtime/content/origins.h"
 #include "runtime/device.h"
 #include "runtime/input_state.h"
 #include "runtime/rng.h"
@@ -123,6 +124,8 @@ public:
 
     // Services.
     const Content& content() const { return *content_; }
+    // The content description each live object was built from (none for one made by code).
+    const ContentOrigins& origins() const { return origins_; }
     PrefsStore& prefs() { return *prefs_; }
     // The trace, or null when nothing reads it (so callers skip building events).
     Trace* trace();
@@ -227,6 +230,7 @@ private:
 
     RuntimeOptions options_;
     std::shared_ptr<const Content> content_;
+    ContentOrigins origins_;
     Trace* trace_;
     std::unique_ptr<PrefsStore> prefs_;
     std::unique_ptr<HttpClient> http_;

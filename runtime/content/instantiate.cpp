@@ -146,6 +146,7 @@ Component& Runtime::new_component(GameObject& obj, const TypeInfo& type, bool en
 GameObject& Runtime::create_tree(const ObjectDesc& d, Transform* parent, std::vector<std::unique_ptr<GameObject>>& created,
                                  BuildContext& ctx) {
     GameObject& obj = new_object(d.name, parent, created);
+    origins_.record(obj, d);
     obj.tag_ = d.tag;
     obj.layer_ = d.layer;
     obj.active_self_ = d.active;
@@ -254,6 +255,7 @@ GameObject& Runtime::clone_objects(GameObject& original, std::vector<std::unique
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
     auto build = [&](auto& self, GameObject& o, Transform* parent) -> GameObject& {
         GameObject& c = new_object(o.name_, parent, created);
+        origins_.copy(o, c);
         remap[o.handle().index] = &c;
         remap[o.transform_.handle().index] = &c.transform_;
         c.tag_ = o.tag_;

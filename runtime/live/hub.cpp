@@ -1,5 +1,6 @@
 #include "runtime/live/hub.h"
 
+#include "runtime/content/content_save.h"
 #include "runtime/live/ids.h"
 
 namespace engine::live {
@@ -108,6 +109,7 @@ void Hub::received(int connection, std::string_view text, double now) {
     const auto kind = parsed.message->kind;
     if (kind == Message::Kind::Inspect || kind == Message::Kind::Debug || kind == Message::Kind::Log)
         return look_message(connection, page, *parsed.message);
+    if (kind == Message::Kind::Save) return save_message(connection, page, *parsed.message);
     if (watched_) return watch_message(connection, page, *parsed.message, now);
     switch (kind) {
         case Message::Kind::Speed:
@@ -184,6 +186,25 @@ void Hub::look_message(int connection, Page& page, const Message& m) {
     } else if (std::string why = page.debug.ask(m); !why.empty()) {
         return refuse(connection, page, why);
     }
+    page.refusals = 0;
+}
+
+void Hub::save_message(int connection, Page& page, const Message& m) {
+    if (watched_ && !replay_) return refuse(connection, page, "the autopilot's run is only watched: save to content from a game you play or a replay");
+    const bool first = pages_.begin()->first == connection;
+    if (replay_ ? !first : !page.control)
+        return refuse(connection, page, replay_ ? "only the first page of a replay saves to content" : "this page watches: only the page that plays saves to content");
+    auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
+    if (!obj) return refuse(connection, page, "no object " + std::to_string(m.id));
+    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), m.component, m.index, m.field_name, m.value);
+    if (const auto* why = std::get_if<std::string>(&planned)) return refuse(connection, page, *why);
+    const ContentSave& save = std::get<ContentSave>(planned);
+    json reply = {{"t", "save"}, {"ok", true}, {"file", save.shown}, {"diff", save.diff}};
+    if (m.confirm) {
+        if (std::string why = write_content_save(save); !why.empty()) return refuse(connection, page, why);
+        reply["saved"] = true;
+    }
+    answer(connection, page, reply);
     page.refusals = 0;
 }
 

@@ -102,6 +102,9 @@ private:
     void watch_message(int connection, Page& page, const Message& m, double now);
     void take_over(int connection, double now);
     void look_message(int connection, Page& page, const Message& m);
+    // A field written back into the content: by the controlling page of a served game, or the
+    // longest-connected page of a replay.
+    void save_message(int connection, Page& page, const Message& m);
 
     Runtime* rt_;
     Transport& transport_;

@@ -82,7 +82,8 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         case Message::Kind::TakeOver:
         case Message::Kind::Log:
         case Message::Kind::Inspect:
-        case Message::Kind::Debug: return;  // the hub's, never queued
+        case Message::Kind::Debug:
+        case Message::Kind::Save: return;  // the hub's, never queued
     }
 }
 

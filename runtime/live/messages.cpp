@@ -91,6 +91,30 @@ std::string tap_point(const json& j, Message& m) {
     return {};
 }
 
+// The field a `save` names and its value; the value's kind is checked against the field later.
+std::string save_fields(const json& j, Message& m) {
+    const json* id = field(j, "id", &json::is_number_unsigned);
+    if (!id) return mistyped("save", "id", "an object id");
+    m.id = id->get<uint64_t>();
+    for (auto [name, out] : {std::pair{"component", &m.component}, std::pair{"field", &m.field_name}}) {
+        const json* v = field(j, name, &json::is_string);
+        if (!v || v->get_ref<const std::string&>().empty() || v->get_ref<const std::string&>().size() > max_log_name)
+            return mistyped("save", name, "a name");
+        *out = v->get<std::string>();
+    }
+    if (auto it = j.find("index"); it != j.end()) {
+        if (!it->is_number_unsigned() || it->get<uint64_t>() > 1000) return mistyped("save", "index", "which component of that type, 0 or more");
+        m.index = it->get<int>();
+    }
+    if (!j.contains("value")) return mistyped("save", "value", "the field's new value");
+    m.value = j["value"];
+    if (auto it = j.find("confirm"); it != j.end()) {
+        if (!it->is_boolean()) return mistyped("save", "confirm", "true or false");
+        m.confirm = it->get<bool>();
+    }
+    return {};
+}
+
 }  // namespace
 
 Parsed parse_message(std::string_view text) {
@@ -173,6 +197,9 @@ Parsed parse_message(std::string_view text) {
     } else if (t == "debug") {
         if (std::string why = debug_fields(j, m); !why.empty()) return refuse(why);
         m.kind = Message::Kind::Debug;
+    } else if (t == "save") {
+        if (std::string why = save_fields(j, m); !why.empty()) return refuse(why);
+        m.kind = Message::Kind::Save;
     } else {
         return refuse("unknown message '" + t + "'");
     }

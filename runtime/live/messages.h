@@ -2,7 +2,8 @@
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
 // on-screen stick, a key, a named input button), a ping, the speed and one-frame step of a
 // watched run, the seek of a replayed one, the take-over of either, a page of a replayed run's
-// log, and what a page looks at (the inspected object, the debug overlays).
+// log, what a page looks at (the inspected object, the debug overlays), and a field saved back
+// into the content.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/input.h"
 #include "runtime/live/run_log.h"
@@ -19,9 +21,9 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Save };
     Kind kind = Kind::Ping;
-    uint64_t id = 0;         // tap on a button by id; inspect (0: none)
+    uint64_t id = 0;         // tap on a button by id; inspect (0: none); save
     std::optional<glm::vec2> point;              // tap at a point instead (UI units, y up)
     glm::vec2 screen{1280.0f, 720.0f};           // on the page's screen of this size
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -36,6 +38,12 @@ struct Message {
     // debug: each asked for when present
     std::optional<bool> navmesh, paths;
     std::optional<std::vector<std::string>> fields;  // "Type.field", at most max_debug_fields
+    // save: the `index`-th component of type `component` on object `id`, its `field`, the value
+    // in the page's JSON form; written only when `confirm`
+    std::string component, field_name;
+    int index = 0;
+    nlohmann::json value;
+    bool confirm = false;
 };
 
 inline constexpr size_t max_debug_fields = 16;
