@@ -8,7 +8,7 @@
 
 #include "app/commands.h"
 #include "app/option_checks.h"
-#include "app/playtest_command.h"
+#include "app/playtest/command.h"
 #include "app/promo_command.h"
 
 namespace {

@@ -2,7 +2,7 @@
 import { createModel, applyMessage } from './net/protocol.js';
 import { Connection } from './net/socket.js';
 import { View } from './scene/view.js';
-import { Overlay } from './ui/overlay.js';
+import { Overlay } from './ui/game_ui.js';
 import { Controls } from './ui/controls.js';
 import { KEY_HELP } from './ui/input_map.js';
 import { Sounds } from './audio/sounds.js';
@@ -13,7 +13,7 @@ import { MarkerStrip } from './ui/markers.js';
 import { LogPanel } from './ui/log_panel.js';
 import { Inspector } from './ui/inspector.js';
 import { DebugMenu, DEBUG_KEY_HELP } from './ui/debug_menu.js';
-import { Overlays } from './scene/overlays.js';
+import { Overlays } from './scene/debug_overlays.js';
 import { placeAside } from './ui/aside.js';
 import { linkFor } from './ui/links.js';
 import { viewSize } from './ui/view_size.js';

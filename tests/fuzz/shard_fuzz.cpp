@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/playtest_results.h"
+#include "app/playtest/results.h"
 
 namespace bp = brawl::playtest;
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/playtest_matrix.h"
+#include "app/playtest/matrix.h"
 
 namespace {
 

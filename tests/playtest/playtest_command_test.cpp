@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/playtest_pool.h"
-#include "app/playtest_results.h"
+#include "app/playtest/pool.h"
+#include "app/playtest/results.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/playtest_run.h"
+#include "app/playtest/run.h"
 
 namespace {
 

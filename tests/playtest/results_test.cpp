@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
-#include "app/playtest_report.h"
-#include "app/playtest_results.h"
+#include "app/playtest/report.h"
+#include "app/playtest/results.h"
 #include "testkit/testkit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Win rates with their Wilson intervals, quantiles of time to win, and the aggregates per mission.
 #include <gtest/gtest.h>
 
-#include "app/playtest_stats.h"
+#include "app/playtest/stats.h"
 
 namespace {
 

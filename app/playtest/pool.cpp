@@ -1,4 +1,4 @@
-#include "app/playtest_pool.h"
+#include "app/playtest/pool.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "app/playtest_run.h"
+#include "app/playtest/run.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 // the charts SVG written here, so it needs no network and no script to be read).
 #include <string>
 
-#include "app/playtest_results.h"
+#include "app/playtest/results.h"
 
 namespace brawl::playtest {
 

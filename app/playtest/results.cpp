@@ -1,11 +1,11 @@
-#include "app/playtest_results.h"
+#include "app/playtest/results.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-#include "app/playtest_stats.h"
+#include "app/playtest/stats.h"
 #include "engine/physics.h"
 #include "runtime/content/reading.h"
 #include "runtime/regular_file.h"

@@ -1,4 +1,4 @@
-#include "app/playtest_report.h"
+#include "app/playtest/report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/playtest_stats.h"
+#include "app/playtest/stats.h"
 #include "runtime/atomic_file.h"
 
 namespace brawl::playtest {

@@ -9,8 +9,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/playtest_matrix.h"
-#include "app/playtest_run.h"
+#include "app/playtest/matrix.h"
+#include "app/playtest/run.h"
 #include "runtime/content/content.h"
 
 namespace brawl::playtest {

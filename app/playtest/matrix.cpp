@@ -1,4 +1,4 @@
-#include "app/playtest_matrix.h"
+#include "app/playtest/matrix.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/playtest_command.h"
+#include "app/playtest/command.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 
 #include "app/commands.h"
 #include "app/option_checks.h"
-#include "app/playtest_pool.h"
-#include "app/playtest_report.h"
-#include "app/playtest_results.h"
-#include "app/playtest_stats.h"
+#include "app/playtest/pool.h"
+#include "app/playtest/report.h"
+#include "app/playtest/results.h"
+#include "app/playtest/stats.h"
 #include "runtime/atomic_file.h"
 
 namespace brawl {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playtest_run.h"
+#include "app/playtest/run.h"
 
 namespace brawl::playtest {
 

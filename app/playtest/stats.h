@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/playtest_run.h"
+#include "app/playtest/run.h"
 
 namespace brawl::playtest {
 

@@ -1,4 +1,4 @@
-#include "app/playtest_stats.h"
+#include "app/playtest/stats.h"
 
 #include <algorithm>
 #include <cmath>
