@@ -41,7 +41,7 @@ public:
     bool done() const { return done_; }
     const std::vector<MissionResult>& results() const { return results_; }
     // The inputs given so far, as scenario steps.
-    const nlohmann::json& recorded_steps() const { return hands_.steps(); }
+    nlohmann::json recorded_steps() const { return hands_.steps(); }
 
 private:
     void think(engine::Runtime& rt);

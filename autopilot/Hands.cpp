@@ -23,7 +23,7 @@ double Hands::reaction() {
 }
 
 void Hands::press(const SeenButton& b) {
-    steps_.push_back({{"at", rt_.real_time()}, {"tap", b.path}});
+    steps_.push_back(engine::ScenarioStep::tap_path(rt_.real_time(), b.path));
     b.button->tap();
     eyes_.look_again();
 }
@@ -32,8 +32,14 @@ void Hands::set_stick(glm::vec2 v) {
     v = glm::round(v * 100.0f) / 100.0f;  // a thumb is not more precise, and the record stays short
     if (v == stick_) return;
     stick_ = v;
-    steps_.push_back({{"at", rt_.real_time()}, {"joystick", {v.x, v.y}}});
-    rt_.input_state().joystick = v;
+    steps_.push_back(engine::ScenarioStep::stick(rt_.real_time(), v));
+    steps_.back().apply(rt_);
+}
+
+nlohmann::json Hands::steps() const {
+    nlohmann::json out = nlohmann::json::array();
+    for (const engine::ScenarioStep& s : steps_) out.push_back(s.to_json());
+    return out;
 }
 
 void Hands::tap(const SeenButton& b) {

@@ -6,12 +6,14 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "autopilot/Eyes.h"
 #include "autopilot/Profile.h"
+#include "runtime/scenario_step.h"
 
 namespace engine {
 class Runtime;
@@ -30,7 +32,8 @@ public:
     // A normal sample of the given spread from the player's own generator (not the game's).
     float noise(float spread);
 
-    const nlohmann::json& steps() const { return steps_; }
+    // What the hands gave, as a scenario's steps.
+    nlohmann::json steps() const;
 
 private:
     struct PendingTap {
@@ -49,7 +52,7 @@ private:
     Eyes& eyes_;
     Profile profile_;
     std::mt19937_64 rng_;
-    nlohmann::json steps_ = nlohmann::json::array();
+    std::vector<engine::ScenarioStep> steps_;
     glm::vec2 stick_{0.0f};   // what the game has
     glm::vec2 aim_{0.0f};     // where the thumb is going
     std::deque<PendingTap> taps_;

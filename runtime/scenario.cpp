@@ -5,15 +5,9 @@
 #include <iomanip>
 #include <sstream>
 
-#include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/animation.h"
-#include "engine/ui.h"
 #include "runtime/content/content.h"
 #include "runtime/content/reading.h"
 #include "runtime/regular_file.h"
-#include "runtime/trace.h"
-#include "runtime/ui_hit.h"
 
 using nlohmann::json;
 
@@ -23,7 +17,6 @@ namespace {
 // The run counts until * fps frames in an int64_t; at the highest rate, 1000 fps, this stays far
 // inside it.
 constexpr double max_until_seconds = 1e15;
-constexpr float max_screen_units = 100000;
 // A recording of a whole game's play is some megabytes; a scenario file is never near this.
 constexpr std::size_t max_file_size = 64u << 20;
 // Counts a file may hold. Saved keys are written one by one before the first frame; a call of a
@@ -32,26 +25,6 @@ constexpr std::size_t max_file_size = 64u << 20;
 constexpr std::size_t max_steps = 1000000;
 constexpr std::size_t max_calls = 10000;
 constexpr std::size_t max_prefs = 10000;
-
-// A position or offset: [x, y, z]; unlike content files, never one number for all three.
-glm::vec3 position_of(const json& v, const Where& at) {
-    if (!reading::is_numbers(v, 3)) at.fail("expected [x, y, z]");
-    reading::expect_floats(v, at);
-    return *reading::vec3_from_json(v);
-}
-
-// A point on the screen or the size of one, in UI units.
-glm::vec2 screen_pair(const json& v, const Where& at, const char* expected) {
-    if (!reading::is_numbers(v, 2)) at.fail(expected);
-    reading::expect_floats(v, at);
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-std::string selector_of(const json& v, const Where& at) {
-    if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>() == "#")
-        at.fail("expected an object selector: a path or \"#Tag\"");
-    return v.get<std::string>();
-}
 
 void read_prefs(Scenario& s, const json& v, const Where& at) {
     if (!v.is_object()) at.fail("expected an object of saved keys");
@@ -94,107 +67,6 @@ void read_settings(Scenario& s, const json& v, const Where& at) {
         if (!sv.is_string()) at[k].fail("expected a string");
         s.settings[k] = sv.get<std::string>();
     }
-}
-
-// "SELECTOR/Type.Operation" or "Type.Operation", checked against the registry.
-void read_call(ScenarioStep& step, const json& v, const Where& at) {
-    if (!v.is_string()) at.fail("expected \"SELECTOR/Type.Operation\" or \"Type.Operation\"");
-    const std::string call = v.get<std::string>();
-    const auto slash = call.rfind('/');
-    std::string op_part = call;
-    if (slash != std::string::npos) {
-        step.selector = call.substr(0, slash);
-        op_part = call.substr(slash + 1);
-    } else if (!call.empty() && call[0] == '#') {
-        at.fail("expected \"#Tag/Type.Operation\"");
-    }
-    const auto dot = op_part.find('.');
-    if (dot == std::string::npos) at.fail("expected \"Type.Operation\"");
-    step.type = op_part.substr(0, dot);
-    step.operation = op_part.substr(dot + 1);
-    const TypeInfo* type = Registry::get().find(step.type);
-    if (!type) at.fail("unknown component type '" + step.type + "'");
-    if (!type->find_op(step.operation)) at.fail("'" + step.type + "' has no operation '" + step.operation + "'");
-}
-
-ScenarioStep read_step(const json& st, const Where& at) {
-    if (!st.is_object()) at.fail("expected a step object");
-    if (!st.contains("at") || !st["at"].is_number() || !(st["at"].get<double>() >= 0))
-        at["at"].fail("expected the real second the step runs at");
-    ScenarioStep step{};
-    step.at = st["at"].get<double>();
-    step.location = at.file() + ":" + at.path();
-    int kinds = 0;
-    for (auto& [k, v] : st.items()) {
-        const Where here = at[k];
-        if (k == "at") continue;
-        if (k == "tap") {
-            step.kind = ScenarioStep::Kind::Tap;
-            if (v.is_array()) step.point = screen_pair(v, here, "expected an object selector or a point [x, y] in UI units");
-            else step.selector = selector_of(v, here);
-            ++kinds;
-        } else if (k == "screen") {
-            const glm::vec2 size = screen_pair(v, here, "expected the screen's size [width, height] in UI units");
-            if (!(size.x >= 1 && size.y >= 1 && size.x <= max_screen_units && size.y <= max_screen_units))
-                here.fail("expected the screen's size [width, height], each in 1.." + std::to_string(int(max_screen_units)));
-            step.screen = size;
-        } else if (k == "probe") {
-            step.kind = ScenarioStep::Kind::Probe;
-            step.selector = selector_of(v, here);
-            ++kinds;
-        } else if (k == "move") {
-            step.kind = ScenarioStep::Kind::Move;
-            step.selector = selector_of(v, here);
-            ++kinds;
-        } else if (k == "to") {
-            if (v.is_array()) step.to_position = position_of(v, here);
-            else step.to_selector = selector_of(v, here);
-        } else if (k == "offset") {
-            step.offset = position_of(v, here);
-        } else if (k == "joystick") {
-            step.kind = ScenarioStep::Kind::Joystick;
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-                here.fail("expected [x, y], each in -1..1");
-            reading::expect_floats(v, here);
-            step.joystick = glm::clamp(glm::vec2(v[0].get<float>(), v[1].get<float>()), -1.0f, 1.0f);
-            ++kinds;
-        } else if (k == "key") {
-            step.kind = ScenarioStep::Kind::Key;
-            if (!v.is_string() || !key_from_name(v.get<std::string>(), step.key))
-                here.fail("expected a key name such as \"RightArrow\"");
-            ++kinds;
-        } else if (k == "button") {
-            step.kind = ScenarioStep::Kind::Button;
-            if (!v.is_string() || v.get<std::string>().empty()) here.fail("expected a button name such as \"Fly\"");
-            step.button = v.get<std::string>();
-            ++kinds;
-        } else if (k == "hold") {
-            if (!v.is_number() || v.get<double>() < 0) here.fail("expected seconds");
-            step.hold = v.get<double>();
-        } else if (k == "call") {
-            step.kind = ScenarioStep::Kind::Call;
-            read_call(step, v, here);
-            ++kinds;
-        } else if (k == "args") {
-            // checked with the call below
-        } else {
-            here.fail("unknown step key '" + k + "'");
-        }
-    }
-    if (kinds != 1) at.fail("expected exactly one of tap, call, joystick, key, button, move, probe");
-    if (st.contains("screen") && !step.point) at["screen"].fail("a screen size goes with a tap at a point");
-    if (step.kind == ScenarioStep::Kind::Move && !step.to_position && step.to_selector.empty())
-        at.fail("a move needs \"to\": a position or a selector");
-    if (step.kind == ScenarioStep::Kind::Call) {
-        const OpInfo* op = Registry::get().find(step.type)->find_op(step.operation);
-        json arg;
-        if (st.contains("args")) {
-            if (!st["args"].is_array() || st["args"].size() > 1) at["args"].fail("expected [] or [one argument]");
-            if (!st["args"].empty()) arg = st["args"][0];
-        }
-        step.arg = parse_op_arg(*op, arg, at["args"]);
-    }
-    return step;
 }
 
 }  // namespace
@@ -269,7 +141,7 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
                 at.fail(std::to_string(v.size()) + " steps, more than the " + std::to_string(max_steps) + " a scenario may hold");
             std::size_t calls = 0;
             for (size_t i = 0; i < v.size(); ++i) {
-                s.steps.push_back(read_step(v[i], at[i]));
+                s.steps.push_back(ScenarioStep::read(v[i], at[i]));
                 if (s.steps.back().kind == ScenarioStep::Kind::Call && ++calls > max_calls)
                     at[i].fail("more than " + std::to_string(max_calls) + " calls of game operations in one scenario");
             }
@@ -281,94 +153,8 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
     return s;
 }
 
-GameObject* select_object(Runtime& rt, const std::string& selector) {
-    if (!selector.empty() && selector[0] == '#') return rt.find_with_tag(selector.substr(1));
-    return rt.find_by_path(selector);
-}
-
-nlohmann::ordered_json probe_fields(GameObject& obj) {
-    nlohmann::ordered_json f;
-    const glm::vec3 p = obj.transform().position(), r = obj.transform().euler_angles();
-    glm::vec3 v(0.0f);
-    if (auto* body = obj.get_component<Rigidbody>()) v = body->velocity();
-    f["path"] = obj.path();
-    f["active"] = obj.active_in_hierarchy();
-    f["position"] = {trace_number(p.x), trace_number(p.y), trace_number(p.z)};
-    f["rotation"] = {trace_number(r.x), trace_number(r.y), trace_number(r.z)};
-    f["velocity"] = {trace_number(v.x), trace_number(v.y), trace_number(v.z)};
-    if (auto* anim = obj.get_component<Animator>()) f["state"] = anim->current_state_info().name;
-    return f;
-}
-
 void ScenarioInput::deliver(Runtime& rt) {
-    while (next_ < steps_.size() && steps_[next_].at <= rt.real_time() + 1e-9) run_step(rt, steps_[next_++]);
-}
-
-void ScenarioInput::run_step(Runtime& rt, const ScenarioStep& step) {
-    auto missing = [&](const std::string& what) { log::error("scenario step " + step.location + ": " + what); };
-    switch (step.kind) {
-        case ScenarioStep::Kind::Tap: {
-            if (step.point) {
-                UiPointer::tap_at(rt, *step.point, step.screen);  // a tap on no button does nothing
-                break;
-            }
-            GameObject* obj = select_object(rt, step.selector);
-            Button* b = obj ? obj->get_component<Button>() : nullptr;
-            if (!b) return missing("no button at '" + step.selector + "'");
-            if (GameObject* over = UiPointer::cover(*b))
-                return log::warning("scenario step " + step.location + ": '" + step.selector + "' lies under '" + over->path() +
-                                    "': the tap reaches that instead");
-            b->tap();  // an inactive or non-interactable button does nothing
-            break;
-        }
-        case ScenarioStep::Kind::Call: {
-            Component* c = nullptr;
-            if (step.selector.empty()) {
-                c = rt.find_component(step.type, true);
-            } else if (GameObject* obj = select_object(rt, step.selector)) {
-                c = obj->get_component_by_name(step.type);
-            }
-            if (!c) return missing("no " + step.type + " at '" + step.selector + "'");
-            OpArg arg = step.arg;
-            if (arg.kind == ArgKind::Object) arg.object = select_object(rt, arg.s);
-            try {
-                c->type().find_op(step.operation)->call(*c, arg);
-            } catch (const std::exception& e) {
-                rt.report_exception(*c, e);
-            }
-            break;
-        }
-        case ScenarioStep::Kind::Joystick: rt.input_state().joystick = step.joystick; break;
-        case ScenarioStep::Kind::Key:
-            rt.input_state().press(step.key, rt.frame_count(),
-                                   std::max(1, static_cast<int>(std::lround(step.hold * rt.options().fps))));
-            break;
-        case ScenarioStep::Kind::Button:
-            rt.input_state().press_button(step.button, rt.frame_count(),
-                                          std::max(1, static_cast<int>(std::lround(step.hold * rt.options().fps))));
-            break;
-        case ScenarioStep::Kind::Move: {
-            GameObject* obj = select_object(rt, step.selector);
-            if (!obj) return missing("no object at '" + step.selector + "'");
-            glm::vec3 to;
-            if (step.to_position) {
-                to = *step.to_position;
-            } else {
-                GameObject* other = select_object(rt, step.to_selector);
-                if (!other) return missing("no object at '" + step.to_selector + "'");
-                to = other->transform().position() + other->transform().rotation() * step.offset;
-            }
-            obj->transform().set_position(to);
-            if (auto* body = obj->get_component<Rigidbody>()) body->set_velocity(glm::vec3(0.0f));
-            break;
-        }
-        case ScenarioStep::Kind::Probe: {
-            GameObject* obj = select_object(rt, step.selector);
-            if (!obj) return missing("no object at '" + step.selector + "'");
-            if (Trace* t = rt.trace("probe")) t->emit("probe", probe_fields(*obj));
-            break;
-        }
-    }
+    while (next_ < steps_.size() && steps_[next_].at <= rt.real_time() + 1e-9) steps_[next_++].apply(rt);
 }
 
 }  // namespace engine

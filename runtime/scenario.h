@@ -6,33 +6,13 @@
 #include <variant>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/registry.h"
 #include "runtime/device.h"
 #include "runtime/runtime.h"
+#include "runtime/scenario_step.h"
 
 namespace engine {
-
-struct ScenarioStep {
-    enum class Kind { Tap, Call, Joystick, Key, Button, Move, Probe };
-    Kind kind;
-    double at = 0;
-    std::string selector;          // tap, call (may be empty: first of the type), move, probe
-    std::optional<glm::vec2> point;       // tap at a point instead (UI units, y up)
-    glm::vec2 screen{1280.0f, 720.0f};    // on a screen of this size
-    std::string type, operation;   // call
-    OpArg arg;                     // call
-    glm::vec2 joystick{0.0f};
-    input::Key key{};
-    std::string button;            // a named input button ("Fly", "Jump", ...)
-    double hold = 0;               // key or button: seconds held (0: one frame)
-    std::optional<glm::vec3> to_position;
-    std::string to_selector;
-    glm::vec3 offset{0.0f};
-    std::string location;          // where in the scenario file, for messages
-};
 
 struct Scenario {
     std::string file;
@@ -74,14 +54,8 @@ public:
     size_t applied() const { return next_; }
 
 private:
-    void run_step(Runtime& rt, const ScenarioStep& step);
     std::vector<ScenarioStep> steps_;
     size_t next_ = 0;
 };
-
-// Resolves a scenario selector: a path from a scene root, or "#Tag".
-GameObject* select_object(Runtime& rt, const std::string& selector);
-// The `probe` event's fields for an object.
-nlohmann::ordered_json probe_fields(GameObject& obj);
 
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "runtime/live/hub.h"
 
-#include "runtime/content/content_save.h"
 #include "runtime/live/ids.h"
 
 namespace engine::live {
@@ -106,22 +105,9 @@ void Hub::received(int connection, std::string_view text, double now) {
     }
     Parsed parsed = parse_message(text);
     if (!parsed.message) return refuse(connection, page, parsed.error);
-    const auto kind = parsed.message->kind;
-    if (kind == Message::Kind::Inspect || kind == Message::Kind::Debug || kind == Message::Kind::Log)
-        return look_message(connection, page, *parsed.message);
-    if (kind == Message::Kind::Save) return save_message(connection, page, *parsed.message);
-    if (watched_) return watch_message(connection, page, *parsed.message, now);
-    switch (kind) {
-        case Message::Kind::Speed:
-        case Message::Kind::Step:
-            return refuse(connection, page, "speed and step are for a run the autopilot plays (brawl serve --autopilot) or a replay (--replay)");
-        case Message::Kind::Seek: return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
-        case Message::Kind::TakeOver: return refuse(connection, page, "nothing to take over: the pages play");
-        default: break;
-    }
-    if (!page.control) return refuse(connection, page, "this page watches: its inputs are refused");
-    if (std::string why = check_target(*parsed.message); !why.empty()) return refuse(connection, page, why);
-    if (!input_.push(connection, *parsed.message)) return refuse(connection, page, "too many inputs waiting for the next frame");
+    const Route* r = route(parsed.message->kind, mode());
+    std::string why = r->handle ? (this->*r->handle)(connection, page, *parsed.message, now) : r->refusal;
+    if (!why.empty()) return refuse(connection, page, why);
     page.refusals = 0;
 }
 
@@ -129,38 +115,6 @@ void Hub::set_speed(double x, double now) {
     watched_->set_speed(x, now);
     for (auto& [c, p] : pages_)
         if (!p.closing) send(c, {{"t", "speed"}, {"x", x}});
-}
-
-// The autopilot or the replayed file is the frame's input: the pages set the pace, seek, take
-// over and ping; their inputs are refused.
-void Hub::watch_message(int connection, Page& page, const Message& m, double now) {
-    const char* at_end = "the replay is at its last frame: seek back first";
-    switch (m.kind) {
-        case Message::Kind::Speed:
-            if (m.speed > 0 && replay_ && replay_->at_end()) return refuse(connection, page, at_end);
-            set_speed(m.speed, now);
-            break;
-        case Message::Kind::Step:
-            if (watched_->speed() > 0) return refuse(connection, page, "a step is one frame of a paused run: pause first");
-            if (m.back && !replay_) return refuse(connection, page, "a step back is for a replay (brawl serve --replay)");
-            if (m.back) replay_->step_back();
-            else if (replay_ && replay_->at_end()) return refuse(connection, page, at_end);
-            else watched_->step();
-            break;
-        case Message::Kind::Seek:
-            if (!replay_) return refuse(connection, page, "seek is for a replay (brawl serve --replay)");
-            replay_->seek(m.frame);
-            break;
-        case Message::Kind::TakeOver:
-            if (!take_over_) return refuse(connection, page, "this run cannot be taken over");
-            take_over(connection, now);
-            break;
-        case Message::Kind::Ping: answer(connection, page, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}}); break;
-        default:
-            return refuse(connection, page, replay_ ? "a replay plays its file's inputs: take it over to play"
-                                                    : "the autopilot plays: inputs are refused");
-    }
-    page.refusals = 0;
 }
 
 void Hub::take_over(int connection, double now) {
@@ -173,39 +127,6 @@ void Hub::take_over(int connection, double now) {
         p.control = c == connection;
         if (!p.closing) send(c, {{"t", "takeover"}, {"f", rt_->frame_count()}, {"role", p.control ? "control" : "watch"}});
     }
-}
-
-// Inspecting, the debug overlays and the replayed run's log only read the game: every page may,
-// in every mode.
-void Hub::look_message(int connection, Page& page, const Message& m) {
-    if (m.kind == Message::Kind::Log) {
-        if (!run_log_) return refuse(connection, page, "the log lists a recorded run: brawl serve --replay FILE");
-        answer(connection, page, run_log_->query(m.log));
-    } else if (m.kind == Message::Kind::Inspect) {
-        page.inspection.select(m.id);
-    } else if (std::string why = page.debug.ask(m); !why.empty()) {
-        return refuse(connection, page, why);
-    }
-    page.refusals = 0;
-}
-
-void Hub::save_message(int connection, Page& page, const Message& m) {
-    if (watched_ && !replay_) return refuse(connection, page, "the autopilot's run is only watched: save to content from a game you play or a replay");
-    const bool first = pages_.begin()->first == connection;
-    if (replay_ ? !first : !page.control)
-        return refuse(connection, page, replay_ ? "only the first page of a replay saves to content" : "this page watches: only the page that plays saves to content");
-    auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
-    if (!obj) return refuse(connection, page, "no object " + std::to_string(m.id));
-    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), m.component, m.index, m.field_name, m.value);
-    if (const auto* why = std::get_if<std::string>(&planned)) return refuse(connection, page, *why);
-    const ContentSave& save = std::get<ContentSave>(planned);
-    json reply = {{"t", "save"}, {"ok", true}, {"file", save.shown}, {"diff", save.diff}};
-    if (m.confirm) {
-        if (std::string why = write_content_save(save); !why.empty()) return refuse(connection, page, why);
-        reply["saved"] = true;
-    }
-    answer(connection, page, reply);
-    page.refusals = 0;
 }
 
 bool Hub::after_frame() {

@@ -94,17 +94,40 @@ private:
         Inspection inspection;  // what it looks at: read only, so any page may
         DebugFeed debug;
     };
+    // Who plays: the pages, the autopilot, or the replayed file (until a take-over).
+    enum class Mode { Play, Autopilot, Replay };
+    Mode mode() const { return replay_ ? Mode::Replay : watched_ ? Mode::Autopilot : Mode::Play; }
+    // A page's message in one mode: its handler (empty: accepted, else why it was refused), or,
+    // without one, the refusal it always gets there. Every kind has a route in every mode.
+    using Handler = std::string (Hub::*)(int connection, Page& page, const Message& m, double now);
+    struct Route {
+        Message::Kind kind;
+        std::vector<Mode> modes;
+        Handler handle = nullptr;
+        const char* refusal = nullptr;
+    };
+    static const std::vector<Route>& routes();
+    static const Route* route(Message::Kind kind, Mode mode);
+
+    std::string play_input(int connection, Page& page, const Message& m, double now);
+    std::string ping(int connection, Page& page, const Message& m, double now);
+    std::string speed(int connection, Page& page, const Message& m, double now);
+    std::string step(int connection, Page& page, const Message& m, double now);
+    std::string seek(int connection, Page& page, const Message& m, double now);
+    std::string take_over_message(int connection, Page& page, const Message& m, double now);
+    std::string log_page(int connection, Page& page, const Message& m, double now);
+    std::string inspect(int connection, Page& page, const Message& m, double now);
+    std::string debug(int connection, Page& page, const Message& m, double now);
+    // A field written back into the content: by the controlling page of a served game, or the
+    // longest-connected page of a replay.
+    std::string save(int connection, Page& page, const Message& m, double now);
+
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);
     // An answer to what a page sent, unless too many wait on its socket.
     void answer(int connection, Page& page, const json& message);
     void close_page(int connection, Page& page, const std::string& why);
-    void watch_message(int connection, Page& page, const Message& m, double now);
     void take_over(int connection, double now);
-    void look_message(int connection, Page& page, const Message& m);
-    // A field written back into the content: by the controlling page of a served game, or the
-    // longest-connected page of a replay.
-    void save_message(int connection, Page& page, const Message& m);
 
     Runtime* rt_;
     Transport& transport_;

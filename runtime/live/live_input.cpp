@@ -38,22 +38,24 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
                 // Recorded as given, so a replay hit-tests the same point in the same frame; a tap
                 // that reaches no button changes nothing and is left out.
                 if (UiPointer::tap_at(rt, *m.point, m.screen))
-                    steps_.push_back({frame, {{"tap", {m.point->x, m.point->y}}, {"screen", {m.screen.x, m.screen.y}}}});
+                    steps_.push_back({frame, ScenarioStep::tap_point(0, *m.point, m.screen)});
                 return;
             }
             // Checked when it arrived; the object may have gone since.
             auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
             Button* b = obj ? obj->get_component<Button>() : nullptr;
             if (!b || UiPointer::cover(*b)) return;  // what covers it takes the tap, and nothing happens
-            steps_.push_back({frame, {{"tap", obj->path()}}});
+            steps_.push_back({frame, ScenarioStep::tap_path(0, obj->path())});
             b->tap();  // an inactive or non-interactable button does nothing
             return;
         }
-        case Message::Kind::Stick:
+        case Message::Kind::Stick: {
             if (m.stick == in.joystick) return;
-            in.joystick = m.stick;
-            steps_.push_back({frame, {{"joystick", {m.stick.x, m.stick.y}}}});
+            ScenarioStep step = ScenarioStep::stick(0, m.stick);
+            step.apply(rt);
+            steps_.push_back({frame, std::move(step)});
             return;
+        }
         case Message::Kind::Key:
         case Message::Kind::Button: {
             const bool key = m.kind == Message::Kind::Key;
@@ -63,7 +65,7 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
             if (m.down) {
                 if (open != held_.end()) return;  // already held
                 held_[slot] = steps_.size();
-                steps_.push_back({frame, {{key ? "key" : "button", name}}});
+                steps_.push_back({frame, key ? ScenarioStep::press_key(0, m.key, 0) : ScenarioStep::press_button(0, name, 0)});
                 if (key) in.hold(m.key);
                 else in.hold_button(name);
             } else {
@@ -90,14 +92,14 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
 nlohmann::json LiveInput::steps(int64_t end_frame, int fps) const {
     nlohmann::json out = nlohmann::json::array();
     for (const Step& s : steps_) {
-        nlohmann::json step = {{"at", static_cast<double>(s.frame) / fps}};
-        step.update(s.step);
-        if (step.contains("key") || step.contains("button")) {
+        ScenarioStep step = s.step;
+        step.at = static_cast<double>(s.frame) / fps;
+        if (step.kind == ScenarioStep::Kind::Key || step.kind == ScenarioStep::Kind::Button) {
             // Let go in the frame of the press, it goes up at the next one, as a one-frame hold does.
             const int64_t frames = std::max<int64_t>(1, (s.until < 0 ? end_frame : s.until) - s.frame);
-            step["hold"] = static_cast<double>(frames) / fps;
+            step.hold = static_cast<double>(frames) / fps;
         }
-        out.push_back(std::move(step));
+        out.push_back(step.to_json());
     }
     return out;
 }

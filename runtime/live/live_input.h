@@ -12,6 +12,7 @@
 
 #include "runtime/live/messages.h"
 #include "runtime/runtime.h"
+#include "runtime/scenario_step.h"
 
 namespace engine::live {
 
@@ -43,7 +44,7 @@ private:
     std::vector<Pong> pongs_;
     struct Step {
         int64_t frame;
-        nlohmann::json step;    // without "at" and "hold"
+        ScenarioStep step;      // its time and hold set when written
         int64_t until = -1;     // key or button: the frame it was let go, -1 while held
     };
     std::vector<Step> steps_;

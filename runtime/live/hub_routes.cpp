@@ -1,0 +1,132 @@
+// What a page may send in each mode, and what each message does. A new page message gets a kind
+// in messages.h, a parse in messages.cpp and a row here for every mode.
+#include <algorithm>
+
+#include "runtime/content/content_save.h"
+#include "runtime/live/hub.h"
+#include "runtime/live/ids.h"
+
+namespace engine::live {
+namespace {
+
+constexpr const char* not_watched = "speed and step are for a run the autopilot plays (brawl serve --autopilot) or a replay (--replay)";
+constexpr const char* seek_replay = "seek is for a replay (brawl serve --replay)";
+constexpr const char* at_end = "the replay is at its last frame: seek back first";
+
+}  // namespace
+
+const std::vector<Hub::Route>& Hub::routes() {
+    using K = Message::Kind;
+    const Mode play = Mode::Play, pilot = Mode::Autopilot, replay = Mode::Replay;
+    static const std::vector<Route> table = {
+        // The frame's inputs: the controlling page's, else the autopilot's or the file's.
+        {K::Tap, {play}, &Hub::play_input},
+        {K::Stick, {play}, &Hub::play_input},
+        {K::Key, {play}, &Hub::play_input},
+        {K::Button, {play}, &Hub::play_input},
+        {K::Tap, {pilot}, nullptr, "the autopilot plays: inputs are refused"},
+        {K::Stick, {pilot}, nullptr, "the autopilot plays: inputs are refused"},
+        {K::Key, {pilot}, nullptr, "the autopilot plays: inputs are refused"},
+        {K::Button, {pilot}, nullptr, "the autopilot plays: inputs are refused"},
+        {K::Tap, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
+        {K::Stick, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
+        {K::Key, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
+        {K::Button, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
+        // A played game answers a ping after the frame that read it, as it reads inputs.
+        {K::Ping, {play}, &Hub::play_input},
+        {K::Ping, {pilot, replay}, &Hub::ping},
+        // The pace and the timeline of a watched run.
+        {K::Speed, {play}, nullptr, not_watched},
+        {K::Step, {play}, nullptr, not_watched},
+        {K::Speed, {pilot, replay}, &Hub::speed},
+        {K::Step, {pilot, replay}, &Hub::step},
+        {K::Seek, {play, pilot}, nullptr, seek_replay},
+        {K::Seek, {replay}, &Hub::seek},
+        {K::TakeOver, {play}, nullptr, "nothing to take over: the pages play"},
+        {K::TakeOver, {pilot, replay}, &Hub::take_over_message},
+        // Looking only reads the game: every page may, in every mode.
+        {K::Log, {play, pilot, replay}, &Hub::log_page},
+        {K::Inspect, {play, pilot, replay}, &Hub::inspect},
+        {K::Debug, {play, pilot, replay}, &Hub::debug},
+        // Saving to content changes no run: the page that plays, or the first page of a replay.
+        {K::Save, {play, replay}, &Hub::save},
+        {K::Save, {pilot}, nullptr, "the autopilot's run is only watched: save to content from a game you play or a replay"},
+    };
+    return table;
+}
+
+const Hub::Route* Hub::route(Message::Kind kind, Mode mode) {
+    for (const Route& r : routes())
+        if (r.kind == kind && std::find(r.modes.begin(), r.modes.end(), mode) != r.modes.end()) return &r;
+    return nullptr;
+}
+
+std::string Hub::play_input(int connection, Page& page, const Message& m, double) {
+    if (!page.control) return "this page watches: its inputs are refused";
+    if (std::string why = check_target(m); !why.empty()) return why;
+    if (!input_.push(connection, m)) return "too many inputs waiting for the next frame";
+    return {};
+}
+
+std::string Hub::ping(int connection, Page& page, const Message& m, double) {
+    answer(connection, page, {{"t", "pong"}, {"n", m.n}, {"f", rt_->frame_count()}});
+    return {};
+}
+
+std::string Hub::speed(int, Page&, const Message& m, double now) {
+    if (m.speed > 0 && replay_ && replay_->at_end()) return at_end;
+    set_speed(m.speed, now);
+    return {};
+}
+
+std::string Hub::step(int, Page&, const Message& m, double) {
+    if (watched_->speed() > 0) return "a step is one frame of a paused run: pause first";
+    if (m.back && !replay_) return "a step back is for a replay (brawl serve --replay)";
+    if (m.back) replay_->step_back();
+    else if (replay_ && replay_->at_end()) return at_end;
+    else watched_->step();
+    return {};
+}
+
+std::string Hub::seek(int, Page&, const Message& m, double) {
+    replay_->seek(m.frame);
+    return {};
+}
+
+std::string Hub::take_over_message(int connection, Page&, const Message&, double now) {
+    if (!take_over_) return "this run cannot be taken over";
+    take_over(connection, now);
+    return {};
+}
+
+std::string Hub::log_page(int connection, Page& page, const Message& m, double) {
+    if (!run_log_) return "the log lists a recorded run: brawl serve --replay FILE";
+    answer(connection, page, run_log_->query(m.log));
+    return {};
+}
+
+std::string Hub::inspect(int, Page& page, const Message& m, double) {
+    page.inspection.select(m.id);
+    return {};
+}
+
+std::string Hub::debug(int, Page& page, const Message& m, double) { return page.debug.ask(m); }
+
+std::string Hub::save(int connection, Page& page, const Message& m, double) {
+    if (replay_ ? pages_.begin()->first != connection : !page.control)
+        return replay_ ? "only the first page of a replay saves to content" : "this page watches: only the page that plays saves to content";
+    auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
+    if (!obj) return "no object " + std::to_string(m.id);
+    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), m.component, m.index, m.field_name, m.value);
+    if (const auto* why = std::get_if<std::string>(&planned)) return *why;
+    const ContentSave& plan = std::get<ContentSave>(planned);
+    json reply = {{"t", "save"}, {"ok", true}, {"file", plan.shown}, {"diff", plan.diff}};
+    if (m.confirm) {
+        if (std::string why = write_content_save(plan); !why.empty()) return why;
+        reply["saved"] = true;
+    }
+    answer(connection, page, reply);
+    return {};
+}
+
+}  // namespace engine::live
