@@ -50,7 +50,13 @@ export class Inspector {
     this.details = el('div', 'details');
     // Typing in a field's control is not playing; while one has the focus the panel keeps still.
     for (const type of ['keydown', 'keyup']) this.details.addEventListener(type, (e) => e.stopPropagation());
-    this.details.addEventListener('focusout', () => setTimeout(() => { if (this.last && !this.busy()) this.show(this.last); }));
+    // A press on a control keeps it in place until it is let go, so the click lands.
+    const redraw = () => setTimeout(() => { if (this.last && !this.busy()) this.show(this.last); });
+    this.pressed = false;
+    this.details.addEventListener('pointerdown', () => { this.pressed = true; }, { capture: true });
+    window.addEventListener('pointerup', () => { if (this.pressed) { this.pressed = false; redraw(); } });
+    window.addEventListener('pointercancel', () => { this.pressed = false; });
+    this.details.addEventListener('focusout', redraw);
     this.extra = el('div', 'extra');  // the pending edits of a replay's fork
     root.append(head, this.filterBox, this.tree, this.extra, this.details);
     root.addEventListener('pointerdown', (e) => e.stopPropagation());
@@ -94,7 +100,9 @@ export class Inspector {
     if (this.last && !this.busy()) this.show(this.last);
   }
 
-  busy() { return this.details.contains(document.activeElement) && document.activeElement.matches('input, select'); }
+  busy() {
+    return this.pressed || (this.details.contains(document.activeElement) && document.activeElement.matches('input, select'));
+  }
 
   select(id) {
     if (id === this.selected) return;

@@ -35,11 +35,13 @@ export class SaveDialog {
     this.edit = edit;
     const card = el('div', 'card');
     card.append(el('h2', '', 'Save to content'), el('p', 'what', describeEdit(edit)), el('p', 'file', `writes ${answer.file} (a backup is kept beside it):`));
+    const lines = diffLines(answer.diff);
     const pre = el('pre', 'diff');
-    for (const line of diffLines(answer.diff)) pre.append(el('span', `line ${line.kind}`, `${line.text}\n`));
-    card.append(pre);
+    for (const line of lines) pre.append(el('span', `line ${line.kind}`, `${line.text}\n`));
+    card.append(lines.length ? pre : el('p', 'same', 'The file already holds this value: nothing to write.'));
     const buttons = el('div', 'buttons');
     const yes = el('button', 'confirm', 'Confirm');
+    yes.disabled = !lines.length;
     yes.onclick = () => { yes.disabled = true; this.confirm(this.edit); };
     const no = el('button', 'cancel', 'Cancel');
     no.onclick = () => this.close();
@@ -49,7 +51,7 @@ export class SaveDialog {
     card.append(this.message);
     this.root.replaceChildren(card);
     this.root.hidden = false;
-    yes.focus();
+    (lines.length ? yes : no).focus();
   }
 
   // The file was written, or the save refused (`why`).
