@@ -9,6 +9,7 @@ import { buildFigure, applyPose, ROLES } from './figure.js';
 import { neutralPose } from './pose.js';
 import { isCharacter } from './characters.js';
 import { FORK_COLOUR } from '../ui/markers.js';
+import { activeInHierarchy } from '../net/protocol.js';
 
 // Closer than this (metres) to its object, a ghost is not drawn.
 const APART = 0.05;
@@ -21,8 +22,8 @@ export class Ghosts {
     view.scene.add(this.group);
     this.built = new Map();  // the fork's id -> three.js group
     this.material = new THREE.MeshBasicMaterial({ color: FORK_COLOUR, transparent: true, opacity: 0.45, depthWrite: false });
-    this.byPath = new Map();
-    this.epoch = -1;
+    this.pairs = new Map();  // the fork's id -> the replay's id of the same path (the k-th of that path)
+    this.paired = '';
     this.shown = 0;
   }
 
@@ -37,20 +38,42 @@ export class Ghosts {
     }
   }
 
+  // Objects of one path pair up in the order each run lists them.
+  pair(model) {
+    const key = `${model.epoch}/${model.objects.size}/${model.ghosts.size}`;
+    if (key === this.paired) return;
+    this.paired = key;
+    const byPath = new Map();
+    for (const o of model.objects.values()) {
+      if (!byPath.has(o.path)) byPath.set(o.path, []);
+      byPath.get(o.path).push(o.id);
+    }
+    const taken = new Map();
+    this.pairs = new Map();
+    for (const g of model.ghosts.values()) {
+      const k = taken.get(g.path) ?? 0;
+      taken.set(g.path, k + 1);
+      const id = byPath.get(g.path)?.[k];
+      if (id) this.pairs.set(g.id, id);
+    }
+  }
+
   // Each drawn frame, after the view has placed the replay's objects.
   frame(model) {
-    if (this.epoch !== model.epoch || this.byPath.size !== model.objects.size) {
-      this.byPath = new Map([...model.objects.values()].map((o) => [o.path, o.id]));
-      this.epoch = model.epoch;
-    }
+    this.pair(model);
     const mine = new THREE.Vector3();
     const theirs = new THREE.Vector3();
     let shown = 0;
     for (const ghost of model.ghosts.values()) {
-      if (!ghost.pos) continue;
+      if (!ghost.pos || ghost.obj.active === false) {
+        const built = this.built.get(ghost.id);
+        if (built) built.visible = false;
+        continue;
+      }
       setPosition(theirs, ghost.pos);
-      const node = this.view.nodes.get(this.byPath.get(ghost.path));
-      const apart = !node || !node.group.visible || node.group.getWorldPosition(mine).distanceTo(theirs) > APART;
+      const id = this.pairs.get(ghost.id);
+      const node = this.view.nodes.get(id);
+      const apart = !node || !activeInHierarchy(model, id) || node.group.getWorldPosition(mine).distanceTo(theirs) > APART;
       let g = this.built.get(ghost.id);
       if (!g && apart) g = this.build(ghost);
       if (!g) continue;
