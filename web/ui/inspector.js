@@ -97,7 +97,12 @@ export class Inspector {
   note(edit, text, kind = 'info') {
     if (edit.id !== this.selected) return;
     this.notes.set(noteKey(edit), { text, kind });
-    if (this.last && !this.busy()) this.show(this.last);
+    if (this.last && !this.busy()) return this.show(this.last);
+    // While a control is in use the panel stays as it is: the note goes in beside it.
+    const line = this.details.querySelector(`.field[data-note="${CSS.escape(noteKey(edit))}"]`);
+    if (!line) return;
+    line.querySelector('.edit-note')?.remove();
+    line.append(el('span', `edit-note ${kind}`, text));
   }
 
   busy() {
@@ -213,6 +218,7 @@ export class Inspector {
         line.dataset.kind = f.kind;
         line.dataset.value = JSON.stringify(f.value);
         line.dataset.settable = String(!!f.settable);
+        line.dataset.note = noteKey({ component: c.type, index: nth, field: f.name });
         const edit = { id: msg.id, path: msg.path, component: c.type, index: nth, field: f.name };
         if (this.editing && editorFor(f)) this.editable(line, f, edit);
         if (/^colou?r$/.test(f.kind)) line.querySelector('.value').style.borderLeft = `10px solid ${cssColour(f.value)}`;
