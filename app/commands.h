@@ -51,9 +51,9 @@ struct ServeOptions {
 };
 
 int play(const CommonOptions& common, const PlayOptions& options);
-// The autopilot's inputs so far as a scenario for `brawl run`, written to `path` (scene empty:
-// the whole game); false when it cannot be written.
-bool write_autopilot_recording(const std::string& path, const autopilot::Autopilot& pilot, const engine::Scenario& scenario,
+// The autopilot's inputs so far (`steps`) as a scenario for `brawl run`, written to `path` (scene
+// empty: the whole game); false when it cannot be written.
+bool write_autopilot_recording(const std::string& path, const nlohmann::json& steps, const engine::Scenario& scenario,
                                const std::string& scene, double until);
 // Runs the game in real time for the page in a browser until SIGINT or SIGTERM.
 int serve(const CommonOptions& common, const ServeOptions& options);

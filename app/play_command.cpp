@@ -35,10 +35,9 @@ private:
 
 }  // namespace
 
-bool write_autopilot_recording(const std::string& path, const autopilot::Autopilot& pilot, const engine::Scenario& scenario,
+bool write_autopilot_recording(const std::string& path, const nlohmann::json& steps, const engine::Scenario& scenario,
                                const std::string& scene, double until) {
-    nlohmann::json rec = {{"seed", scenario.seed}, {"fps", scenario.fps}, {"until", until},
-                          {"promo_server", true}, {"steps", pilot.recorded_steps()}};
+    nlohmann::json rec = {{"seed", scenario.seed}, {"fps", scenario.fps}, {"until", until}, {"promo_server", true}, {"steps", steps}};
     if (!scene.empty()) {
         rec["scene"] = scene;
         rec["mission"] = *scenario.mission;
@@ -81,7 +80,7 @@ int play(const CommonOptions& common, const PlayOptions& options) {
     session.finish();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     story.summary(pilot.results(), rt.real_time(), wall);
-    if (!options.record.empty() && !write_autopilot_recording(options.record, pilot, scenario, options.scene, rt.real_time())) {
+    if (!options.record.empty() && !write_autopilot_recording(options.record, pilot.recorded_steps(), scenario, options.scene, rt.real_time())) {
         std::cerr << "brawl: cannot write the recording to " << options.record << "\n";
         return 1;
     }

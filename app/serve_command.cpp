@@ -157,6 +157,7 @@ int set_up(Serving& s, const CommonOptions& common) {
     s.promo = serve_promotion(assets_dir(common), s.content->setting("PromoHost"), s.scenario);
     if (replaying) {
         s.replay.emplace(s.content, s.scenario, s.file, s.data->path());
+        s.replay->mark_forks_with(autopilot::timeline_markers);
         const std::vector<std::string> lines = s.replay->take_trace_lines();
         for (const std::string& line : lines) s.trace_file << line << '\n';
         s.run_log.emplace(lines, autopilot::timeline_markers());
@@ -171,8 +172,9 @@ int set_up(Serving& s, const CommonOptions& common) {
     }
     s.start = {s.scenario.scene, s.scenario.mission, s.scenario.seed, s.scenario.fps, saved_progress(s.rt()), true};
     if (options.autopilot) s.pilot.emplace(s.rt(), s.plan);
-    if (s.pilot) s.rt().set_input(&*s.pilot);
-    else if (!s.replay) s.rt().set_input(&s.input);
+    // The pages' edits reach the game before the autopilot's inputs, at each input stage.
+    s.input.set_player(s.pilot ? &*s.pilot : nullptr);
+    if (!s.replay) s.rt().set_input(&s.input);
     if (s.session) s.session->start();
 
     s.pace.emplace(s.scenario.fps, clock_now());
@@ -190,6 +192,7 @@ int set_up(Serving& s, const CommonOptions& common) {
         s.hub->on_take_over([&s] {
             s.taken_over = true;
             if (s.pilot) s.start.steps = s.pilot->recorded_steps();
+            s.input.set_player(nullptr);
             s.rt().set_input(&s.input);
         });
     return 0;
@@ -254,7 +257,8 @@ int write_recording(Serving& s) {
     const std::string& path = s.options.record;
     bool written = false;
     if (s.pilot && !s.taken_over) {
-        written = write_autopilot_recording(path, *s.pilot, s.scenario, s.options.scene, s.rt().real_time());
+        const auto steps = engine::live::merged_steps(s.input.steps(s.rt().frame_count(), s.scenario.fps), s.pilot->recorded_steps());
+        written = write_autopilot_recording(path, steps, s.scenario, s.options.scene, s.rt().real_time());
     } else {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         const auto rec = s.replay ? s.replay->recording(s.input, s.rt().frame_count())

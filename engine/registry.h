@@ -15,6 +15,7 @@
 //   BRAWL_COMPONENT(Door)   // in door.cpp
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -56,6 +57,8 @@ struct FieldInfo {
     std::function<size_t(void*)> list_size;
     std::function<void(void*, size_t)> list_resize;
     std::function<void*(void*, size_t)> list_element;
+    // The range a number field takes, where its type gives one (TypeBuilder::range).
+    std::optional<float> min, max;
 };
 
 enum class ArgKind { None, Int, Float, String, Object };
@@ -202,6 +205,13 @@ public:
             detail::describe<M>(f);
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The field just added takes numbers in lo..hi only (a change from outside is refused past them).
+    TypeBuilder& range(float lo, float hi) {
+        info_.fields.back().min = lo;
+        info_.fields.back().max = hi;
         return *this;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "runtime/content/content.h"
 #include "runtime/content/reading.h"
+#include "runtime/field_set.h"
 #include "runtime/input_state.h"
 #include "runtime/runtime.h"
 #include "runtime/trace.h"
@@ -60,6 +61,53 @@ void read_call(ScenarioStep& step, const json& v, const Where& at) {
     const TypeInfo* type = Registry::get().find(step.type);
     if (!type) at.fail("unknown component type '" + step.type + "'");
     if (!type->find_op(step.operation)) at.fail("'" + step.type + "' has no operation '" + step.operation + "'");
+}
+
+// Components on an object that a step may change: at most this many of one type.
+constexpr int max_component_index = 63;
+
+struct SetRefusal {
+    const char* key = "";  // of the step's set
+    std::string why;       // empty: taken
+};
+SetRefusal check_set(const std::string& type_name, const std::string& field, const json& value) {
+    const TypeInfo* type = Registry::get().find(type_name);
+    if (!type) return {"component", "unknown component type '" + type_name + "'"};
+    const FieldInfo* f = type->find_field(field);
+    if (!f) return {"field", "'" + type_name + "' has no field '" + field + "'"};
+    if (!settable(*f)) return {"field", set_refusal(*f, value)};
+    return {"value", set_refusal(*f, value)};
+}
+
+// {"path", "component", "field", "value", "index"?}: the value checked against the field.
+void read_set(ScenarioStep& step, const json& v, const Where& at) {
+    if (!v.is_object()) at.fail("expected {\"path\", \"component\", \"field\", \"value\"}");
+    for (const char* key : {"path", "component", "field", "value"})
+        if (!v.contains(key)) at.fail(std::string("a set needs \"") + key + "\"");
+    for (auto& [k, kv] : v.items()) {
+        const Where here = at[k];
+        if (k == "path") step.selector = selector_of(kv, here);
+        else if (k == "component" || k == "field") {
+            if (!kv.is_string()) here.fail(k == "field" ? "expected a field name" : "expected a component type");
+            (k == "field" ? step.field : step.type) = kv.get<std::string>();
+        } else if (k == "index") {
+            if (!kv.is_number_unsigned() || kv.get<uint64_t>() > max_component_index)
+                here.fail("expected which component of the type on the object, 0.." + std::to_string(max_component_index));
+            step.index = kv.get<int>();
+        } else if (k == "value") {
+            step.value = kv;
+        } else {
+            here.fail("unknown set key '" + k + "'");
+        }
+    }
+    if (const SetRefusal r = check_set(step.type, step.field, step.value); !r.why.empty()) at[r.key].fail(r.why);
+}
+
+// The `index`-th component on the object that is of the type (or built on it).
+Component* nth_component(GameObject& obj, const TypeInfo& type, int index) {
+    for (auto& c : obj.components())
+        if (c->type().is_a(*type.cpp) && index-- == 0) return c.get();
+    return nullptr;
 }
 
 json arg_json(const OpArg& arg) {
@@ -142,13 +190,17 @@ ScenarioStep ScenarioStep::read(const json& st, const Where& at) {
             step.kind = Kind::Call;
             read_call(step, v, here);
             ++kinds;
+        } else if (k == "set") {
+            step.kind = Kind::Set;
+            read_set(step, v, here);
+            ++kinds;
         } else if (k == "args") {
             // checked with the call below
         } else {
             here.fail("unknown step key '" + k + "'");
         }
     }
-    if (kinds != 1) at.fail("expected exactly one of tap, call, joystick, key, button, move, probe");
+    if (kinds != 1) at.fail("expected exactly one of tap, call, joystick, key, button, move, probe, set");
     if (st.contains("screen") && !step.point) at["screen"].fail("a screen size goes with a tap at a point");
     if (step.kind == Kind::Move && !step.to_position && step.to_selector.empty())
         at.fail("a move needs \"to\": a position or a selector");
@@ -195,6 +247,10 @@ json ScenarioStep::to_json() const {
             if (offset != glm::vec3(0.0f)) j["offset"] = {offset.x, offset.y, offset.z};
             break;
         case Kind::Probe: j["probe"] = selector; break;
+        case Kind::Set:
+            j["set"] = {{"path", selector}, {"component", type}, {"field", field}, {"value", value}};
+            if (index) j["set"]["index"] = index;
+            break;
     }
     return j;
 }
@@ -232,6 +288,19 @@ ScenarioStep ScenarioStep::press_button(double at, std::string button, double ho
     return s;
 }
 
+std::string ScenarioStep::set(double at, std::string path, std::string type, int index, std::string field, json value,
+                              ScenarioStep& out) {
+    if (std::string why = check_set(type, field, value).why; !why.empty()) return why;
+    if (index < 0 || index > max_component_index) return "expected which component of the type on the object, 0.." + std::to_string(max_component_index);
+    out = of(Kind::Set, at);
+    out.selector = std::move(path);
+    out.type = std::move(type);
+    out.index = index;
+    out.field = std::move(field);
+    out.value = std::move(value);
+    return {};
+}
+
 GameObject* select_object(Runtime& rt, const std::string& selector) {
     if (!selector.empty() && selector[0] == '#') return rt.find_with_tag(selector.substr(1));
     return rt.find_by_path(selector);
@@ -249,6 +318,11 @@ nlohmann::ordered_json probe_fields(GameObject& obj) {
     f["velocity"] = {trace_number(v.x), trace_number(v.y), trace_number(v.z)};
     if (auto* anim = obj.get_component<Animator>()) f["state"] = anim->current_state_info().name;
     return f;
+}
+
+Component* ScenarioStep::set_target(Runtime& rt) const {
+    GameObject* obj = select_object(rt, selector);
+    return obj ? nth_component(*obj, *Registry::get().find(type), index) : nullptr;
 }
 
 void ScenarioStep::apply(Runtime& rt) const {
@@ -308,6 +382,13 @@ void ScenarioStep::apply(Runtime& rt) const {
             GameObject* obj = select_object(rt, selector);
             if (!obj) return missing("no object at '" + selector + "'");
             if (Trace* t = rt.trace("probe")) t->emit("probe", probe_fields(*obj));
+            break;
+        }
+        case Kind::Set: {
+            if (!select_object(rt, selector)) return missing("no object at '" + selector + "'");
+            Component* c = set_target(rt);
+            if (!c) return missing("'" + selector + "' has no " + type + (index ? " at index " + std::to_string(index) : ""));
+            write_setting(*Registry::get().find(type)->find_field(field), *c, value);
             break;
         }
     }

@@ -16,13 +16,13 @@ class Runtime;
 class Where;
 
 struct ScenarioStep {
-    enum class Kind { Tap, Call, Joystick, Key, Button, Move, Probe };
+    enum class Kind { Tap, Call, Joystick, Key, Button, Move, Probe, Set };
     Kind kind = Kind::Tap;
     double at = 0;
-    std::string selector;          // tap, call (may be empty: first of the type), move, probe
+    std::string selector;          // tap, call (may be empty: first of the type), move, probe, set
     std::optional<glm::vec2> point;       // tap at a point instead (UI units, y up)
     glm::vec2 screen{1280.0f, 720.0f};    // on a screen of this size
-    std::string type, operation;   // call
+    std::string type, operation;   // call; set: type
     OpArg arg;                     // call
     glm::vec2 joystick{0.0f};
     input::Key key{};
@@ -31,6 +31,9 @@ struct ScenarioStep {
     std::optional<glm::vec3> to_position;
     std::string to_selector;
     glm::vec3 offset{0.0f};
+    std::string field;             // set: the field of the type's component, which of them on the object
+    int index = 0;
+    nlohmann::json value;          // set: checked against the field
     std::string location;          // where in the scenario file, for messages
 
     // The step at `at`; throws ContentError naming the place.
@@ -40,12 +43,18 @@ struct ScenarioStep {
     // Runs the step in the frame's input stage; a selector that names nothing is logged as an
     // error naming the step's place, and the run goes on.
     void apply(Runtime& rt) const;
+    // The component a set step changes, if it is there now.
+    Component* set_target(Runtime& rt) const;
 
     static ScenarioStep tap_path(double at, std::string path);
     static ScenarioStep tap_point(double at, glm::vec2 point, glm::vec2 screen);
     static ScenarioStep stick(double at, glm::vec2 v);
     static ScenarioStep press_key(double at, input::Key key, double hold);
     static ScenarioStep press_button(double at, std::string button, double hold);
+    // Changes a field of the object at `path`: empty when it may, else why not (the type, the
+    // field or the value refused).
+    static std::string set(double at, std::string path, std::string type, int index, std::string field, nlohmann::json value,
+                           ScenarioStep& out);
 };
 
 // Resolves a scenario selector: a path from a scene root, or "#Tag".

@@ -55,7 +55,7 @@ void Hub::opened(int connection) {
     }
     if (replay_) hello["replay"] = {{"frames", replay_->end_frame()}};
     send(connection, hello);
-    send(connection, page.mirror.snapshot(*rt_));
+    send(connection, with_ghosts(page, page.mirror.snapshot(*rt_)));
     page.snapshot_due = false;
     if (run_log_) send(connection, run_log_->summary());
     for (const std::string& text : notices_) send(connection, {{"t", "notice"}, {"msg", text}});
@@ -130,9 +130,10 @@ void Hub::take_over(int connection, double now) {
 }
 
 bool Hub::after_frame() {
-    for (const LiveInput::Pong& p : input_.take_pongs())
-        if (auto it = pages_.find(p.connection); it != pages_.end())
-            answer(p.connection, it->second, {{"t", "pong"}, {"n", p.n}, {"f", rt_->frame_count()}});
+    for (LiveInput::Answer& a : input_.take_answers()) {
+        if (a.message["t"] != "error") a.message["f"] = rt_->frame_count();
+        if (auto it = pages_.find(a.connection); it != pages_.end()) answer(a.connection, it->second, a.message);
+    }
     bool all_shown = true;
     for (auto& [connection, page] : pages_) {
         if (page.closing) continue;
@@ -147,11 +148,19 @@ bool Hub::after_frame() {
             page.sounds.clear();
             page.urls.clear();
         }
-        send(connection, u);
+        send(connection, with_ghosts(page, std::move(u)));
         for (const json& d : page.debug.due(*rt_)) send(connection, d);
         if (auto inspected = page.inspection.due(*rt_)) send(connection, *inspected);
     }
     return all_shown;
+}
+
+json Hub::with_ghosts(Page& page, json message) {
+    const ForkRun* fork = replay_ ? replay_->forked() : nullptr;
+    if (!fork) return message;
+    if (message["t"] == "snapshot") page.ghosts.reset();
+    page.ghosts.add_to(message, *fork, rt_->frame_count());
+    return message;
 }
 
 void Hub::notice(const std::string& text) {

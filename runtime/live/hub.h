@@ -93,6 +93,7 @@ private:
         size_t dropped = 0;  // answers dropped in a row
         Inspection inspection;  // what it looks at: read only, so any page may
         DebugFeed debug;
+        GhostView ghosts;  // of the replay's fork
     };
     // Who plays: the pages, the autopilot, or the replayed file (until a take-over).
     enum class Mode { Play, Autopilot, Replay };
@@ -118,6 +119,12 @@ private:
     std::string log_page(int connection, Page& page, const Message& m, double now);
     std::string inspect(int connection, Page& page, const Message& m, double now);
     std::string debug(int connection, Page& page, const Message& m, double now);
+    std::string set_field(int connection, Page& page, const Message& m, double now);
+    std::string fork(int connection, Page& page, const Message& m, double now);
+    // The set step an edit makes of the object its id names now; empty when it may, else why not.
+    std::string edit_step(const Message::Edit& e, ScenarioStep& out) const;
+    // A snapshot or an update, with the fork's ghosts when a replay has one.
+    json with_ghosts(Page& page, json message);
     // A field written back into the content: by the controlling page of a served game, or the
     // longest-connected page of a replay.
     std::string save(int connection, Page& page, const Message& m, double now);

@@ -44,6 +44,12 @@ const std::vector<Hub::Route>& Hub::routes() {
         {K::Seek, {replay}, &Hub::seek},
         {K::TakeOver, {play}, nullptr, "nothing to take over: the pages play"},
         {K::TakeOver, {pilot, replay}, &Hub::take_over_message},
+        // A change of a field: the frame's input like the others, recorded as a step; a replay
+        // changes only in a fork of it.
+        {K::Set, {play, pilot}, &Hub::set_field},
+        {K::Set, {replay}, nullptr, "a replay changes by a fork: fork here"},
+        {K::Fork, {play, pilot}, nullptr, "a fork is of a replay (brawl serve --replay)"},
+        {K::Fork, {replay}, &Hub::fork},
         // Looking only reads the game: every page may, in every mode.
         {K::Log, {play, pilot, replay}, &Hub::log_page},
         {K::Inspect, {play, pilot, replay}, &Hub::inspect},
@@ -112,12 +118,61 @@ std::string Hub::inspect(int, Page& page, const Message& m, double) {
 
 std::string Hub::debug(int, Page& page, const Message& m, double) { return page.debug.ask(m); }
 
+std::string Hub::edit_step(const Message::Edit& e, ScenarioStep& out) const {
+    auto* obj = dynamic_cast<GameObject*>(object_of(e.id));
+    if (!obj) return "unknown id " + std::to_string(e.id);
+    if (std::string why = ScenarioStep::set(0, obj->path(), e.component, e.index, e.field, e.value, out); !why.empty()) return why;
+    if (!out.set_target(*rt_))
+        return "'" + obj->path() + "' has no " + e.component + (e.index ? " at index " + std::to_string(e.index) : "");
+    return {};
+}
+
+// In live play the controlling page's, under the autopilot any page's: queued for the next input
+// stage, answered after its frame.
+std::string Hub::set_field(int connection, Page& page, const Message& m, double) {
+    if (mode() == Mode::Play && !page.control) return "this page watches: its inputs are refused";
+    ScenarioStep step;
+    if (std::string why = edit_step(m.edit, step); !why.empty()) return why;
+    if (!input_.push(connection, m)) return "too many inputs waiting for the next frame";
+    return {};
+}
+
+// Every page sees the one fork of the replay: each is told of a new one, or of its end.
+std::string Hub::fork(int, Page&, const Message& m, double) {
+    json told;
+    if (m.clear) {
+        replay_->clear_fork();
+        told = {{"t", "fork"}, {"ok", true}, {"clear", true}};
+    } else {
+        if (m.frame > replay_->end_frame())
+            return "the fork's frame is past the replay's last frame, " + std::to_string(replay_->end_frame());
+        std::vector<ScenarioStep> edits;
+        for (const Message::Edit& e : m.edits) {
+            edits.emplace_back();
+            if (std::string why = edit_step(e, edits.back()); !why.empty()) return why;
+            edits.back().location = "fork edit " + std::to_string(edits.size() - 1);
+        }
+        const ForkRun& run = replay_->fork(m.frame, std::move(edits));
+        follow(replay_->runtime());
+        told = {{"t", "fork"}, {"ok", true}, {"f", m.frame}, {"diverge", run.diverge() ? json(*run.diverge()) : json()},
+                {"markers", run.markers()}};
+    }
+    for (auto& [c, p] : pages_) {
+        p.snapshot_due = true;  // the ghosts come again, or go with the new snapshot
+        if (!p.closing) send(c, told);
+    }
+    return {};
+}
+
 std::string Hub::save(int connection, Page& page, const Message& m, double) {
     if (replay_ ? pages_.begin()->first != connection : !page.control)
         return replay_ ? "only the first page of a replay saves to content" : "this page watches: only the page that plays saves to content";
-    auto* obj = dynamic_cast<GameObject*>(object_of(m.id));
-    if (!obj) return "no object " + std::to_string(m.id);
-    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), m.component, m.index, m.field_name, m.value);
+    // The value is checked as a set checks it (kind, range), then against the content file.
+    ScenarioStep step;
+    if (std::string why = edit_step(m.edit, step); !why.empty()) return why;
+    const auto& e = m.edit;
+    auto* obj = dynamic_cast<GameObject*>(object_of(e.id));
+    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), e.component, e.index, e.field, e.value);
     if (const auto* why = std::get_if<std::string>(&planned)) return *why;
     const ContentSave& plan = std::get<ContentSave>(planned);
     json reply = {{"t", "save"}, {"ok", true}, {"file", plan.shown}, {"diff", plan.diff}};

@@ -4,6 +4,7 @@
 
 #include "engine/physics.h"
 #include "runtime/animation/animator_controller.h"
+#include "runtime/field_set.h"
 #include "runtime/live/ids.h"
 #include "runtime/runtime.h"
 
@@ -76,7 +77,10 @@ json value_json(const FieldInfo& f, FieldKind kind, const void* at) {
 
 json field_json(const FieldInfo& f, Component& c) {
     void* at = f.address(c);
-    json j = {{"name", f.name}, {"kind", field_kind_text(f)}};
+    json j = {{"name", f.name}, {"kind", field_kind_text(f)}, {"settable", settable(f)}};
+    if (f.min) j["min"] = *f.min;
+    if (f.max) j["max"] = *f.max;
+    if (f.kind == FieldKind::Enum) j["options"] = f.enum_names;
     if (f.kind != FieldKind::List) {
         j["value"] = value_json(f, f.kind, at);
         return j;

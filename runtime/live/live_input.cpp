@@ -27,6 +27,7 @@ void LiveInput::deliver(Runtime& rt) {
         queue_.pop_front();
         apply(rt, q.connection, q.message);
     }
+    if (player_) player_->deliver(rt);
 }
 
 void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
@@ -77,7 +78,22 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
             }
             return;
         }
-        case Message::Kind::Ping: pongs_.push_back({connection, m.n}); return;
+        case Message::Kind::Ping: answers_.push_back({connection, {{"t", "pong"}, {"n", m.n}}}); return;
+        case Message::Kind::Set: {
+            // Checked when it arrived; the object may have gone since. It is changed by its path, as
+            // the recording's step changes it.
+            auto* obj = dynamic_cast<GameObject*>(object_of(m.edit.id));
+            ScenarioStep step;
+            if (!obj || !ScenarioStep::set(0, obj->path(), m.edit.component, m.edit.index, m.edit.field, m.edit.value, step).empty() ||
+                !step.set_target(rt)) {
+                answers_.push_back({connection, {{"t", "error"}, {"msg", "id " + std::to_string(m.edit.id) + " is gone"}}});
+                return;
+            }
+            step.apply(rt);
+            steps_.push_back({frame, std::move(step)});
+            answers_.push_back({connection, {{"t", "set"}, {"ok", true}}});
+            return;
+        }
         case Message::Kind::Speed:
         case Message::Kind::Step:
         case Message::Kind::Seek:
@@ -85,6 +101,7 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         case Message::Kind::Log:
         case Message::Kind::Inspect:
         case Message::Kind::Debug:
+        case Message::Kind::Fork:
         case Message::Kind::Save: return;  // the hub's, never queued
     }
 }
@@ -104,13 +121,22 @@ nlohmann::json LiveInput::steps(int64_t end_frame, int fps) const {
     return out;
 }
 
+nlohmann::json merged_steps(const nlohmann::json& first, const nlohmann::json& second) {
+    nlohmann::json out = nlohmann::json::array();
+    size_t i = 0, j = 0;
+    while (i < first.size() || j < second.size()) {
+        const bool take_first = j == second.size() || (i < first.size() && first[i]["at"].get<double>() <= second[j]["at"].get<double>());
+        out.push_back(take_first ? first[i++] : second[j++]);
+    }
+    return out;
+}
+
 nlohmann::json recording(const RecordingStart& start, const LiveInput& input, int64_t end_frame) {
     nlohmann::json rec = {{"scene", start.scene}, {"seed", start.seed}, {"fps", start.fps}, {"prefs", start.prefs}};
     if (start.mission) rec["mission"] = *start.mission;
     if (start.promo_server) rec["promo_server"] = true;
     rec["until"] = static_cast<double>(end_frame) / start.fps;
-    rec["steps"] = start.steps;
-    for (nlohmann::json& step : input.steps(end_frame, start.fps)) rec["steps"].push_back(std::move(step));
+    rec["steps"] = merged_steps(input.steps(end_frame, start.fps), start.steps);
     return rec;
 }
 

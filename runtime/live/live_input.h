@@ -24,12 +24,16 @@ public:
     bool push(int connection, const Message& m);
     void deliver(Runtime& rt) override;
 
-    struct Pong {
+    // With the autopilot playing, its inputs follow the pages' edits at each input stage.
+    void set_player(InputDriver* player) { player_ = player; }
+
+    // The answers to the pings and sets read by the last input stage, sent after its frame with
+    // its number as "f".
+    struct Answer {
         int connection;
-        int64_t n;
+        nlohmann::ordered_json message;
     };
-    // The pings read by the last input stage, answered after its frame.
-    std::vector<Pong> take_pongs() { return std::exchange(pongs_, {}); }
+    std::vector<Answer> take_answers() { return std::exchange(answers_, {}); }
 
     // The inputs applied so far as scenario steps; keys and buttons still held last until `end_frame`.
     nlohmann::json steps(int64_t end_frame, int fps) const;
@@ -41,7 +45,8 @@ private:
         Message message;
     };
     std::deque<Queued> queue_;
-    std::vector<Pong> pongs_;
+    std::vector<Answer> answers_;
+    InputDriver* player_ = nullptr;
     struct Step {
         int64_t frame;
         ScenarioStep step;      // its time and hold set when written
@@ -50,6 +55,10 @@ private:
     std::vector<Step> steps_;
     std::map<std::string, size_t> held_;  // key or button name -> its step
 };
+
+// Two lists of steps in the order of their times as one; of two at the same time, the one of
+// `first` goes first (the pages' edits reach a frame before the autopilot's inputs).
+nlohmann::json merged_steps(const nlohmann::json& first, const nlohmann::json& second);
 
 // A scenario that replays a live session: its start (scene, mission, seed, fps, the saved
 // progress it started from, the steps the autopilot applied before a page took over) and the

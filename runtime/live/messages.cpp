@@ -53,6 +53,46 @@ std::string parse_log_query(const json& j, LogQuery& q) {
     return {};
 }
 
+// {"id", "component", "index"?, "field", "value"} of a set or of one of a fork's edits.
+std::string parse_edit(const std::string& t, const json& j, Message::Edit& e) {
+    const json* id = field(j, "id", &json::is_number_unsigned);
+    if (!id) return mistyped(t, "id", "an object id");
+    const json* component = field(j, "component", &json::is_string);
+    if (!component) return mistyped(t, "component", "a component type");
+    const json* name = field(j, "field", &json::is_string);
+    if (!name) return mistyped(t, "field", "a field name");
+    if (auto index = j.find("index"); index != j.end()) {
+        if (!index->is_number_unsigned() || index->get<uint64_t>() > 63)
+            return mistyped(t, "index", "which component of that type on the object, 0..63");
+        e.index = index->get<int>();
+    }
+    if (!j.contains("value")) return mistyped(t, "value", "the field's new value");
+    e.id = id->get<uint64_t>();
+    e.component = component->get<std::string>();
+    e.field = name->get<std::string>();
+    e.value = j["value"];
+    return {};
+}
+
+std::string parse_fork(const json& j, Message& m) {
+    if (auto clear = j.find("clear"); clear != j.end()) {
+        if (!clear->is_boolean() || !clear->get<bool>()) return mistyped("fork", "clear", "true");
+        m.clear = true;
+        return {};
+    }
+    const json* f = field(j, "f", &json::is_number_unsigned);
+    if (!f || f->get<uint64_t>() > uint64_t(INT64_MAX)) return mistyped("fork", "f", "a frame, an integer >= 0");
+    m.frame = f->get<int64_t>();
+    const json* edits = field(j, "edits", &json::is_array);
+    if (!edits || edits->empty() || edits->size() > max_fork_edits) return mistyped("fork", "edits", "a list of 1 to 32 edits");
+    for (const json& e : *edits) {
+        if (!e.is_object()) return mistyped("fork", "edits", "a list of 1 to 32 edits");
+        m.edits.emplace_back();
+        if (std::string why = parse_edit("fork", e, m.edits.back()); !why.empty()) return why;
+    }
+    return {};
+}
+
 // The overlays a `debug` message asks for: each key optional, of its type when present.
 std::string debug_fields(const json& j, Message& m) {
     for (auto [name, flag] : {std::pair{"navmesh", &m.navmesh}, std::pair{"paths", &m.paths}}) {
@@ -88,30 +128,6 @@ std::string tap_point(const json& j, Message& m) {
     if (v[2] < 1 || v[3] < 1) return mistyped("tap", v[2] < 1 ? "w" : "h", "the screen's size in UI units, 1 or more");
     m.point = glm::vec2(static_cast<float>(v[0]), static_cast<float>(v[1]));
     m.screen = glm::vec2(static_cast<float>(v[2]), static_cast<float>(v[3]));
-    return {};
-}
-
-// The field a `save` names and its value; the value's kind is checked against the field later.
-std::string save_fields(const json& j, Message& m) {
-    const json* id = field(j, "id", &json::is_number_unsigned);
-    if (!id) return mistyped("save", "id", "an object id");
-    m.id = id->get<uint64_t>();
-    for (auto [name, out] : {std::pair{"component", &m.component}, std::pair{"field", &m.field_name}}) {
-        const json* v = field(j, name, &json::is_string);
-        if (!v || v->get_ref<const std::string&>().empty() || v->get_ref<const std::string&>().size() > max_log_name)
-            return mistyped("save", name, "a name");
-        *out = v->get<std::string>();
-    }
-    if (auto it = j.find("index"); it != j.end()) {
-        if (!it->is_number_unsigned() || it->get<uint64_t>() > 1000) return mistyped("save", "index", "which component of that type, 0 or more");
-        m.index = it->get<int>();
-    }
-    if (!j.contains("value")) return mistyped("save", "value", "the field's new value");
-    m.value = j["value"];
-    if (auto it = j.find("confirm"); it != j.end()) {
-        if (!it->is_boolean()) return mistyped("save", "confirm", "true or false");
-        m.confirm = it->get<bool>();
-    }
     return {};
 }
 
@@ -197,8 +213,18 @@ Parsed parse_message(std::string_view text) {
     } else if (t == "debug") {
         if (std::string why = debug_fields(j, m); !why.empty()) return refuse(why);
         m.kind = Message::Kind::Debug;
+    } else if (t == "set") {
+        if (std::string why = parse_edit(t, j, m.edit); !why.empty()) return refuse(why);
+        m.kind = Message::Kind::Set;
+    } else if (t == "fork") {
+        if (std::string why = parse_fork(j, m); !why.empty()) return refuse(why);
+        m.kind = Message::Kind::Fork;
     } else if (t == "save") {
-        if (std::string why = save_fields(j, m); !why.empty()) return refuse(why);
+        if (std::string why = parse_edit(t, j, m.edit); !why.empty()) return refuse(why);
+        if (auto confirm = j.find("confirm"); confirm != j.end()) {
+            if (!confirm->is_boolean()) return refuse(mistyped(t, "confirm", "true or false"));
+            m.confirm = confirm->get<bool>();
+        }
         m.kind = Message::Kind::Save;
     } else {
         return refuse("unknown message '" + t + "'");

@@ -21,9 +21,9 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Save };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Set, Fork, Save };
     Kind kind = Kind::Ping;
-    uint64_t id = 0;         // tap on a button by id; inspect (0: none); save
+    uint64_t id = 0;         // tap on a button by id; inspect (0: none)
     std::optional<glm::vec2> point;              // tap at a point instead (UI units, y up)
     glm::vec2 screen{1280.0f, 720.0f};           // on the page's screen of this size
     glm::vec2 stick{0.0f};   // stick, clamped to -1..1
@@ -33,18 +33,26 @@ struct Message {
     int64_t n = 0;           // ping
     double speed = 1;        // speed: one of watch_speeds
     bool back = false;       // step: one frame back (a replay only)
-    int64_t frame = 0;       // seek: the frame to show, >= 0
+    int64_t frame = 0;       // seek: the frame to show, >= 0; fork: the frame its edits apply at
     LogQuery log;            // log
     // debug: each asked for when present
     std::optional<bool> navmesh, paths;
     std::optional<std::vector<std::string>> fields;  // "Type.field", at most max_debug_fields
-    // save: the `index`-th component of type `component` on object `id`, its `field`, the value
-    // in the page's JSON form; written only when `confirm`
-    std::string component, field_name;
-    int index = 0;
-    nlohmann::json value;
-    bool confirm = false;
+    // set, save: one change of a component's field (checked against the scene when it is taken)
+    struct Edit {
+        uint64_t id = 0;
+        std::string component;
+        int index = 0;  // which component of that type on the object
+        std::string field;
+        nlohmann::json value;
+    };
+    Edit edit;
+    std::vector<Edit> edits;  // fork: 1..max_fork_edits
+    bool clear = false;       // fork: ends it
+    bool confirm = false;     // save: writes (else only shows what it would write)
 };
+
+inline constexpr size_t max_fork_edits = 32;
 
 inline constexpr size_t max_debug_fields = 16;
 // The largest side of a page's screen a tap may name, in UI units.

@@ -22,6 +22,7 @@ Replay::Replay(std::shared_ptr<const Content> content, Scenario scenario, nlohma
         whole.finish();
         lines_ = whole.trace().lines();
     }
+    digests_ = frame_digests(lines_);
     std::error_code ec;
     fs::remove_all(folder, ec);
     restart();
@@ -65,12 +66,49 @@ void Replay::forward() {
     if (frame() < end_) runtime().frame();
 }
 
-nlohmann::json Replay::recording(const LiveInput& live, int64_t end_frame) const {
-    nlohmann::json steps = file_.value("steps", nlohmann::json::array());
-    // In the order they run, as the scenario sorts them.
+namespace {
+
+// In the order they run, as the scenario sorts them.
+void sort_steps(nlohmann::json& steps) {
     std::stable_sort(steps.begin(), steps.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
         return a["at"].get<double>() < b["at"].get<double>();
     });
+}
+
+}  // namespace
+
+const ForkRun& Replay::fork(int64_t frame, std::vector<ScenarioStep> edits) {
+    const int64_t shown = pending_.value_or(this->frame());
+    fork_.reset();
+    view_.reset();  // one runtime at a time
+    Scenario forked = scenario_;
+    for (ScenarioStep& e : edits) {
+        e.at = static_cast<double>(std::clamp<int64_t>(frame, 0, end_) + 1) / scenario_.fps;
+        forked.steps.push_back(e);
+    }
+    std::stable_sort(forked.steps.begin(), forked.steps.end(), [](auto& a, auto& b) { return a.at < b.at; });
+    fork_edits_ = std::move(edits);
+    fork_.emplace(content_, forked, next_folder(), digests_, fork_markers_ ? fork_markers_() : MarkerReader());
+    restart();
+    seek(shown);
+    return *fork_;
+}
+
+void Replay::clear_fork() {
+    fork_.reset();
+    fork_edits_.clear();
+}
+
+nlohmann::json Replay::recording(const LiveInput& live, int64_t end_frame) const {
+    nlohmann::json steps = file_.value("steps", nlohmann::json::array());
+    if (fork_) {
+        for (const ScenarioStep& e : fork_edits_) steps.push_back(e.to_json());
+        sort_steps(steps);
+        nlohmann::json rec = file_;
+        rec["steps"] = std::move(steps);
+        return rec;
+    }
+    sort_steps(steps);
     steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(view_->scenario_input().applied()), steps.end());
     for (nlohmann::json& step : live.steps(end_frame, scenario_.fps)) steps.push_back(std::move(step));
     nlohmann::json rec = file_;

@@ -5,6 +5,7 @@
 // Every simulation has a data folder of its own, written from the file's saved progress as
 // `brawl run` does, so nothing a player saved is read or touched.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/live/fork.h"
+#include "runtime/scenario_step.h"
 #include "runtime/session.h"
 
 namespace engine::live {
@@ -51,8 +54,18 @@ public:
     void forward();
 
     // A scenario of the run as far as the view has gone: the file with the steps that ran, then
-    // `live`'s inputs (after a take-over), until `end_frame`.
+    // `live`'s inputs (after a take-over), until `end_frame`. With a fork, the fork's scenario:
+    // the whole file and the fork's edits.
     nlohmann::json recording(const LiveInput& live, int64_t end_frame) const;
+
+    // How a fork's timeline is marked: a new reader for each run (a reader keeps what it saw).
+    void mark_forks_with(std::function<MarkerReader()> markers) { fork_markers_ = std::move(markers); }
+    // A second run of the file with `edits` (set steps) applied in the input stage of the frame
+    // after `frame`; it replaces the one before. The view is simulated afresh to the frame it
+    // showed, as after a seek.
+    const ForkRun& fork(int64_t frame, std::vector<ScenarioStep> edits);
+    const ForkRun* forked() const { return fork_ ? &*fork_ : nullptr; }
+    void clear_fork();
 
 private:
     std::string next_folder();
@@ -69,6 +82,10 @@ private:
     std::string view_folder_;
     std::unique_ptr<Session> view_;
     std::optional<int64_t> pending_;
+    FrameDigests digests_;  // of the run's trace, for a fork to be compared with
+    std::function<MarkerReader()> fork_markers_;
+    std::optional<ForkRun> fork_;
+    std::vector<ScenarioStep> fork_edits_;
 };
 
 }  // namespace engine::live
