@@ -111,8 +111,11 @@ std::string Hub::log_page(int connection, Page& page, const Message& m, double) 
     return {};
 }
 
-std::string Hub::inspect(int, Page& page, const Message& m, double) {
+// Sent after the next frame; in a paused run, which has none coming, at once.
+std::string Hub::inspect(int connection, Page& page, const Message& m, double) {
     page.inspection.select(m.id);
+    if (watched_ && watched_->speed() == 0)
+        if (auto shown = page.inspection.due(*rt_)) answer(connection, page, *shown);
     return {};
 }
 

@@ -68,6 +68,8 @@ test('the fork and its ghosts are kept from the answers and updates, and go with
   assert.deepEqual(m.ghosts.get(5).pos, [1, 0, 2]);
   applyMessage(m, { t: 'u', f: 132, ghost: [[5, 1.5, 0, 2, 0, 0.38, 0, 0.92]] });
   assert.deepEqual([m.ghosts.get(5).pos, m.ghosts.get(5).rot], [[1.5, 0, 2], [0, 0.38, 0, 0.92]]);
+  applyMessage(m, { t: 'u', f: 133, ghost_new: [{ id: 7, path: 'Level/Car' }], ghost_gone: [5] });
+  assert.deepEqual([...m.ghosts.keys()], [7], 'a ghost gone from the fork goes');
   applyMessage(m, { t: 'snapshot', f: 90, scene: 'City', objects: [], ghost_new: [{ id: 8, path: 'Level/Car' }], ghost: [[8, 0, 0, 0, 0, 0, 0, 1]] });
   assert.deepEqual([...m.ghosts.keys()], [8], 'a snapshot names every ghost anew');
   applyMessage(m, { t: 'fork', ok: true, clear: true });

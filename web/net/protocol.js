@@ -73,8 +73,10 @@ const simple = {
   act: (o, v) => ((o.active = !!v), true),
 };
 
-// The fork's objects in a `u` or `snapshot`: new ones once, then the world poses that changed.
+// The fork's objects in a `u` or `snapshot`: new ones once, then the world poses that changed,
+// and those no longer in the fork's run.
 function applyGhosts(model, msg, ch) {
+  for (const id of msg.ghost_gone ?? []) ch.ghosts = model.ghosts.delete(id) || ch.ghosts;
   for (const raw of msg.ghost_new ?? []) {
     if (!raw || typeof raw.id !== 'number') continue;
     const old = model.ghosts.get(raw.id);

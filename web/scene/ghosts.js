@@ -38,22 +38,26 @@ export class Ghosts {
     }
   }
 
-  // Objects of one path pair up in the order each run lists them.
+  // Objects of one path pair up in the order each run lists them; a ghost whose path the replay
+  // does not have (its object moved to another parent since it was told of) pairs by name.
   pair(model) {
     const key = `${model.epoch}/${model.objects.size}/${model.ghosts.size}`;
     if (key === this.paired) return;
     this.paired = key;
     const byPath = new Map();
+    const byName = new Map();
+    const add = (map, key, id) => { if (!map.has(key)) map.set(key, []); map.get(key).push(id); };
     for (const o of model.objects.values()) {
-      if (!byPath.has(o.path)) byPath.set(o.path, []);
-      byPath.get(o.path).push(o.id);
+      add(byPath, o.path, o.id);
+      add(byName, o.name, o.id);
     }
     const taken = new Map();
     this.pairs = new Map();
     for (const g of model.ghosts.values()) {
-      const k = taken.get(g.path) ?? 0;
-      taken.set(g.path, k + 1);
-      const id = byPath.get(g.path)?.[k];
+      const [map, key] = byPath.has(g.path) ? [byPath, g.path] : [byName, g.path.split('/').pop()];
+      const k = taken.get(key) ?? 0;
+      taken.set(key, k + 1);
+      const id = map.get(key)?.[k];
       if (id) this.pairs.set(g.id, id);
     }
   }
@@ -65,7 +69,8 @@ export class Ghosts {
     const theirs = new THREE.Vector3();
     let shown = 0;
     for (const ghost of model.ghosts.values()) {
-      if (!ghost.pos || ghost.obj.active === false) {
+      // (The object's active flag as told may be long out of date: a ghost with a pose shows.)
+      if (!ghost.pos) {
         const built = this.built.get(ghost.id);
         if (built) built.visible = false;
         continue;
@@ -81,6 +86,7 @@ export class Ghosts {
       g.position.copy(theirs);
       setRotation(g.quaternion, ghost.rot);
       if (apart) shown += 1;
+      g.userData.apart = apart;
     }
     this.shown = shown;
   }
@@ -92,7 +98,7 @@ export class Ghosts {
       const capsule = (obj.colliders ?? []).find((c) => c.shape === 'capsule');
       shape = buildFigure(capsule?.height ?? 1.8, capsule?.center?.[1] ?? 0, ROLES.gangster);
       applyPose(shape, neutralPose());
-    } else if (obj.render && obj.render.kind !== 'sprite') {
+    } else if (obj.render && obj.render.kind === 'mesh') {  // a character's skinned bodies are its figure
       shape = buildShapes(obj, obj.scale ?? [1, 1, 1]);
     }
     if (!shape) return null;
