@@ -30,7 +30,8 @@ struct PlayOptions {
 
 struct RunOptions {
     std::string scenario;
-    std::string trace;
+    std::string vs;         // a second scenario to run and compare with the first
+    std::string trace;      // with `vs`: the two traces' PREFIX, written to PREFIX.a and PREFIX.b
     std::optional<uint64_t> seed;
     std::optional<int> fps;
     int64_t max_frames = engine::Scenario::default_max_frames;

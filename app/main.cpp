@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     auto* run_cmd = cli.add_subcommand("run", "run a scenario file and write its trace");
     add_common(run_cmd);
     run_cmd->add_option("scenario", run.scenario, "scenario file (JSON)")->required();
-    run_cmd->add_option("--trace", run.trace, "trace file (default: stdout)");
+    run_cmd->add_option("--trace", run.trace, "trace file (default: stdout); with --vs, PREFIX: PREFIX.a and PREFIX.b");
+    run_cmd->add_option("--vs", run.vs, "a second scenario file (a fork's, say): run both, tell where and how their runs differ");
     run_cmd->add_option("--seed", run.seed, "override the scenario's seed")->check(brawl::seed_value());
     run_cmd->add_option("--fps", run.fps, "override the scenario's frames per second")->check(CLI::Range(1, 1000));
     run_cmd->add_option("--max-frames", run.max_frames, "refuse a scenario that runs more frames (default: six hours at 60 fps)")

@@ -5,13 +5,13 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "app/commands.h"
+#include "runtime/content/reading.h"
 #include "promo/cipher/text_cipher.h"
 
 namespace fs = std::filesystem;
@@ -25,11 +25,9 @@ struct BadInput : std::runtime_error {
 };
 
 std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw BadInput(path + ": cannot read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    auto text = engine::reading::text_of(path);
+    if (!text) throw BadInput(path + ": cannot read");
+    return *std::move(text);
 }
 
 std::string pass_phrase(const std::string& assets) {

@@ -6,6 +6,9 @@
 #include "app/commands.h"
 #include "app/promo_server.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/Moments.h"
+#include "runtime/live/fork.h"
+#include "runtime/live/run_compare.h"
 #include "runtime/content/missions.h"
 #include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/prefs_store.h"
@@ -101,32 +104,69 @@ void check_scene(const engine::Scenario& scenario, const engine::Content& conten
     if (!check.warning.empty()) std::cerr << "brawl: warning: " << scenario.file << ": /mission: " << mission << check.warning << "\n";
 }
 
-int run(const CommonOptions& common, const RunOptions& options) {
-    std::shared_ptr<engine::Content> content;
-    engine::Scenario scenario;
+namespace {
+
+// A scenario file read and checked with the command's options; false after saying why on stderr.
+bool read_scenario(const CommonOptions& common, const RunOptions& options, const std::string& path,
+                   std::shared_ptr<engine::Content>& content, engine::Scenario& scenario) {
     try {
-        scenario = engine::Scenario::load(options.scenario);
+        scenario = engine::Scenario::load(path);
         if (options.seed) scenario.seed = *options.seed;
         if (options.fps) scenario.fps = *options.fps;
         scenario.check_length(options.max_frames);
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
-        content = engine::Content::load(assets_dir(common));
+        if (!content) content = engine::Content::load(assets_dir(common));
         check_scene(scenario, *content);
+        return true;
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
-        return 2;
+        return false;
     }
-    std::ofstream file;
-    if (!open_trace(file, options.trace)) return 2;
-    std::ostream* out = options.trace.empty() ? &std::cout : &file;
+}
+
+// One run with its trace written to `out` (and kept when `keep`); false when a save failed.
+bool run_one(const CommonOptions& common, const std::shared_ptr<engine::Content>& content, engine::Scenario scenario,
+             std::ostream* out, std::vector<std::string>* kept = nullptr) {
     const auto promo = serve_promotion(assets_dir(common), content->setting("PromoHost"), scenario);
     DataDir data(common.data_dir);
-    engine::Session session(content, scenario, data.path(), out);
+    engine::Session session(content, scenario, data.path(), out, kept != nullptr);
     session.start();
     session.run();
     session.finish();
-    out->flush();
-    return session.runtime().prefs().save_failed() ? 1 : 0;  // said on stderr when it happened
+    if (out) out->flush();
+    if (kept) *kept = session.trace().lines();
+    return !session.runtime().prefs().save_failed();  // said on stderr when it happened
+}
+
+// `--vs`: both runs, one after the other, compared; their traces to PREFIX.a and PREFIX.b.
+int run_vs(const CommonOptions& common, const RunOptions& options) {
+    std::shared_ptr<engine::Content> content;
+    engine::Scenario a, b;
+    if (!read_scenario(common, options, options.scenario, content, a) || !read_scenario(common, options, options.vs, content, b))
+        return 2;
+    std::ofstream trace_a, trace_b;
+    if (!options.trace.empty() && (!open_trace(trace_a, options.trace + ".a") || !open_trace(trace_b, options.trace + ".b")))
+        return 2;
+    std::vector<std::string> lines_a, lines_b;
+    const bool saved = run_one(common, content, a, options.trace.empty() ? nullptr : &trace_a, &lines_a) &
+                       run_one(common, content, b, options.trace.empty() ? nullptr : &trace_b, &lines_b);
+    const auto diverge = engine::live::first_difference(engine::live::frame_digests(lines_a), engine::live::frame_digests(lines_b));
+    std::cout << "A: " << options.scenario << "\nB: " << options.vs << "\n"
+              << engine::live::compare_runs(engine::live::summarize_run(lines_a, autopilot::timeline_markers()),
+                                            engine::live::summarize_run(lines_b, autopilot::timeline_markers()), diverge, a.fps);
+    return saved ? 0 : 1;
+}
+
+}  // namespace
+
+int run(const CommonOptions& common, const RunOptions& options) {
+    if (!options.vs.empty()) return run_vs(common, options);
+    std::shared_ptr<engine::Content> content;
+    engine::Scenario scenario;
+    if (!read_scenario(common, options, options.scenario, content, scenario)) return 2;
+    std::ofstream file;
+    if (!open_trace(file, options.trace)) return 2;
+    return run_one(common, content, scenario, options.trace.empty() ? &std::cout : &file) ? 0 : 1;
 }
 
 }  // namespace brawl

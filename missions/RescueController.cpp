@@ -207,4 +207,11 @@ void RescueController::begin_cutscene() const {
     joystick_reset();
 }
 
+void RescueController::end_cutscene() const {
+    show(UIcanvas, "UIcanvas", true);
+    show(SmoothCamera, "SmoothCamera", false);
+    input(true);
+    joystick_reset();
+}
+
 BRAWL_COMPONENT(RescueController)

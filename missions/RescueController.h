@@ -135,5 +135,6 @@ private:
     engine::Task pick_up_at_fire(bool first);
     engine::Task pick_up_from_ground();
     void begin_cutscene() const;
+    void end_cutscene() const;  // the hero's controls and UI back, the cutscene camera off
     void end_carry_cutscene(Props props) const;
 };

@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "runtime/atomic_file.h"
 #include "runtime/content/content.h"
+#include "runtime/content/reading.h"
 #include "runtime/runtime.h"
 #include "runtime/trace.h"
 
@@ -74,13 +73,7 @@ bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& byte
 
 namespace files {
 namespace {
-std::optional<std::string> read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using reading::text_of;
 bool refuse(std::string_view name) {
     if (is_safe_relative_name(name)) return false;
     log::error("refused a file name outside its folder: '" + std::string(name) + "'");
@@ -125,7 +118,7 @@ bool persistent_exists(std::string_view name) {
 
 std::optional<std::vector<uint8_t>> read_persistent(std::string_view name) {
     if (refuse(name)) return std::nullopt;
-    auto text = read_text(persistent_file(name));
+    auto text = text_of(persistent_file(name));
     if (!text) return std::nullopt;
     return std::vector<uint8_t>(text->begin(), text->end());
 }
@@ -150,7 +143,7 @@ bool asset_exists(std::string_view name) {
 
 std::optional<std::string> read_asset(std::string_view name) {
     if (refuse(name)) return std::nullopt;
-    return read_text(fs::path(assets_path()) / name);
+    return text_of(fs::path(assets_path()) / name);
 }
 }  // namespace files
 

@@ -155,6 +155,7 @@ Scenario Scenario::parse(const json& j, const std::string& file) {
 
 void ScenarioInput::deliver(Runtime& rt) {
     while (next_ < steps_.size() && steps_[next_].at <= rt.real_time() + 1e-9) steps_[next_++].apply(rt);
+    if (player_) player_->deliver(rt);
 }
 
 }  // namespace engine

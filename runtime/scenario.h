@@ -50,12 +50,15 @@ class ScenarioInput : public InputDriver {
 public:
     explicit ScenarioInput(const Scenario& s) : steps_(s.steps) {}
     void deliver(Runtime& rt) override;
+    // Another driver (the autopilot) whose inputs follow the steps due at each input stage.
+    void set_player(InputDriver* player) { player_ = player; }
     // How many steps have run: the first ones in the order of `at`.
     size_t applied() const { return next_; }
 
 private:
     std::vector<ScenarioStep> steps_;
     size_t next_ = 0;
+    InputDriver* player_ = nullptr;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 #include "app/commands.h"
 #include "app/option_checks.h"
+#include "app/playtest/edits.h"
 #include "app/playtest/pool.h"
 #include "app/playtest/report.h"
 #include "app/playtest/results.h"
@@ -95,8 +96,42 @@ void print_summary(const Results& results, std::ostream& out) {
     }
 }
 
+// With --set: the matrix as it is and with the edits, side by side.
+void print_comparison(const Results& as_is, const Results& edited, const std::vector<std::string>& sets, std::ostream& out) {
+    out << "with";
+    for (const std::string& s : sets) out << " --set " << s;
+    out << ":\n" << std::left << std::setw(12) << "mission" << std::setw(8) << "profile" << std::right << std::setw(6) << "runs"
+        << std::setw(10) << "won" << std::setw(16) << "95 % interval" << std::setw(16) << "won with edits" << std::setw(16)
+        << "95 % interval" << "\n";
+    const std::vector<Aggregate> after = aggregate(edited.runs);
+    auto rate = [](const Aggregate& a) {
+        std::ostringstream won, interval;
+        won << std::fixed << std::setprecision(0) << 100 * a.win_rate << " %";
+        interval << std::fixed << std::setprecision(0) << 100 * a.interval.low << "-" << 100 * a.interval.high << " %";
+        return std::pair{won.str(), interval.str()};
+    };
+    for (const Aggregate& a : aggregate(as_is.runs)) {
+        const auto b = std::find_if(after.begin(), after.end(), [&](const Aggregate& e) {
+            return e.scene == a.scene && e.mission == a.mission && e.profile == a.profile;
+        });
+        out << std::left << std::setw(12) << (a.scene + " " + std::to_string(a.mission)) << std::setw(8) << a.profile << std::right
+            << std::setw(6) << a.runs;
+        if (a.no_result_by_design()) {
+            out << "  no result by design\n";
+            continue;
+        }
+        const auto [won, interval] = rate(a);
+        out << std::setw(10) << won << std::setw(16) << interval;
+        if (b != after.end()) {
+            const auto [won_b, interval_b] = rate(*b);
+            out << std::setw(16) << won_b << std::setw(16) << interval_b;
+        }
+        out << "\n";
+    }
+}
+
 // Writes --json and --report; 1 when either cannot be written.
-int write_outputs(const Results& results, const PlaytestOptions& options) {
+int write_outputs(const Results& results, const PlaytestOptions& options, const Results* edited = nullptr) {
     if (!options.json.empty()) {
         const std::string text = to_json(results).dump(1) + "\n";
         std::string error;
@@ -107,7 +142,7 @@ int write_outputs(const Results& results, const PlaytestOptions& options) {
     }
     if (!options.report.empty()) {
         try {
-            write_report(results, options.report);
+            write_report(results, options.report, edited);
         } catch (const std::runtime_error& e) {
             std::cerr << "brawl: " << e.what() << "\n";
             return 1;
@@ -126,7 +161,7 @@ int one_run(const PlaytestOptions& options) {
     if (!options.one_trace.empty()) trace.open(options.one_trace, std::ios::binary | std::ios::trunc);
     DataDir data("");
     const RunRecord r = run_in_process(content, {options.one_scene, options.one_mission, options.one_seed, options.profile}, data.path(),
-                                       options.one_trace.empty() ? nullptr : &trace);
+                                       options.one_trace.empty() ? nullptr : &trace, parse_edits(options.sets));
     std::cout << to_json(r).dump() << "\n" << std::flush;
     return 0;
 }
@@ -188,6 +223,18 @@ int run_matrix(const PlaytestOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     PoolResult played = run_children(runs, pool);
     results.runs = std::move(played.records);
+    // With edits the matrix runs again, each child setting them at frame 0.
+    std::optional<Results> edited;
+    if (!options.sets.empty() && played.error.empty()) {
+        PoolOptions with = pool;
+        for (const std::string& s : options.sets) with.extra.insert(with.extra.end(), {"--set", s});
+        PoolResult again = run_children(runs, with);
+        edited.emplace();
+        edited->matrix = results.matrix;
+        edited->shard = results.shard;
+        edited->runs = std::move(again.records);
+        played.error = again.error;
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The maps load each level once more, after the runs: no child waits for them, and the
     // navigation meshes the runs built in parallel come from the disk cache.
@@ -195,11 +242,14 @@ int run_matrix(const PlaytestOptions& options) {
         DataDir data("");
         results.maps[scene] = map_of(content, scene, data.path());
     }
+    if (edited) edited->maps = results.maps;
     bar.clear();
     print_summary(results, std::cout);
-    std::cout << results.runs.size() << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
-              << (wall > 0 ? results.runs.size() / wall : 0.0) << " runs per second)\n";
-    const int written = write_outputs(results, options);
+    if (edited) print_comparison(results, *edited, options.sets, std::cout);
+    const size_t ran = results.runs.size() + (edited ? edited->runs.size() : 0);
+    std::cout << ran << " runs on " << pool.jobs << " processes in " << std::fixed << std::setprecision(1) << wall << " s ("
+              << (wall > 0 ? ran / wall : 0.0) << " runs per second)\n";
+    const int written = write_outputs(results, options, edited ? &*edited : nullptr);
     if (played.error.empty()) return written;
     // The file of an unfinished playtest holds the runs that ended; merge refuses it as a shard.
     std::cerr << "brawl: playtest: stopped after " << results.runs.size() << " of " << runs.size() << " runs: " << played.error;
@@ -234,6 +284,9 @@ void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
     pt->add_option("--report", options.report, "write the HTML report into this folder")->check(writable_folder());
     pt->add_option("--shard", options.shard, "run only slice I of N of the matrix (I from 1)")->check(parsed_by(parse_shard, "I/N"));
     pt->add_flag("--progress", options.progress, "show a progress bar on stderr when it is a terminal");
+    pt->add_option("--set", options.sets,
+                   "PATH.Component.field=VALUE (repeatable): run the matrix again with these set at frame 0 and show both win rates")
+        ->check(parsed_by(parse_edit, "PATH.Component.field=VALUE"));
     pt->callback([&options] {
         if (options.mode == PlaytestOptions::Mode::None) options.mode = PlaytestOptions::Mode::Matrix;
     });
@@ -250,6 +303,7 @@ void add_playtest_commands(CLI::App& cli, PlaytestOptions& options) {
     one->add_option("--seed", options.one_seed)->required()->check(seed_value());
     one->add_option("--profile", options.profile)->required()->check(CLI::IsMember({"expert", "human"}));
     one->add_option("--trace", options.one_trace, "write the run's trace to this file")->check(writable_file());
+    one->add_option("--set", options.sets)->check(parsed_by(parse_edit, "PATH.Component.field=VALUE"));
     one->callback([&options] { options.mode = PlaytestOptions::Mode::OneRun; });
 }
 

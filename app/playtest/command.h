@@ -24,6 +24,8 @@ struct PlaytestOptions {
     std::string shard = "1/1";
     bool progress = false;
     std::vector<std::string> merge_files;
+    // PATH.Component.field=VALUE: the matrix runs again with these set at frame 0 (one run: with them).
+    std::vector<std::string> sets;
     // One run in this process (what each child of the playtest does).
     std::string one_scene;
     int one_mission = 0;

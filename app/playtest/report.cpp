@@ -188,7 +188,7 @@ std::string level_map(const std::string& scene, const LevelMap& boxes, const std
 
 }  // namespace
 
-std::string report_html(const Results& results) {
+std::string report_html(const Results& results, const Results* edited) {
     const std::vector<Aggregate> aggs = aggregate(results.runs);
     const std::vector<Row> rows = rows_of(aggs);
     const std::vector<std::string>& profiles = results.matrix.profiles;
@@ -232,13 +232,23 @@ std::string report_html(const Results& results) {
     s << "<h2>Win rate per mission (bars: share won; whiskers: 95 % Wilson interval)</h2>" << win_chart(rows, profiles);
     s << "<h2>Time to win (game seconds; ticks: runs won; band: 10th to 90th percentile; black: median)</h2>" << time_chart(rows, profiles);
 
+    const std::vector<Aggregate> after = edited ? aggregate(edited->runs) : std::vector<Aggregate>();
     s << "<h2 id=table>Per mission and profile</h2><table><tr><th>mission</th><th>profile</th><th>runs</th><th>won</th><th>95 % interval</th>"
-         "<th>time to win: median (10th, 90th)</th><th>health left: mean, median</th><th>blows per enemy attack</th>"
+      << (edited ? "<th>won with edits</th><th>95 % interval</th>" : "")
+      << "<th>time to win: median (10th, 90th)</th><th>health left: mean, median</th><th>blows per enemy attack</th>"
          "<th>most one attack took</th><th>results</th><th>failure causes, most frequent first</th></tr>";
     for (const Aggregate& a : aggs) {
         s << "<tr><td>" << esc(a.scene) << " " << a.mission << "</td><td>" << esc(a.profile) << "</td><td class=n>" << a.runs
           << "</td><td class=\"n" << (a.win_rate < 0.5 && !a.no_result_by_design() ? " hard" : "") << "\">" << (a.no_result_by_design() ? "no result by design" : pct(a.win_rate)) << "</td><td class=n>"
           << pct(a.interval.low) << " to " << pct(a.interval.high) << "</td><td class=n>";
+        if (edited) {
+            const auto b = std::find_if(after.begin(), after.end(), [&](const Aggregate& e) {
+                return e.scene == a.scene && e.mission == a.mission && e.profile == a.profile;
+            });
+            if (b != after.end()) s << pct(b->win_rate) << "</td><td class=n>" << pct(b->interval.low) << " to " << pct(b->interval.high);
+            else s << "</td><td class=n>";
+            s << "</td><td class=n>";
+        }
         if (a.wins) s << num(a.win_time_median) << " s (" << num(a.win_time_p10) << ", " << num(a.win_time_p90) << ")";
         s << "</td><td class=n>" << (a.wins ? pct(a.health_left) + ", " + pct(a.health_left_median) : "") << "</td><td class=n>"
           << (a.enemy_attacks ? num(a.blows_per_attack(), 2) + " (" + std::to_string(a.blows_taken) + " in " + std::to_string(a.enemy_attacks) + ")" : "")
@@ -262,11 +272,11 @@ std::string report_html(const Results& results) {
     return s.str();
 }
 
-void write_report(const Results& results, const std::string& dir) {
+void write_report(const Results& results, const std::string& dir, const Results* edited) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw std::runtime_error("--report: cannot make the folder " + dir + ": " + ec.message());
-    const std::string html = report_html(results);
+    const std::string html = report_html(results, edited);
     std::string error;
     if (!engine::write_file_atomic(dir + "/index.html", std::vector<uint8_t>(html.begin(), html.end()), &error))
         throw std::runtime_error("--report: cannot write " + dir + "/index.html: " + error);

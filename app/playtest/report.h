@@ -7,8 +7,9 @@
 
 namespace brawl::playtest {
 
-std::string report_html(const Results& results);
+// With `edited` (the matrix run again with edits), the table shows both win rates side by side.
+std::string report_html(const Results& results, const Results* edited = nullptr);
 // Writes DIR/index.html atomically (made in DIR, then renamed); throws std::runtime_error.
-void write_report(const Results& results, const std::string& dir);
+void write_report(const Results& results, const std::string& dir, const Results* edited = nullptr);
 
 }  // namespace brawl::playtest

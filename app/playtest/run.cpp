@@ -227,7 +227,7 @@ void Recorder::fill(RunRecord& r) const {
 }
 
 RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const PlannedRun& planned, const std::string& data_dir,
-                         std::ostream* trace) {
+                         std::ostream* trace, const std::vector<engine::ScenarioStep>& edits) {
     const auto profile = autopilot::Profile::named(planned.profile);
     if (!profile) throw std::invalid_argument("no player profile '" + planned.profile + "'");
     engine::Scenario scenario;
@@ -235,6 +235,7 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const P
     scenario.scene = planned.scene;
     scenario.mission = planned.mission;
     scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
+    scenario.steps = edits;
     autopilot::Plan plan;
     plan.whole_game = false;
     plan.mission = planned.mission;
@@ -246,7 +247,9 @@ RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const P
     session.trace().set_listener(Recorder::reads(), [&](const engine::Trace::Fields& line) { recorder.on_line(line); });
     autopilot::Autopilot pilot(session.runtime(), plan);
     engine::Runtime& rt = session.runtime();
-    rt.set_input(&pilot);
+    engine::ScenarioInput input(scenario);
+    input.set_player(&pilot);
+    rt.set_input(&input);
     session.start();
     while (!pilot.done() && !rt.quit_requested() && rt.real_time() < 1800.0) {
         rt.frame();

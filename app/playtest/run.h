@@ -12,6 +12,7 @@
 
 #include "autopilot/Moments.h"
 #include "runtime/content/content.h"
+#include "runtime/scenario_step.h"
 #include "runtime/trace.h"
 
 namespace brawl::playtest {
@@ -84,8 +85,9 @@ private:
 };
 
 // Plays the run in this process, in `data_dir` (fresh and empty), writing its trace to `trace`
-// when given. Same planned, same record.
+// when given, with `edits` (set steps) applied before the autopilot's inputs. Same planned and
+// edits, same record.
 RunRecord run_in_process(std::shared_ptr<const engine::Content> content, const PlannedRun& planned, const std::string& data_dir,
-                         std::ostream* trace = nullptr);
+                         std::ostream* trace = nullptr, const std::vector<engine::ScenarioStep>& edits = {});
 
 }  // namespace brawl::playtest

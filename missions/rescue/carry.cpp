@@ -14,10 +14,7 @@ void RescueController::end_carry_cutscene(Props props) const {
     show(SmoothCamera, "SmoothCamera", false);
     set(props, carry::SafeSpot, true);
     arrow(at(props, carry::SafeSpot));
-    show(UIcanvas, "UIcanvas", true);
-    show(SmoothCamera, "SmoothCamera", false);
-    input(true);
-    joystick_reset();
+    end_cutscene();
 }
 
 // The hero lifts the person in one animation, slowed down at the moment of the grip, then

@@ -88,10 +88,7 @@ engine::Task RescueController::pick_up_at_fire(bool first) {
         invoke("off_firemsg", 5.0f);
     }
     arrow(at(SprayPosition));
-    show(UIcanvas, "UIcanvas", true);
-    show(SmoothCamera, "SmoothCamera", false);
-    input(true);
-    joystick_reset();
+    end_cutscene();
     if (first) {
         set(TrappedPerson1, false);
         set(TrappedPerson2, false);

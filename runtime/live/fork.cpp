@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <unordered_map>
 
 #include "engine/animation.h"
 #include "engine/render.h"
@@ -72,35 +73,47 @@ ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenari
         Session run(std::move(content), scenario, folder, nullptr, true);
         run.start();
         Runtime& rt = run.runtime();
-        std::map<uint64_t, size_t> live;  // id -> track, of the objects alive at the last frame
+        // Id -> track, of the objects alive at the last frame and at this one.
+        std::unordered_map<uint64_t, size_t> live, now;
+        // Where each live track's object stood in the tree: its parent and its root, by id.
+        std::vector<std::pair<uint64_t, uint64_t>> place;
         const int64_t frames = static_cast<int64_t>(std::llround(scenario.until * scenario.fps));
         std::vector<Track> all;
         for (;;) {
             const int64_t f = rt.frame_count();
-            std::map<uint64_t, size_t> now;
+            now.clear();
             for (GameObject* obj : objects_parents_first(rt)) {
                 if (!seen(*obj)) continue;
                 const uint64_t id = id_of(*obj);
+                const std::pair<uint64_t, uint64_t> here{obj->parent() ? id_of(*obj->parent()) : 0, id_of(obj->root())};
                 auto it = live.find(id);
+                // A page knows a ghost by its path: one that moves in the tree is a new ghost.
+                if (it != live.end() && place[it->second] != here && all[it->second].object["path"] != obj->path()) {
+                    all[it->second].gone = f;
+                    live.erase(it);
+                    it = live.end();
+                }
                 if (it == live.end()) {
                     all.push_back({id, object_json(*obj), f, std::numeric_limits<int64_t>::max(), {{f, pose_of(*obj)}}});
+                    place.push_back(here);
                     now[id] = all.size() - 1;
                     continue;
                 }
+                place[it->second] = here;
                 Track& t = all[it->second];
                 if (const Pose p = pose_of(*obj); moved(p, t.poses.back().second)) t.poses.push_back({f, p});
                 now[id] = it->second;
             }
             for (auto& [id, index] : live)
                 if (!now.count(id)) all[index].gone = f;
-            live = std::move(now);
+            std::swap(live, now);
             if (f >= frames || rt.quit_requested()) break;
             rt.frame();
         }
         run.finish();
         lines = run.trace().lines();
         for (Track& t : all)
-            if (t.poses.size() > 1 || t.born > 0) tracks_.push_back(std::move(t));
+            if (t.poses.size() > 1 || t.born > 0 || t.gone < frames) tracks_.push_back(std::move(t));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

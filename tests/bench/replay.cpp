@@ -1,7 +1,9 @@
 // What `brawl serve --replay` costs on a five-minute City run (mission 2, the hero
 // walking, sprinting, kicking and flying about for 300 s at 60 fps): opening it (the whole run
 // simulated once with its trace kept), a seek from the first frame to the last (the view runs
-// on) and a seek back from the last to the middle (a fresh simulation to there, untraced).
+// on), a seek back from the last to the middle (a fresh simulation to there, untraced), and a
+// what-if fork made at the middle while the last frame is shown (the fork's whole run, traced
+// for its divergence and markers, its ghosts kept, then the view simulated afresh to the end).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/content/content.h"
+#include "autopilot/Moments.h"
 #include "runtime/live/replay.h"
 
 namespace fs = std::filesystem;
@@ -90,5 +93,23 @@ void BM_SeekBackToTheMiddle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SeekBackToTheMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ForkAtTheMiddleShowingTheLastFrame(benchmark::State& state) {
+    CityReplay city;
+    city.replay().mark_forks_with(autopilot::timeline_markers);
+    city.seek(city.replay().end_frame());
+    int turn = 200;
+    for (auto _ : state) {
+        engine::ScenarioStep edit;
+        engine::ScenarioStep::set(0, "Player", "HeroController", 0, "turnSpeed", turn += 100, edit);
+        const auto t0 = Clock::now();
+        const engine::live::ForkRun& fork = city.replay().fork(city.replay().end_frame() / 2, {edit});
+        city.replay().settle();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        state.counters["diverge"] = static_cast<double>(fork.diverge().value_or(-1));
+        state.counters["ghosts"] = static_cast<double>(fork.tracks().size());
+    }
+}
+BENCHMARK(BM_ForkAtTheMiddleShowingTheLastFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

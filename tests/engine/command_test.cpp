@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "testkit/testkit.h"
 
@@ -15,11 +14,6 @@ namespace {
 using Result = testkit::CommandResult;
 
 Result brawl(const std::string& args) { return testkit::run_command(std::string(BRAWL_BINARY) + " " + args); }
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Command : ::testing::Test {
     testkit::TempDir content, data, work;
@@ -141,8 +135,8 @@ TEST_F(Command, EveryOptionIsCheckedBeforeTheRunStarts) {
         const auto r = testkit::run_command("timeout 30 " + std::string(BRAWL_BINARY) + " " + c.args);
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.out;
         EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.what << ": " << r.out;
-        EXPECT_EQ(read_text(kept), "the last recording") << c.what;
-        EXPECT_EQ(read_text(data.path() / "progress.txt"), "saved before") << c.what;
+        EXPECT_EQ(testkit::file_text(kept), "the last recording") << c.what;
+        EXPECT_EQ(testkit::file_text(data.path() / "progress.txt"), "saved before") << c.what;
     }
     for (const auto& entry : fs::recursive_directory_iterator(data.path()))
         EXPECT_EQ(entry.path().filename().string().find(".brawl-probe"), std::string::npos) << entry.path();

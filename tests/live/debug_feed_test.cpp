@@ -15,15 +15,9 @@ namespace {
 
 using engine::live::json;
 
-const char* yard = R"({"objects": [
-  {"name": "Floor", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [20, 1, 20]}]},
-  {"name": "Wall", "static": true, "position": [0, 1, 0], "components": [{"type": "Collider", "size": [1, 2, 12]}]},
-  {"name": "Walker", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent", "speed": 4, "stopping_distance": 0.5}]}
-]})";
-
 testkit::Game::Files yard_game() {
     return {{"build.json", R"({"scenes": ["Main", "Other"]})"},
-            {"scenes/Main.json", yard},
+            {"scenes/Main.json", testkit::walled_yard},
             {"scenes/Other.json", R"({"objects": [{"name": "Elsewhere"}]})"}};
 }
 

@@ -1,4 +1,5 @@
-// A live session driven by the page's messages, recorded as a scenario, replays to the same trace.
+// A live session driven by the page's messages (its inputs and an edit of a field), recorded as a
+// scenario, replays to the same trace.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -35,6 +36,8 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
     json rec;
     const glm::vec2 wide{1560, 720};
     glm::vec2 at{0.0f};
+    engine::GameObject* hero = nullptr;
+    std::string hero_path;
     {
         auto g = testkit::Game::from_folder(testkit::source_path("content"), start);
         live_fixture::Pages net;
@@ -45,6 +48,12 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
         for (int f = 1; f <= 180; ++f) {
             auto [from, to] = script.equal_range(f);
             for (auto it = from; it != to; ++it) hub.received(1, it->second, f);
+            if (f == 125) {
+                hero = g->rt().find_with_tag("Player");
+                hero_path = hero->path();
+                hub.received(1, json({{"t", "set"}, {"id", engine::live::id_of(*hero)}, {"component", "HeroController"},
+                                      {"field", "turnSpeed"}, {"value", 30}}).dump(), f);
+            }
             g->frames(1);
             hub.after_frame();
         }
@@ -59,6 +68,9 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
         hub.received(1, R"({"t":"tap","id":)" + std::to_string(engine::live::id_of(*pause)) + "}", 201);
         g->frames(30);
         hub.after_frame();
+        engine::Component* controller = hero->get_component_by_name("HeroController");
+        EXPECT_EQ(*static_cast<float*>(controller->type().find_field("turnSpeed")->address(*controller)), 30.0f);
+        EXPECT_EQ(net.named(1, "set"), std::vector<json>{json({{"t", "set"}, {"ok", true}, {"f", 125}})});
         g->session().finish();
         live_trace = g->lines();
         rec = engine::live::recording({json(std::string("City")), 0, 5, 60, json::object(), false}, input, g->rt().frame_count());
@@ -67,6 +79,9 @@ TEST(LiveRecording, ReplaysToTheSameTrace) {
     EXPECT_EQ(rec["steps"][2], json({{"at", 70.0 / 60}, {"button", "Sprint"}, {"hold", 30.0 / 60}}));
     EXPECT_EQ(rec["steps"][4], json({{"at", 2.0}, {"hold", 1.0 / 60}, {"key", "RightArrow"}}));
     const json& steps = rec["steps"];
+    const json set = {{"at", 125.0 / 60},
+                      {"set", {{"component", "HeroController"}, {"field", "turnSpeed"}, {"path", hero_path}, {"value", 30}}}};
+    EXPECT_NE(std::find(steps.begin(), steps.end(), set), steps.end()) << "the page's edit is a step of the recording";
     const json& point_tap = steps[steps.size() - 2];
     EXPECT_EQ(point_tap["at"], 181.0 / 60);
     EXPECT_EQ(point_tap["tap"], json({at.x, at.y}));

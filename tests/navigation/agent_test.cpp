@@ -6,14 +6,8 @@
 
 namespace {
 
-const char* yard = R"({"objects": [
-  {"name": "Floor", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [20, 1, 20]}]},
-  {"name": "Wall", "static": true, "position": [0, 1, 0], "components": [{"type": "Collider", "size": [1, 2, 12]}]},
-  {"name": "Walker", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent", "speed": 4, "stopping_distance": 0.5}]}
-]})";
-
 TEST(Agents, AnAgentWalksAroundAWallToItsDestinationAndStops) {
-    testkit::Game g({{"scenes/Main.json", yard}});
+    testkit::Game g({{"scenes/Main.json", testkit::walled_yard}});
     ASSERT_TRUE(engine::navigation::has_mesh());
     auto* agent = g.find("Walker")->get_component<engine::NavMeshAgent>();
     ASSERT_TRUE(agent->set_destination({5, 0, 0}));
@@ -30,7 +24,7 @@ TEST(Agents, AnAgentWalksAroundAWallToItsDestinationAndStops) {
 }
 
 TEST(Agents, ADisabledAgentDoesNotMove) {
-    testkit::Game g({{"scenes/Main.json", yard}});
+    testkit::Game g({{"scenes/Main.json", testkit::walled_yard}});
     auto* agent = g.find("Walker")->get_component<engine::NavMeshAgent>();
     agent->set_destination({-5, 0, 8});
     agent->set_enabled(false);

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include <DetourNavMesh.h>
 
@@ -28,10 +27,6 @@ struct Floor {
     bn::TriangleSoup soup() const { return {vertices, indices}; }
 };
 
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 void write_bytes(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 TEST(NavDiskCache, AWarmFolderGivesTheMeshBuiltBeforeWithoutBuilding) {
@@ -139,8 +134,8 @@ TEST(NavDiskCache, WhateverCannotBeTrustedIsBuiltAgainAndReplaced) {
         const int polygons = first.get(floor.soup(), {}).polygon_count();
         first.get(other.soup(), {});
         const fs::path file = first.file_for(floor.soup(), {});
-        const std::string sound = bytes_of(file);
-        c.place(file, sound, bytes_of(first.file_for(other.soup(), {})));
+        const std::string sound = testkit::file_text(file);
+        c.place(file, sound, testkit::file_text(first.file_for(other.soup(), {})));
 
         engine::NavDiskCache again(dir.str());
         const size_t logged = game.rt().log_lines().size();
@@ -153,7 +148,7 @@ TEST(NavDiskCache, WhateverCannotBeTrustedIsBuiltAgainAndReplaced) {
             EXPECT_NE(line.find(c.why), std::string::npos) << line;
         }
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
-        EXPECT_EQ(bytes_of(file), sound);
+        EXPECT_EQ(testkit::file_text(file), sound);
         engine::NavDiskCache next(dir.str());
         next.get(floor.soup(), {});
         EXPECT_EQ(next.loads(), 1u);

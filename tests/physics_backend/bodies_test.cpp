@@ -120,8 +120,7 @@ TEST(Bodies, ForceAwayFromTheCentreAlsoTurns) {
 
 TEST(Bodies, GravityOffKeepsABodyFloating) {
     PhysicsWorld w;
-    BodyDef floating = body_at({0, 10, 0});
-    floating.gravity = false;
+    BodyDef floating = weightless_at({0, 10, 0});
     BodyId floater = w.create_body(floating);
     BodyId faller = w.create_body(body_at({5, 10, 0}));
     for (BodyId b : {floater, faller}) w.create_collider(collider(sphere(0.5f)), b);

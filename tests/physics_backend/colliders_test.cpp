@@ -122,8 +122,7 @@ TEST(Colliders, AMovedStaticColliderIsFoundWhereItWent) {
 
 TEST(Colliders, AMovedPartMovesWithItsBody) {
     PhysicsWorld w;
-    BodyDef d = body_at({0, 0, 0});
-    d.gravity = false;
+    BodyDef d = weightless_at({0, 0, 0});
     BodyId body = w.create_body(d);
     w.create_collider(collider(sphere(0.5f)), body);
     ColliderId hand = w.create_collider(collider(sphere(0.2f), {{1, 0, 0}}), body);
@@ -244,8 +243,7 @@ TEST(Handles, ADestroyedColliderLeavesItsPairsWithoutAnExit) {
     ColliderDef zone = collider(box(glm::vec3(1.0f)));
     zone.trigger = true;
     ColliderId trigger = w.create_collider(zone);
-    BodyDef d = body_at({0, 0, 0});
-    d.gravity = false;
+    BodyDef d = weightless_at({0, 0, 0});
     ColliderId ball = w.create_collider(collider(sphere(0.2f)), w.create_body(d));
     w.step(step_length);
     ASSERT_EQ(w.events().triggers.size(), 1u);

@@ -26,8 +26,7 @@ TEST(TriggerEvents, EnterStayExitInOrderForABodyPassingThrough) {
     ColliderDef zone = collider(box(glm::vec3(0.5f)), {}, 100);
     zone.trigger = true;
     ColliderId trigger = w.create_collider(zone);
-    BodyDef d = body_at({-2, 0, 0}, 7);
-    d.gravity = false;
+    BodyDef d = weightless_at({-2, 0, 0}, 7);
     d.velocity = {5, 0, 0};
     BodyId body = w.create_body(d);
     ColliderId ball = w.create_collider(collider(sphere(0.1f), {}, 200), body);
@@ -62,8 +61,7 @@ TEST(TriggerEvents, OfOneStepComeEntersThenStaysThenExits) {
     };
     // Created so that pair order alone would give stay, exit, enter.
     ColliderId kept = zone_at(-10), left = zone_at(0), entered = zone_at(10);
-    BodyDef d = body_at({-10, 0, 0});
-    d.gravity = false;
+    BodyDef d = weightless_at({-10, 0, 0});
     ColliderId sitter = w.create_collider(collider(sphere(0.1f)), w.create_body(d));
     d.pose.position = {0, 0, 0};
     BodyId mover = w.create_body(d);
@@ -111,9 +109,8 @@ TEST(TriggerEvents, NeedABodyOnEitherSide) {
         moving.trigger = c.trigger_on_body;
         BodyId body;
         if (c.mover != Mover::Static) {
-            BodyDef d = body_at({-1.5f, 0, 0});
+            BodyDef d = weightless_at({-1.5f, 0, 0});
             d.type = c.mover == Mover::Kinematic ? BodyType::Kinematic : BodyType::Dynamic;
-            d.gravity = false;
             body = w.create_body(d);
             moving.pose = {};
         }
@@ -135,8 +132,7 @@ TEST(TriggerEvents, TwoTriggersMeetWhenOneHasABody) {
     ColliderDef zone = collider(box(glm::vec3(0.5f)));
     zone.trigger = true;
     ColliderId fixed = w.create_collider(zone);
-    BodyDef d = body_at({0, 0, 0});
-    d.gravity = false;
+    BodyDef d = weightless_at({0, 0, 0});
     ColliderDef sensor = collider(sphere(0.2f));
     sensor.trigger = true;
     ColliderId moving = w.create_collider(sensor, w.create_body(d));

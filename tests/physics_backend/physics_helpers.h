@@ -55,6 +55,13 @@ inline BodyDef body_at(glm::vec3 position, uint64_t user_id = 0) {
     return b;
 }
 
+// A body that gravity does not pull.
+inline BodyDef weightless_at(glm::vec3 position, uint64_t user_id = 0) {
+    BodyDef b = body_at(position, user_id);
+    b.gravity = false;
+    return b;
+}
+
 inline glm::quat about(glm::vec3 axis, float degrees) {
     return glm::angleAxis(degrees * std::numbers::pi_v<float> / 180.0f, glm::normalize(axis));
 }

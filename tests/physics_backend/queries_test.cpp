@@ -90,8 +90,7 @@ ColliderId place(PhysicsWorld& w, const ShapeDef& shape, const Pose& pose, Owner
     def.layer = layer;
     def.trigger = owner == Owner::Trigger;
     if (!on_body(owner)) return w.create_collider(def);
-    BodyDef b = body_at(pose.position);
-    b.gravity = false;
+    BodyDef b = weightless_at(pose.position);
     if (owner == Owner::OffsetOnBody) {
         b.pose.position -= glm::vec3(0, 1, 0);
         def.pose.position = {0, 1, 0};
@@ -187,12 +186,10 @@ TEST(Raycast, PassesTriggersMaskedLayersAndWhatSurroundsItsOrigin) {
 TEST(Queries, SeeBodiesWhereTheLastStepLeftThem) {
     // Struck in the step, the ball ends far from where Bullet expected it at the step's start.
     PhysicsWorld w;
-    BodyDef still = body_at({0, 0, 0});
-    still.gravity = false;
+    BodyDef still = weightless_at({0, 0, 0});
     BodyId ball = w.create_body(still);
     ColliderId ball_part = w.create_collider(collider(sphere(0.5f)), ball);
-    BodyDef striker = body_at({-1.0f, 0, 0});
-    striker.gravity = false;
+    BodyDef striker = weightless_at({-1.0f, 0, 0});
     striker.velocity = {50.0f, 0, 0};
     w.create_collider(collider(sphere(0.5f)), w.create_body(striker));
     w.step(step_length);

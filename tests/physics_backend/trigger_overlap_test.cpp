@@ -88,8 +88,7 @@ TEST(TriggerOverlap, NamesThePartOfABodyThatMeetsIt) {
     ColliderDef zone = collider(box(glm::vec3(0.5f)), {{3, 0, 0}});
     zone.trigger = true;
     ColliderId trigger = w.create_collider(zone);
-    BodyDef d = body_at({0, 0, 0});
-    d.gravity = false;
+    BodyDef d = weightless_at({0, 0, 0});
     BodyId body = w.create_body(d);
     ColliderId near_part = w.create_collider(collider(sphere(0.4f), {{-1, 0, 0}}), body);
     ColliderId far_part = w.create_collider(collider(box(glm::vec3(0.4f)), {{1, 0, 0}}), body);

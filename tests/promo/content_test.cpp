@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "app/promo_server.h"
@@ -83,8 +82,7 @@ TEST(PromoCommand, SealThenOpenGivesTheDocumentBackAndTheGameReadsTheSealedText)
     const Result o = brawl("promo open " + sealed);
     ASSERT_EQ(o.code, 0) << o.out;
     EXPECT_EQ(o.out, doc);
-    std::ifstream in(sealed);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testkit::file_text(sealed);
     EXPECT_EQ(EncryptStringSample::StringCipher::Decrypt(text, content_pass_phrase()), doc);
     EXPECT_EQ(text.find(content_pass_phrase()), std::string::npos);
 }

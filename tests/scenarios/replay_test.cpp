@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "testkit/testkit.h"
 
@@ -15,13 +13,6 @@ int brawl(const std::string& args, std::string* out = nullptr) {
     const auto r = testkit::run_command(std::string(BRAWL_BINARY) + " " + args);
     if (out) *out = r.out;
     return r.code;
-}
-
-std::string slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 TEST(Replay, ARecordedMissionOfEachLevelSceneReplaysToTheSameTrace) {
@@ -40,7 +31,7 @@ TEST(Replay, ARecordedMissionOfEachLevelSceneReplaysToTheSameTrace) {
             << story;
         EXPECT_NE(story.find("Missions played"), std::string::npos) << story;
         ASSERT_EQ(brawl("run " + rec.string() + " --trace " + replayed.string()), 0);
-        const std::string a = slurp(played), b = slurp(replayed);
+        const std::string a = testkit::file_text(played), b = testkit::file_text(replayed);
         EXPECT_GT(a.size(), 1000u) << c.scene;
         EXPECT_TRUE(a == b) << c.scene << ": the replay differs from the recorded run";
     }

@@ -1,6 +1,7 @@
 #include "testkit/testkit.h"
 
 #include "engine/ui.h"
+#include "runtime/content/reading.h"
 
 #include <sys/wait.h>
 
@@ -83,13 +84,13 @@ bool Game::tap(const std::string& path) {
 
 std::string source_path(const std::string& relative) { return std::string(BRAWL_SOURCE_DIR) + "/" + relative; }
 
-std::string source_file(const std::string& relative) {
-    std::ifstream in(source_path(relative), std::ios::binary);
-    if (!in) throw std::runtime_error("no such source file: " + source_path(relative));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::string file_text(const std::filesystem::path& path) {
+    auto text = engine::reading::text_of(path);
+    if (!text) throw std::runtime_error("cannot read " + path.string());
+    return *std::move(text);
 }
+
+std::string source_file(const std::string& relative) { return file_text(source_path(relative)); }
 
 std::string controller_without_curves(const std::string& relative) {
     nlohmann::json j = nlohmann::json::parse(source_file(relative));

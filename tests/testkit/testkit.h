@@ -27,6 +27,14 @@ private:
     std::filesystem::path path_;
 };
 
+// A scene of a 20 x 20 floor, a wall 12 long across its middle and a walker (a navigation agent)
+// at (-5, 0, 0) on one side of it: a path to the other side goes around the wall.
+inline constexpr const char* walled_yard = R"({"objects": [
+  {"name": "Floor", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [20, 1, 20]}]},
+  {"name": "Wall", "static": true, "position": [0, 1, 0], "components": [{"type": "Collider", "size": [1, 2, 12]}]},
+  {"name": "Walker", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent", "speed": 4, "stopping_distance": 0.5}]}
+]})";
+
 // A game made of the given content files ("build.json", "scenes/Main.json", ...).
 // A scene list defaults to one scene "Main" when build.json is not given.
 class Game {
@@ -65,8 +73,10 @@ private:
     std::unique_ptr<engine::Session> session_;
 };
 
-// A path in the source tree, and a file of it read whole ("content/settings.json"); a missing
-// file throws, so a test never runs on empty content by mistake.
+// A file read whole; a missing one throws, naming it, so that a test never compares or runs on
+// empty text by mistake.
+std::string file_text(const std::filesystem::path& path);
+// A path in the source tree, and a file of it read whole ("content/settings.json").
 std::string source_path(const std::string& relative);
 std::string source_file(const std::string& relative);
 // An animator controller file of the source tree without its states' curves: for tests of the

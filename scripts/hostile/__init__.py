@@ -1,0 +1,1 @@
+"""The hostile inputs of every class, replayed against a built `brawl` by scripts/hostile_inputs.py."""
