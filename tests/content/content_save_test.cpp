@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/content/content_save.h"
 #include "runtime/runtime.h"
@@ -33,13 +31,6 @@ const char* main_scene = R"({"objects": [
   {"name": "Crate B", "template": "Crate"}
 ]}
 )";
-
-std::string read(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     const auto at = text.find(from);
@@ -93,13 +84,13 @@ TEST(ContentSave, WritesOnlyTheValueInTheFileItCameFromOrSaysWhyNot) {
         ASSERT_TRUE(std::holds_alternative<engine::ContentSave>(planned)) << std::get<std::string>(planned);
         const auto& save = std::get<engine::ContentSave>(planned);
         const auto file = g.content_dir.path() / c.file;
-        const std::string before = read(file);
+        const std::string before = testkit::file_text(file);
         EXPECT_EQ(save.shown, g.content_dir.path().filename().string() + "/" + c.file);
         EXPECT_EQ(save.after, replaced(before, c.from, c.to));
-        EXPECT_EQ(read(file), before) << "nothing is written before the save is confirmed";
+        EXPECT_EQ(testkit::file_text(file), before) << "nothing is written before the save is confirmed";
         ASSERT_EQ(engine::write_content_save(save), "");
-        EXPECT_EQ(read(file), save.after);
-        EXPECT_EQ(read(file.string() + ".bak"), before);
+        EXPECT_EQ(testkit::file_text(file), save.after);
+        EXPECT_EQ(testkit::file_text(file.string() + ".bak"), before);
         EXPECT_NO_THROW(engine::Content::load(root)) << "the saved folder loads";
     }
 }

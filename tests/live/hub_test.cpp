@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "engine/audio.h"
@@ -180,17 +179,12 @@ TEST(LiveHub, AnswersToAPageThatDoesNotReadAreBoundedAndItIsClosed) {
 
 namespace {
 
-std::string read_all(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(LiveHub, ThePlayingPageSavesAFieldToContentAfterSeeingTheDiff) {
     Served s;
     s.hub.opened(1);
     s.hub.opened(2);
     const auto scene = s.game.content_dir.path() / "scenes/Main.json";
-    const std::string before = read_all(scene);
+    const std::string before = testkit::file_text(scene);
     const std::string box = std::to_string(live_fixture::id(s.game, "Box"));
     const std::string save = R"({"t":"save","id":)" + box + R"(,"component":"Collider","index":1,"field":"radius","value":0.5)";
     const std::string shown = s.game.content_dir.path().filename().string() + "/scenes/Main.json";
@@ -203,12 +197,12 @@ TEST(LiveHub, ThePlayingPageSavesAFieldToContentAfterSeeingTheDiff) {
     EXPECT_FALSE(asked.contains("saved"));
     EXPECT_NE(asked["diff"].get<std::string>().find("+            {\"type\": \"Collider\", \"shape\": \"capsule\", \"radius\": 0.5,"), std::string::npos)
         << asked["diff"];
-    EXPECT_EQ(read_all(scene), before) << "nothing is written until the page confirms";
+    EXPECT_EQ(testkit::file_text(scene), before) << "nothing is written until the page confirms";
 
     s.hub.received(1, save + R"(,"confirm":true})", 0);
     EXPECT_EQ(s.net.sent[1].back()["saved"], true);
-    EXPECT_EQ(read_all(scene.string() + ".bak"), before);
-    EXPECT_NE(read_all(scene).find(R"("radius": 0.5, "height": 1.5)"), std::string::npos);
+    EXPECT_EQ(testkit::file_text(scene.string() + ".bak"), before);
+    EXPECT_NE(testkit::file_text(scene).find(R"("radius": 0.5, "height": 1.5)"), std::string::npos);
 
     s.hub.received(1, R"({"t":"save","id":)" + box + R"(,"component":"Collider","field":"height","value":2})", 0);
     EXPECT_EQ(s.net.sent[1].back()["msg"], "Collider.height is not written in the content: its value comes from the game's code");
