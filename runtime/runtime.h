@@ -123,6 +123,8 @@ public:
 
     // Services.
     const Content& content() const { return *content_; }
+    // The content description each live object was built from (none for one made by code).
+    const ContentOrigins& origins() const { return builder_.origins(); }
     PrefsStore& prefs() { return *prefs_; }
     // The trace, or null when nothing reads it (so callers skip building events).
     Trace* trace();

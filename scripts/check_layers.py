@@ -57,7 +57,7 @@ RUNTIME_MAY_INCLUDE = {
     "app": set(),  # everything but tests/: filled in below
 }
 RUNTIME_MAY_INCLUDE["app"] = {ENGINE, *RUNTIME_MAY_INCLUDE, *MAY_INCLUDE} - {"app"}
-LEAVES = {"engine/slot_id.h", "runtime/slot_pool.h", "runtime/json_limits.h"}
+LEAVES = {"engine/slot_id.h", "runtime/slot_pool.h", "runtime/json_limits.h", "runtime/atomic_file.h"}
 # Every name a C or C++ source or header goes by (compared in lower case, so .C and .H too).
 SOURCE_SUFFIXES = {".h", ".hh", ".hpp", ".hxx", ".h++", ".inl", ".inc", ".ipp", ".tpp", ".tcc",
                    ".c", ".cc", ".cpp", ".cxx", ".c++", ".cppm", ".ixx", ".mpp"}

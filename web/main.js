@@ -18,6 +18,10 @@ import { placeAside } from './ui/aside.js';
 import { linkFor } from './ui/links.js';
 import { viewSize } from './ui/view_size.js';
 import { FreeCamera } from './scene/free_camera.js';
+import { Ghosts } from './scene/ghosts.js';
+import { PendingEdits, describeEdit } from './ui/field_edit.js';
+import { ForkPanel } from './ui/fork_panel.js';
+import { SaveDialog } from './ui/save_dialog.js';
 
 const $ = (id) => document.getElementById(id);
 const token = new URLSearchParams(location.search).get('t') ?? '';
@@ -43,11 +47,14 @@ const controls = new Controls({
 const watchBar = new WatchBar($('watch-bar'), (msg) => conn.send(msg));
 const timeline = new TimelineBar($('timeline'), (msg) => conn.send(msg));
 const markers = new MarkerStrip(timeline.markers, (f) => timeline.seek(f));
+const forkMarkers = new MarkerStrip(timeline.forkMarkers, (f) => timeline.seek(f), 'fork');
 const log = new LogPanel($('log-panel'), { send: (msg) => conn.send(msg), seek: (f) => timeline.seek(f) });
 
 // Looking only, on any page: the inspector, the debug overlays and the free camera.
 const overlays = new Overlays(view, $('debug-labels'), (msg) => conn.send(msg));
-const inspector = new Inspector($('inspector'), { send: (msg) => conn.send(msg), onSelect: (id) => overlays.select(id) });
+const inspector = new Inspector($('inspector'), {
+  send: (msg) => conn.send(msg), onSelect: (id) => overlays.select(id), onEdit: edit, onSave: (e) => ask({ kind: 'save', edit: e }, saveMessage(e, false)),
+});
 const freeCamera = new FreeCamera(view, $('view'));
 const toggleInspector = () => {
   inspector.toggle();
@@ -57,6 +64,79 @@ const debugMenu = new DebugMenu($('debug-menu'), {
   onToggle: (name, on) => (name === 'free' ? freeCamera.toggle(on) : overlays.set(name, on)),
   onInspector: toggleInspector,
 });
+
+// Tuning: an edit changes the game at once (live play, the autopilot's run) or waits for a
+// replay's fork; "save to content" asks for the diff first. The server answers one request at a
+// time, and its `error` names no request: the one waiting takes it.
+const ghosts = new Ghosts(view);
+const edits = new PendingEdits();
+const forkPanel = new ForkPanel(inspector.extra, {
+  edits,
+  fork: () => ask({ kind: 'fork' }, edits.forkMessage(model.frame)),
+  clear: () => ask({ kind: 'clear' }, { t: 'fork', clear: true }),
+  seek: (f) => timeline.seek(f),
+});
+const saveDialog = new SaveDialog($('save-dialog'), {
+  confirm: (e) => ask({ kind: 'save', edit: e, confirmed: true }, saveMessage(e, true)),
+  cancel: () => { if (waiting?.kind === 'save') waiting = null; },
+});
+let waiting = null;
+function ask(request, msg) {
+  waiting = request;
+  conn.send(msg);
+}
+function saveMessage({ id, component, index, field, value }, confirm) {
+  return { t: 'save', id, component, index, field, value, confirm };
+}
+
+function edit(e) {
+  if (model.replay) {
+    edits.put(e);
+    inspector.note(e, `waits for the fork: ${describeEdit(e).split(' = ')[1]}`, 'pending');
+    forkPanel.draw();
+    return;
+  }
+  inspector.note(e, 'sent…', 'pending');
+  ask({ kind: 'set', edit: e }, { t: 'set', id: e.id, component: e.component, index: e.index, field: e.field, value: e.value });
+}
+
+function answered(ch) {
+  const request = waiting;
+  if (!request) return;
+  const answer = ch.answer;
+  const refused = answer ? null : ch.refused;
+  if (!answer && refused === null) return;
+  if (answer && answer.t !== (request.kind === 'clear' ? 'fork' : request.kind)) return;
+  waiting = null;
+  if (request.kind === 'set') inspector.note(request.edit, refused ?? `set at frame ${answer.f}`, refused ? 'refused' : 'ok');
+  else if (request.kind === 'fork' || request.kind === 'clear') {
+    if (refused) forkPanel.refused(refused);
+  } else if (request.kind === 'save' && !request.confirmed) {
+    if (refused) inspector.note(request.edit, refused, 'refused');
+    else saveDialog.ask(request.edit, answer);
+  } else if (request.kind === 'save') {
+    saveDialog.done(answer, refused);
+    if (!refused) inspector.note(request.edit, `saved to ${answer.file}`, 'ok');
+  }
+}
+
+// The tools a page has: edits where it may change the game or fork a replay, saving where it
+// controls a live run or watches a replay.
+function allowTools() {
+  const editing = model.replay ? 'fork' : model.autopilot || model.role === 'control' ? 'set' : null;
+  inspector.allow(editing, !!model.replay || (!model.autopilot && model.role === 'control'));
+  forkPanel.show(!!model.replay);
+}
+
+function showFork() {
+  const f = model.fork;
+  const marks = f ? [...f.markers] : [];
+  if (f && f.diverge !== null) marks.push([f.diverge, 'diverge', `The runs differ from frame ${f.diverge}`]);
+  forkMarkers.show(marks, model.replay?.frames ?? 0);
+  document.body.classList.toggle('forked', !!f);
+  forkPanel.forked(f);
+  ghosts.apply(model);
+}
 
 function receive(msg) {
   const ch = applyMessage(model, msg);
@@ -74,6 +154,11 @@ function receive(msg) {
     if (!model.replay) log.toggle(false);  // a run taken over has no timeline to seek in
     if (timeline.on !== wasShown) layoutAll();  // the view makes room for it
   }
+  if (ch.role || ch.speed) allowTools();
+  if (ch.fork) showFork();
+  else if (ch.ghosts || ch.reset) ghosts.apply(model);
+  if (ch.reset) edits.follow(model);
+  answered(ch);
   if (ch.runlog) {
     markers.show(model.runlog.markers, model.replay?.frames ?? 0);
     log.start(model.runlog, model.fps);
@@ -198,6 +283,7 @@ function frame(now) {
   controls.tick();
   view.frame(model, dt);
   overlays.frame(model);
+  ghosts.frame(model);
   inspector.tick();
   requestAnimationFrame(frame);
 }
@@ -205,4 +291,4 @@ requestAnimationFrame(frame);
 conn.connect();
 // For the end-to-end test and curious players: the page's copy of the game, read only, the seek
 // of a replay's timeline, and what looks at the game.
-window.brawl = { model, view, seek: (frame) => timeline.seek(frame), inspector, overlays, freeCamera };
+window.brawl = { model, view, seek: (frame) => timeline.seek(frame), inspector, overlays, freeCamera, ghosts, edits };

@@ -25,6 +25,10 @@ struct FieldDesc {
     const FieldInfo* field = nullptr;
     nlohmann::json value;   // checked against the field's kind
     int levels_out = 0;     // paths resolve this many enclosing template roots further out
+    // Where the value was written: the content file and the JSON pointer of the value in it
+    // (a template's file for a value its instances keep, a scene's for an override).
+    std::string file;
+    std::string pointer;
 };
 
 struct BindingDesc {

@@ -23,6 +23,8 @@ FieldDesc ObjectReader::parse_field(const TypeInfo& type, const std::string& key
     fd.field = f;
     fd.value = value;
     fd.levels_out = levels_out;
+    fd.file = at.file();
+    fd.pointer = at.pointer();
     return fd;
 }
 

@@ -148,6 +148,7 @@ Component& SceneBuilder::new_component(GameObject& obj, const TypeInfo& type, bo
 GameObject& SceneBuilder::create_tree(const ObjectDesc& d, Transform* parent, Created& created,
                                  BuildContext& ctx) {
     GameObject& obj = new_object(d.name, parent, created);
+    origins_.record(obj, d);
     obj.tag_ = d.tag;
     obj.layer_ = d.layer;
     obj.active_self_ = d.active;
@@ -256,6 +257,7 @@ GameObject& SceneBuilder::clone_objects(GameObject& original, Created& created) 
     std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
     auto build = [&](auto& self, GameObject& o, Transform* parent) -> GameObject& {
         GameObject& c = new_object(o.name_, parent, created);
+        origins_.copy(o, c);
         remap[o.handle().index] = &c;
         remap[o.transform_.handle().index] = &c.transform_;
         c.tag_ = o.tag_;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/content/origins.h"
+
 namespace engine {
 
 class Component;
@@ -30,6 +32,8 @@ public:
     GameObject& clone_objects(GameObject& original, Created& created);
     // A component of `type` on obj, its last, not yet awake.
     static Component& new_component(GameObject& obj, const TypeInfo& type, bool enabled);
+    // Which description built each object it built or copied.
+    const ContentOrigins& origins() const { return origins_; }
 
 private:
     struct BuildContext;
@@ -39,6 +43,7 @@ private:
     void fill_fields(BuildContext& ctx);
 
     const Content& content_;
+    ContentOrigins origins_;
 };
 
 }  // namespace engine

@@ -9,10 +9,17 @@ namespace engine {
 // A file and the JSON path of a value inside it ("" is the whole document).
 class Where {
 public:
-    explicit Where(std::string file, std::string path = {}) : file_(std::move(file)), path_(std::move(path)) {}
+    explicit Where(std::string file) : file_(std::move(file)) {}
+    // A place named by its path alone, for messages.
+    Where(std::string file, std::string path) : file_(std::move(file)), path_(std::move(path)) {}
 
     // The place of a member or an element of the value here.
-    Where operator[](std::string_view key) const { return Where(file_, path_ + "/" + std::string(key)); }
+    Where operator[](std::string_view key) const {
+        Where w(file_);
+        w.path_ = path_ + "/" + std::string(key);
+        w.pointer_ = pointer_ + "/" + escaped(key);
+        return w;
+    }
     Where operator[](size_t index) const { return (*this)[std::to_string(index)]; }
 
     // "file: /json/path: what was expected".
@@ -23,10 +30,19 @@ public:
 
     const std::string& file() const { return file_; }
     const std::string& path() const { return path_; }
+    // The same place as a JSON pointer (RFC 6901): a key's '~' and '/' escaped, so a key that
+    // holds a path ("Child/Path:Type.field") still names one member.
+    const std::string& pointer() const { return pointer_; }
 
 private:
+    static std::string escaped(std::string_view key) {
+        std::string out;
+        for (char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+        return out;
+    }
     std::string file_;
     std::string path_;
+    std::string pointer_;
 };
 
 // A content or scenario error, its message naming the file and the place.

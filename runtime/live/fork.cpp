@@ -82,7 +82,7 @@ ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenari
         for (;;) {
             const int64_t f = rt.frame_count();
             now.clear();
-            for (GameObject* obj : objects_parents_first(rt)) {
+            for (GameObject* obj : objects_parents_first(rt.roots())) {
                 if (!seen(*obj)) continue;
                 const uint64_t id = id_of(*obj);
                 const std::pair<uint64_t, uint64_t> here{obj->parent() ? id_of(*obj->parent()) : 0, id_of(obj->root())};

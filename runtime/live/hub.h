@@ -125,6 +125,9 @@ private:
     std::string edit_step(const Message::Edit& e, ScenarioStep& out) const;
     // A snapshot or an update, with the fork's ghosts when a replay has one.
     json with_ghosts(Page& page, json message);
+    // A field written back into the content: by the controlling page of a served game, or the
+    // longest-connected page of a replay.
+    std::string save(int connection, Page& page, const Message& m, double now);
 
     void refuse(int connection, Page& page, const std::string& why);
     void send(int connection, const json& message);

@@ -2,6 +2,7 @@
 // in messages.h, a parse in messages.cpp and a row here for every mode.
 #include <algorithm>
 
+#include "runtime/content/content_save.h"
 #include "runtime/live/hub.h"
 #include "runtime/live/ids.h"
 
@@ -53,6 +54,9 @@ const std::vector<Hub::Route>& Hub::routes() {
         {K::Log, {play, pilot, replay}, &Hub::log_page},
         {K::Inspect, {play, pilot, replay}, &Hub::inspect},
         {K::Debug, {play, pilot, replay}, &Hub::debug},
+        // Saving to content changes no run: the page that plays, or the first page of a replay.
+        {K::Save, {play, replay}, &Hub::save},
+        {K::Save, {pilot}, nullptr, "the autopilot's run is only watched: save to content from a game you play or a replay"},
     };
     return table;
 }
@@ -107,8 +111,11 @@ std::string Hub::log_page(int connection, Page& page, const Message& m, double) 
     return {};
 }
 
-std::string Hub::inspect(int, Page& page, const Message& m, double) {
+// Sent after the next frame; in a paused run, which has none coming, at once.
+std::string Hub::inspect(int connection, Page& page, const Message& m, double) {
     page.inspection.select(m.id);
+    if (watched_ && watched_->speed() == 0)
+        if (auto shown = page.inspection.due(*rt_)) answer(connection, page, *shown);
     return {};
 }
 
@@ -157,6 +164,26 @@ std::string Hub::fork(int, Page&, const Message& m, double) {
         p.snapshot_due = true;  // the ghosts come again, or go with the new snapshot
         if (!p.closing) send(c, told);
     }
+    return {};
+}
+
+std::string Hub::save(int connection, Page& page, const Message& m, double) {
+    if (replay_ ? pages_.begin()->first != connection : !page.control)
+        return replay_ ? "only the first page of a replay saves to content" : "this page watches: only the page that plays saves to content";
+    // The value is checked as a set checks it (kind, range), then against the content file.
+    ScenarioStep step;
+    if (std::string why = edit_step(m.edit, step); !why.empty()) return why;
+    const auto& e = m.edit;
+    auto* obj = dynamic_cast<GameObject*>(object_of(e.id));
+    auto planned = plan_content_save(rt_->content().root(), rt_->origins().find(*obj), e.component, e.index, e.field, e.value);
+    if (const auto* why = std::get_if<std::string>(&planned)) return *why;
+    const ContentSave& plan = std::get<ContentSave>(planned);
+    json reply = {{"t", "save"}, {"ok", true}, {"file", plan.shown}, {"diff", plan.diff}};
+    if (m.confirm) {
+        if (std::string why = write_content_save(plan); !why.empty()) return why;
+        reply["saved"] = true;
+    }
+    answer(connection, page, reply);
     return {};
 }
 

@@ -101,7 +101,8 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
         case Message::Kind::Log:
         case Message::Kind::Inspect:
         case Message::Kind::Debug:
-        case Message::Kind::Fork: return;  // the hub's, never queued
+        case Message::Kind::Fork:
+        case Message::Kind::Save: return;  // the hub's, never queued
     }
 }
 

@@ -219,6 +219,13 @@ Parsed parse_message(std::string_view text) {
     } else if (t == "fork") {
         if (std::string why = parse_fork(j, m); !why.empty()) return refuse(why);
         m.kind = Message::Kind::Fork;
+    } else if (t == "save") {
+        if (std::string why = parse_edit(t, j, m.edit); !why.empty()) return refuse(why);
+        if (auto confirm = j.find("confirm"); confirm != j.end()) {
+            if (!confirm->is_boolean()) return refuse(mistyped(t, "confirm", "true or false"));
+            m.confirm = confirm->get<bool>();
+        }
+        m.kind = Message::Kind::Save;
     } else {
         return refuse("unknown message '" + t + "'");
     }

@@ -2,7 +2,8 @@
 // The page's messages to the server, parsed and checked: inputs (a tap on a UI button, the
 // on-screen stick, a key, a named input button), a ping, the speed and one-frame step of a
 // watched run, the seek of a replayed one, the take-over of either, a page of a replayed run's
-// log, and what a page looks at (the inspected object, the debug overlays).
+// log, what a page looks at (the inspected object, the debug overlays), and a field saved back
+// into the content.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ namespace engine::live {
 inline constexpr size_t max_message_bytes = 4096;
 
 struct Message {
-    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Set, Fork };
+    enum class Kind { Tap, Stick, Key, Button, Ping, Speed, Step, Seek, TakeOver, Log, Inspect, Debug, Set, Fork, Save };
     Kind kind = Kind::Ping;
     uint64_t id = 0;         // tap on a button by id; inspect (0: none)
     std::optional<glm::vec2> point;              // tap at a point instead (UI units, y up)
@@ -37,7 +38,7 @@ struct Message {
     // debug: each asked for when present
     std::optional<bool> navmesh, paths;
     std::optional<std::vector<std::string>> fields;  // "Type.field", at most max_debug_fields
-    // set: one change of a component's field (checked against the scene when it is taken)
+    // set, save: one change of a component's field (checked against the scene when it is taken)
     struct Edit {
         uint64_t id = 0;
         std::string component;
@@ -48,6 +49,7 @@ struct Message {
     Edit edit;
     std::vector<Edit> edits;  // fork: 1..max_fork_edits
     bool clear = false;       // fork: ends it
+    bool confirm = false;     // save: writes (else only shows what it would write)
 };
 
 inline constexpr size_t max_fork_edits = 32;

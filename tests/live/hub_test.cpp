@@ -1,6 +1,7 @@
 // The pages of a serve: roles, refusals, limits, events, and one write in flight per page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "engine/audio.h"
@@ -172,6 +173,39 @@ TEST(LiveHub, AnswersToAPageThatDoesNotReadAreBoundedAndItIsClosed) {
     EXPECT_TRUE(never.net.closed[1]);
     EXPECT_NE(never.net.close_reason[1].find("reads none of its answers"), std::string::npos) << never.net.close_reason[1];
     EXPECT_FALSE(never.hub.has_player()) << "a page being closed plays no more";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LiveHub, ThePlayingPageSavesAFieldToContentAfterSeeingTheDiff) {
+    Served s;
+    s.hub.opened(1);
+    s.hub.opened(2);
+    const auto scene = s.game.content_dir.path() / "scenes/Main.json";
+    const std::string before = testkit::file_text(scene);
+    const std::string box = std::to_string(live_fixture::id(s.game, "Box"));
+    const std::string save = R"({"t":"save","id":)" + box + R"(,"component":"Collider","index":1,"field":"radius","value":0.5)";
+    const std::string shown = s.game.content_dir.path().filename().string() + "/scenes/Main.json";
+
+    s.hub.received(2, save + "}", 0);
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: only the page that plays saves to content"}}));
+    s.hub.received(1, save + "}", 0);
+    const json asked = s.net.sent[1].back();
+    EXPECT_EQ(asked["file"], shown);
+    EXPECT_FALSE(asked.contains("saved"));
+    EXPECT_NE(asked["diff"].get<std::string>().find("+            {\"type\": \"Collider\", \"shape\": \"capsule\", \"radius\": 0.5,"), std::string::npos)
+        << asked["diff"];
+    EXPECT_EQ(testkit::file_text(scene), before) << "nothing is written until the page confirms";
+
+    s.hub.received(1, save + R"(,"confirm":true})", 0);
+    EXPECT_EQ(s.net.sent[1].back()["saved"], true);
+    EXPECT_EQ(testkit::file_text(scene.string() + ".bak"), before);
+    EXPECT_NE(testkit::file_text(scene).find(R"("radius": 0.5, "height": 1.5)"), std::string::npos);
+
+    s.hub.received(1, R"({"t":"save","id":)" + box + R"(,"component":"Collider","field":"height","value":2})", 0);
+    EXPECT_EQ(s.net.sent[1].back()["msg"], "Collider.height is not written in the content: its value comes from the game's code");
 }
 
 }  // namespace

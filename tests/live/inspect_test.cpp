@@ -145,3 +145,23 @@ INSTANTIATE_TEST_SUITE_P(PlayedAndWatched, InspectInEveryMode, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Autopilot" : "Played"; });
 
 }  // namespace
+
+namespace {
+
+TEST(InspectPaused, APausedRunAnswersAnInspectionAtOnce) {
+    testkit::Game g(live_fixture::files());
+    live_fixture::Pages net;
+    engine::live::LiveInput input;
+    engine::live::Pace pace(60, 0);
+    engine::live::Hub hub(g.rt(), net, input, &pace);
+    hub.opened(1);
+    const std::string box = std::to_string(live_fixture::id(g, "Box"));
+    hub.received(1, R"({"t":"inspect","id":)" + box + "}", 0);
+    EXPECT_TRUE(net.named(1, "inspect").empty()) << "a running one answers after its next frame";
+    hub.received(1, R"({"t":"speed","x":0})", 0);
+    hub.received(1, R"({"t":"inspect","id":)" + box + "}", 0);
+    ASSERT_EQ(net.named(1, "inspect").size(), 1u) << "paused, no frame comes to send it after";
+    EXPECT_EQ(net.named(1, "inspect")[0]["path"], "Box");
+}
+
+}  // namespace

@@ -9,6 +9,9 @@ export function createModel() {
     frame: -1, scene: '', sceneIndex: -1, timeScale: 1,
     cam: null, objects: new Map(), roots: [], epoch: 0, bye: false,
     runlog: null,
+    // A what-if fork of the replay: {f, diverge, markers} and the other run's objects as ghosts,
+    // by the fork's own ids: {id, path, obj (as sent in ghost_new), pos, rot (world)}.
+    fork: null, ghosts: new Map(),
   };
 }
 
@@ -55,7 +58,7 @@ function removeObject(model, id, removed = []) {
 function emptyChanges() {
   return { reset: false, dirty: new Set(), removed: [], sounds: [], urls: [], camera: false,
            role: false, speed: false, errors: [], activity: false, respawned: new Set(), animated: new Set(),
-           runlog: false, log: null, notice: null };
+           runlog: false, log: null, notice: null, ghosts: false, fork: false, answer: null, refused: null };
 }
 
 // Each returns whether the object has what the change is about.
@@ -70,8 +73,28 @@ const simple = {
   act: (o, v) => ((o.active = !!v), true),
 };
 
+// The fork's objects in a `u` or `snapshot`: new ones once, then the world poses that changed,
+// and those no longer in the fork's run.
+function applyGhosts(model, msg, ch) {
+  for (const id of msg.ghost_gone ?? []) ch.ghosts = model.ghosts.delete(id) || ch.ghosts;
+  for (const raw of msg.ghost_new ?? []) {
+    if (!raw || typeof raw.id !== 'number') continue;
+    const old = model.ghosts.get(raw.id);
+    model.ghosts.set(raw.id, { id: raw.id, path: raw.path ?? '', obj: raw, pos: old?.pos ?? null, rot: old?.rot ?? null });
+    ch.ghosts = true;
+  }
+  for (const [id, x, y, z, qx, qy, qz, qw] of msg.ghost ?? []) {
+    const g = model.ghosts.get(id);
+    if (!g) continue;
+    g.pos = [x, y, z];
+    g.rot = [qx, qy, qz, qw];
+    ch.ghosts = true;
+  }
+}
+
 function applyUpdate(model, msg, ch) {
   if (typeof msg.f === 'number') model.frame = msg.f;
+  applyGhosts(model, msg, ch);
   if (typeof msg.ts === 'number') model.timeScale = msg.ts;
   for (const raw of msg.spawn ?? []) {
     if (model.objects.has(raw.id)) ch.respawned.add(raw.id);
@@ -156,6 +179,9 @@ export function applyMessage(model, msg) {
       model.autopilot = false;
       model.replay = null;
       model.speed = 1;
+      model.fork = null;
+      model.ghosts = new Map();
+      ch.fork = true;
       ch.role = true;
       ch.speed = true;
       break;
@@ -169,6 +195,9 @@ export function applyMessage(model, msg) {
       model.timeScale = msg.ts ?? 1;
       model.cam = msg.cam ?? null;
       for (const raw of msg.objects ?? []) addObject(model, raw);
+      // A snapshot names every ghost again.
+      if (msg.ghost_new) model.ghosts = new Map();
+      applyGhosts(model, msg, ch);
       ch.reset = true;
       ch.camera = true;
       break;
@@ -177,6 +206,23 @@ export function applyMessage(model, msg) {
       break;
     case 'error':
       ch.errors.push(`server refused a message: ${msg.msg}`);
+      ch.refused = String(msg.msg ?? '');
+      break;
+    case 'fork':
+      if (msg.clear) {
+        model.fork = null;
+        model.ghosts = new Map();
+      } else if (msg.ok) {
+        model.fork = { f: msg.f, diverge: Number.isInteger(msg.diverge) ? msg.diverge : null,
+                       markers: Array.isArray(msg.markers) ? msg.markers : [] };
+        model.ghosts = new Map();
+      }
+      ch.fork = true;
+      ch.answer = msg;
+      break;
+    case 'set':
+    case 'save':
+      ch.answer = msg;
       break;
     case 'bye':
       model.bye = true;

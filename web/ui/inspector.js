@@ -1,7 +1,10 @@
 // The inspector panel: the scene tree (filter, collapse, survivors apart) and the selected
-// object as the server reports it every few frames. It only reads: any page may use it.
+// object as the server reports it every few frames. Any page may look; where the page may change
+// the game (or gather edits for a replay's fork), settable fields are controls, and an edit goes
+// to `onEdit` with the note it earns shown next to its field.
 import { treeOf, filterTree, visibleRows } from './inspector_tree.js';
 import { formatField, cssColour } from './inspector_fields.js';
+import { editorFor, readEdit } from './field_edit.js';
 
 const el = (tag, cls, text) => {
   const e = document.createElement(tag);
@@ -14,10 +17,16 @@ const el = (tag, cls, text) => {
 const TREE_EVERY_MS = 250;
 
 export class Inspector {
-  constructor(root, { send, onSelect }) {
+  constructor(root, { send, onSelect, onEdit = () => {}, onSave = () => {} }) {
     this.root = root;
     this.send = send;
     this.onSelect = onSelect;  // the view outlines the selected object
+    this.onEdit = onEdit;      // {id, path, component, index, field, value}
+    this.onSave = onSave;      // the same, to be written back into the content
+    this.editing = null;       // null (looking only), 'set' (changes the game) or 'fork' (gathers edits)
+    this.saving = false;       // whether "save to content" is offered
+    this.notes = new Map();    // "Type/index/field" of the selected object -> {text, kind}
+    this.last = null;          // the last `inspect` message, drawn again when a control lets go
     this.open = false;
     this.selected = 0;
     this.collapsed = new Set();
@@ -39,7 +48,17 @@ export class Inspector {
     for (const type of ['keydown', 'keyup']) this.filterBox.addEventListener(type, (e) => e.stopPropagation());
     this.tree = el('div', 'tree');
     this.details = el('div', 'details');
-    root.append(head, this.filterBox, this.tree, this.details);
+    // Typing in a field's control is not playing; while one has the focus the panel keeps still.
+    for (const type of ['keydown', 'keyup']) this.details.addEventListener(type, (e) => e.stopPropagation());
+    // A press on a control keeps it in place until it is let go, so the click lands.
+    const redraw = () => setTimeout(() => { if (this.last && !this.busy()) this.show(this.last); });
+    this.pressed = false;
+    this.details.addEventListener('pointerdown', () => { this.pressed = true; }, { capture: true });
+    window.addEventListener('pointerup', () => { if (this.pressed) { this.pressed = false; redraw(); } });
+    window.addEventListener('pointercancel', () => { this.pressed = false; });
+    this.details.addEventListener('focusout', redraw);
+    this.extra = el('div', 'extra');  // the pending edits of a replay's fork
+    root.append(head, this.filterBox, this.tree, this.extra, this.details);
     root.addEventListener('pointerdown', (e) => e.stopPropagation());
   }
 
@@ -66,9 +85,35 @@ export class Inspector {
     if (this.selected) this.send({ t: 'inspect', id: this.selected });
   }
 
+  // What the page may do with fields: see `editing` and `saving` above.
+  allow(editing, saving) {
+    if (editing === this.editing && saving === this.saving) return;
+    this.editing = editing;
+    this.saving = saving;
+    if (this.last) this.show(this.last);
+  }
+
+  // A note next to a field of the selected object: a refusal's reason, an edit waiting, saved.
+  note(edit, text, kind = 'info') {
+    if (edit.id !== this.selected) return;
+    this.notes.set(noteKey(edit), { text, kind });
+    if (this.last && !this.busy()) return this.show(this.last);
+    // While a control is in use the panel stays as it is: the note goes in beside it.
+    const line = this.details.querySelector(`.field[data-note="${CSS.escape(noteKey(edit))}"]`);
+    if (!line) return;
+    line.querySelector('.edit-note')?.remove();
+    line.append(el('span', `edit-note ${kind}`, text));
+  }
+
+  busy() {
+    return this.pressed || (this.details.contains(document.activeElement) && document.activeElement.matches('input, select'));
+  }
+
   select(id) {
     if (id === this.selected) return;
     this.selected = id || 0;
+    this.notes.clear();
+    this.last = null;
     this.revealSelected = true;
     this.send({ t: 'inspect', id: this.selected || null });
     this.onSelect(this.selected);
@@ -137,6 +182,8 @@ export class Inspector {
   // A server `inspect` message.
   show(msg) {
     if (msg.id !== this.selected) return;
+    this.last = msg.gone ? null : msg;
+    if (!msg.gone && this.busy()) return;  // drawn again when the control lets go
     if (msg.gone) {
       this.selected = 0;
       this.onSelect(0);
@@ -164,11 +211,19 @@ export class Inspector {
       const box = el('div', 'component');
       Object.assign(box.dataset, { component: c.type, index: String(index), enabled: String(c.enabled) });
       box.append(el('div', 'component-title', `${c.type}${c.enabled ? '' : ' (disabled)'}`));
+      // Which component of its type on the object: what an edit names.
+      const nth = msg.components.slice(0, index).filter((o) => o.type === c.type).length;
       for (const f of c.fields) {
         const line = this.line(f.name, formatField(f), `${c.type}.${f.name}`);
         line.dataset.kind = f.kind;
         line.dataset.value = JSON.stringify(f.value);
-        if (f.kind === 'colour') line.querySelector('.value').style.borderLeft = `10px solid ${cssColour(f.value)}`;
+        line.dataset.settable = String(!!f.settable);
+        line.dataset.note = noteKey({ component: c.type, index: nth, field: f.name });
+        const edit = { id: msg.id, path: msg.path, component: c.type, index: nth, field: f.name };
+        if (this.editing && editorFor(f)) this.editable(line, f, edit);
+        if (/^colou?r$/.test(f.kind)) line.querySelector('.value').style.borderLeft = `10px solid ${cssColour(f.value)}`;
+        const note = this.notes.get(noteKey(edit));
+        if (note) line.append(el('span', `edit-note ${note.kind}`, note.text));
         box.append(line);
       }
       out.push(box);
@@ -178,6 +233,64 @@ export class Inspector {
     this.details.scrollTop = scroll;
   }
 
+  // The field's value as a control: a change is read and checked here, then goes to onEdit;
+  // what this page refuses is noted at once.
+  editable(line, f, edit) {
+    const editor = editorFor(f);
+    const box = line.querySelector('.value');
+    box.replaceChildren();
+    box.classList.add('editor');
+    const changed = (input) => {
+      const read = readEdit(f, input);
+      if (read.error) return this.note(edit, read.error, 'refused');
+      this.onEdit({ ...edit, value: read.value });
+    };
+    const input = (value, part) => {
+      const i = el('input');
+      i.type = 'text';
+      i.inputMode = 'decimal';
+      i.value = value === null || value === undefined ? '' : String(value);
+      i.setAttribute('aria-label', part ? `${edit.field} ${part}` : edit.field);
+      return i;
+    };
+    if (editor.control === 'number') {
+      const i = input(f.value);
+      i.onchange = () => changed(i.value);
+      box.append(i);
+    } else if (editor.control === 'bool') {
+      const i = el('input');
+      i.type = 'checkbox';
+      i.checked = !!f.value;
+      i.setAttribute('aria-label', edit.field);
+      i.onchange = () => changed(i.checked);
+      box.append(i);
+    } else if (editor.control === 'enum') {
+      const s = el('select');
+      s.setAttribute('aria-label', edit.field);
+      for (const name of editor.options) s.append(el('option', '', name));
+      s.value = String(f.value);
+      s.onchange = () => changed(s.value);
+      box.append(s);
+    } else {
+      const parts = editor.colour ? ['r', 'g', 'b', 'a'] : ['x', 'y', 'z', 'w'];
+      const inputs = parts.slice(0, editor.size).map((p, k) => input(f.value?.[k], p));
+      for (const i of inputs) i.onchange = () => changed(inputs.map((x) => x.value));
+      box.append(...inputs);
+    }
+    if (this.saving) {
+      const save = el('button', 'save', '⤓');
+      save.title = 'Save to content: write this value into the file it came from';
+      save.setAttribute('aria-label', `Save ${edit.component}.${edit.field} to content`);
+      save.onclick = () => {
+        const read = readEdit(f, editor.control === 'vector' ? [...box.querySelectorAll('input')].map((x) => x.value)
+          : editor.control === 'bool' ? box.querySelector('input').checked : box.querySelector('input, select').value);
+        if (read.error) return this.note(edit, read.error, 'refused');
+        this.onSave({ ...edit, value: read.value });
+      };
+      line.append(save);
+    }
+  }
+
   line(name, text, field) {
     const line = el('div', 'field');
     line.dataset.field = field;
@@ -185,3 +298,5 @@ export class Inspector {
     return line;
   }
 }
+
+const noteKey = (e) => `${e.component}/${e.index}/${e.field}`;

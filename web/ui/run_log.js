@@ -35,7 +35,7 @@ export function markerSpots(markers, frames, width, gap = 4) {
 }
 
 function kindRank(kind) {
-  const order = ['error', 'result', 'giant', 'dialog', 'kill', 'scene'];
+  const order = ['diverge', 'error', 'result', 'giant', 'dialog', 'kill', 'scene'];
   const i = order.indexOf(kind);
   return i < 0 ? order.length : i;
 }

@@ -1,7 +1,8 @@
 // The bar of a replayed run: play/pause, a frame back and on, the speeds, the slider of the run's
 // frames (role "slider", keys and drags seek), the frame and time shown, and "Take over". It
 // only asks; the server's `speed`, snapshots and updates set what it shows. The element of class
-// "markers" lies over the slider's track for marks along the run.
+// "markers" lies over the slider's track for marks along the run, and "markers fork" for those of
+// a fork's run.
 import { SPEEDS, speedLabel } from './watch_speed.js';
 import { barButton } from './bar_button.js';
 import { barKey } from './input_map.js';
@@ -34,9 +35,11 @@ export class TimelineBar {
     this.track.className = 'track';
     this.markers = document.createElement('div');
     this.markers.className = 'markers';
+    this.forkMarkers = document.createElement('div');
+    this.forkMarkers.className = 'markers fork';
     this.thumb = document.createElement('div');
     this.thumb.className = 'thumb';
-    this.track.append(this.markers, this.thumb);
+    this.track.append(this.markers, this.forkMarkers, this.thumb);
     this.slider.append(this.track);
     this.shown = document.createElement('span');
     this.shown.className = 'time';
