@@ -111,6 +111,7 @@ private:
     static const Route* route(Message::Kind kind, Mode mode);
 
     std::string play_input(int connection, Page& page, const Message& m, double now);
+    std::string play_ping(int connection, Page& page, const Message& m, double now);
     std::string ping(int connection, Page& page, const Message& m, double now);
     std::string speed(int connection, Page& page, const Message& m, double now);
     std::string step(int connection, Page& page, const Message& m, double now);

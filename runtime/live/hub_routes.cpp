@@ -32,8 +32,9 @@ const std::vector<Hub::Route>& Hub::routes() {
         {K::Stick, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
         {K::Key, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
         {K::Button, {replay}, nullptr, "a replay plays its file's inputs: take it over to play"},
-        // A played game answers a ping after the frame that read it, as it reads inputs.
-        {K::Ping, {play}, &Hub::play_input},
+        // A played game answers the playing page's ping after the frame that read it, as it reads
+        // inputs; a ping is no input, so a watching page is answered at once.
+        {K::Ping, {play}, &Hub::play_ping},
         {K::Ping, {pilot, replay}, &Hub::ping},
         // The pace and the timeline of a watched run.
         {K::Speed, {play}, nullptr, not_watched},
@@ -72,6 +73,10 @@ std::string Hub::play_input(int connection, Page& page, const Message& m, double
     if (std::string why = check_target(m); !why.empty()) return why;
     if (!input_.push(connection, m)) return "too many inputs waiting for the next frame";
     return {};
+}
+
+std::string Hub::play_ping(int connection, Page& page, const Message& m, double now) {
+    return page.control ? play_input(connection, page, m, now) : ping(connection, page, m, now);
 }
 
 std::string Hub::ping(int connection, Page& page, const Message& m, double) {

@@ -287,7 +287,9 @@ TEST(Projectile, ABulletThatHasStruckIsSpent) {
         SCOPED_TRACE(c.what);
         Shot s(c.volume_ready, c.thug_in_the_way);
         EXPECT_EQ(s.hp("Hero"), c.hero_hp);
-        if (c.thug_in_the_way) EXPECT_EQ(s.hp("Thug"), c.thug_hp);
+        if (c.thug_in_the_way) {
+            EXPECT_EQ(s.hp("Thug"), c.thug_hp);
+        }
         EXPECT_EQ(s.g.events("destroy").size(), 1u);
     }
 }

@@ -35,8 +35,11 @@ TEST(LiveHub, TheFirstPageControlsAndTheLongestWatcherTakesOver) {
     EXPECT_EQ(s.net.sent[1][0], json({{"t", "hello"}, {"v", 1}, {"role", "control"}, {"fps", 60}, {"ref", {1280, 720}}}));
     EXPECT_EQ(s.net.sent[2][0]["role"], "watch");
     EXPECT_EQ(s.net.sent[2][1]["t"], "snapshot");
-    s.hub.received(2, R"({"t":"ping","n":1})", 0);
+    s.hub.received(2, R"({"t":"stick","x":1,"y":0})", 0);
     EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: its inputs are refused"}}));
+    // A ping is no input: a watching page is answered at once.
+    s.hub.received(2, R"({"t":"ping","n":1})", 0);
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "pong"}, {"n", 1}, {"f", 0}}));
     s.hub.closed(1);
     EXPECT_EQ(s.net.sent[2].back(), json({{"t", "role"}, {"role", "control"}}));
     EXPECT_EQ(s.net.names(3), (std::vector<std::string>{"hello", "snapshot"}));

@@ -218,9 +218,10 @@ TEST(ScreenLayout, ButtonsAndTextsOfOneScreenFitTheScreenAndEachOther) {
                     << path << " is not on the screen " << s.name;
             for (size_t i = 0; i < buttons.size(); ++i) {
                 EXPECT_TRUE(on_screen(buttons[i].rect, w.screen())) << s.name << ": " << describe(buttons[i]) << " leaves the screen";
-                if (w.width == phone.width)
+                if (w.width == phone.width) {
                     EXPECT_GE(std::min(buttons[i].rect.size.x, buttons[i].rect.size.y) * w.scale(), finger)
                         << s.name << ": " << describe(buttons[i]) << " is too small for a finger";
+                }
                 for (size_t j = i + 1; j < buttons.size(); ++j)
                     EXPECT_FALSE(overlap(buttons[i].rect, buttons[j].rect))
                         << s.name << ": " << describe(buttons[i]) << " overlaps " << describe(buttons[j]);

@@ -19,7 +19,7 @@ struct Associated {
 struct ObjectiveSetup {
     std::string type;  // "Secure", "Kill", "Rescue"
     std::vector<Associated> objects;
-    std::string hint;  // shown as it begins
+    std::string hint = {};  // shown as it begins
 };
 using LevelSetup = std::vector<ObjectiveSetup>;
 

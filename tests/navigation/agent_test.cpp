@@ -74,7 +74,9 @@ TEST(Agents, TheCrowdHoldsTheCrowdCapAndSaysWhenItIsFull) {
         EXPECT_GT(g.find("A")->transform().position().x, -3.0f) << k.cap;
         EXPECT_GT(g.find("B")->transform().position().x, -3.0f) << k.cap;
         EXPECT_EQ(g.find("C")->transform().position().x > -3.0f, k.c_walks) << k.cap;
-        if (*k.warning) EXPECT_EQ(warnings_with(g, k.warning), 1) << k.cap;
+        if (*k.warning) {
+            EXPECT_EQ(warnings_with(g, k.warning), 1) << k.cap;
+        }
         EXPECT_EQ(warnings_with(g, "CrowdCap"), *k.warning ? 1 : 0) << k.cap;
     }
 }
