@@ -146,13 +146,13 @@ function receive(msg) {
     $('watching').hidden = model.role !== 'watch' || model.autopilot || !!model.replay;
   }
   if (ch.speed) {
+    const wasShown = [watchBar.on, timeline.on].join();
     watchBar.show(model.autopilot, model.speed);
-    const wasShown = timeline.on;
     timeline.show(model.replay, model.speed, model.fps);
     document.body.classList.toggle('replaying', !!model.replay);
     $('log-button').hidden = !model.replay || !model.runlog;
     if (!model.replay) log.toggle(false);  // a run taken over has no timeline to seek in
-    if (timeline.on !== wasShown) layoutAll();  // the view makes room for it
+    if ([watchBar.on, timeline.on].join() !== wasShown) layoutAll();  // the view makes room for them
   }
   if (ch.role || ch.speed) allowTools();
   if (ch.fork) showFork();

@@ -11,6 +11,7 @@ export class WatchBar {
     this.send = send;
     this.speed = 1;
     this.before = 1;  // the speed to resume at
+    this.on = false;
     const button = (control, label, text) => root.appendChild(barButton(control, label, text, (c) => this.choose(c)));
     this.pause = button('pause', 'Pause', '❚❚');
     this.step = button('step', 'One frame', '▸|');
@@ -24,8 +25,8 @@ export class WatchBar {
   }
 
   show(on, speed) {
-    this.root.hidden = !on;
-    this.on = on;
+    this.on = !!on;
+    this.root.hidden = !this.on;
     if (speed > 0) this.before = speed;
     this.speed = speed;
     const paused = speed === 0;
