@@ -58,7 +58,8 @@ function curvesOf(obj) {
 const world = new THREE.Vector3();
 const point = new THREE.Vector3();
 
-// One drawn frame of a character: `dt` real seconds, the game's time scale from the model.
+// One drawn frame of a character: `dt` real seconds, the game's time scale and a watched run's
+// speed from the model.
 export function poseCharacter(model, node, dt) {
   const c = node.character;
   const obj = node.obj;
@@ -97,7 +98,8 @@ export function poseCharacter(model, node, dt) {
     c.blend = c.from ? 0 : 1;
     c.state = a.state;
   }
-  c.clock += (dt * (model.timeScale ?? 1)) / stateSeconds(a.ctrl, a.state);
+  // The clip runs at the game's pace: its time scale, and a watched run's speed (0 while paused).
+  c.clock += (dt * (model.timeScale ?? 1) * (model.speed ?? 1)) / stateSeconds(a.ctrl, a.state);
   const target = poseFor(a.state, c.clock, c.phase, c.speed / c.size, a.ctrl) ?? neutralPose();
   c.blend = Math.min(1, c.blend + dt / BLEND_SECONDS);
   const shown = c.blend < 1 ? lerpPose(c.from, target, c.blend * c.blend * (3 - 2 * c.blend)) : target;
