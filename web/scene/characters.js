@@ -2,7 +2,7 @@
 // form), and its pose each drawn frame from the animator's state, blended over a few frames,
 // strides at the speed it moves, limbs on the attack curves the game sends.
 import * as THREE from 'three';
-import { buildFigure, applyPose, reach, ROLES, civilianLook } from './figure.js';
+import { buildFigure, applyPose, reach, lunge, shortfall, ROLES, civilianLook } from './figure.js';
 import { poseFor, neutralPose, lerpPose, strideRate, sampleCurve } from './pose.js';
 import { stateSeconds } from './clips.js';
 import { setPosition } from './convert.js';
@@ -56,7 +56,6 @@ function curvesOf(obj) {
 }
 
 const world = new THREE.Vector3();
-const point = new THREE.Vector3();
 
 // One drawn frame of a character: `dt` real seconds, the game's time scale and a watched run's
 // speed from the model.
@@ -112,11 +111,22 @@ export function poseCharacter(model, node, dt) {
   if (curves) {
     node.group.updateWorldMatrix(true, false);
     c.figure.updateMatrixWorld(true);
+    const aims = [];
     for (const { limb, keys } of curves) {
       const p = sampleCurve(keys, Math.min(1, c.clock));
       if (!p) continue;
-      setPosition(point, p);
-      reach(c.figure, limb, node.group.localToWorld(point));
+      const at = new THREE.Vector3();
+      setPosition(at, p);
+      aims.push({ limb, at: node.group.localToWorld(at) });
     }
+    // A point beyond arm's length: the body lunges toward the one furthest out of reach.
+    let far = null;
+    let most = 0;
+    for (const aim of aims) {
+      const need = shortfall(c.figure, aim.limb, aim.at);
+      if (need > most) [far, most] = [aim, need];
+    }
+    if (far) lunge(c.figure, far.limb, far.at);
+    for (const { limb, at } of aims) reach(c.figure, limb, at);
   }
 }

@@ -254,7 +254,7 @@ export function applyPose(figure, p) {
   // A figure on its back lies on the back of its body, not through the floor.
   j.fall.position.set(0, p.floor * 0.13 * k, p.back * k);
   j.mid.rotation.set(-p.pitch, 0, p.roll);
-  j.body.position.y = -j.mid.position.y + p.lift * k;
+  j.body.position.set(0, -j.mid.position.y + p.lift * k, 0);
   j.torso.rotation.set(-p.lean, p.twist, 0);
   j.neck.rotation.x = -p.head;
   for (const side of ['l', 'r']) {
@@ -290,6 +290,59 @@ export function reach(figure, limbName, world) {
   // Where the end lies with that bend and the limb hanging straight down, turned onto the target.
   tmp.end.set(0, -a - b * Math.cos(bend), -dir * b * Math.sin(bend)).normalize();
   upper.quaternion.setFromUnitVectors(tmp.end, target.normalize());
+}
+
+// How far (world metres) the body must move along the ground toward `world` for the limb to
+// reach it, 0 when it already does.
+export function shortfall(figure, limbName, world) {
+  const [group, side] = LIMBS[limbName] ?? [];
+  if (!group) return 0;
+  const upper = figure.userData.joints[group][side][group === 'arms' ? 'shoulder' : 'hip'];
+  const k = figure.userData.k * figure.getWorldScale(tmp.end).y;
+  const limb = (group === 'arms' ? BONES.upperArm + BONES.forearm : BONES.thigh + BONES.shin) * k;
+  const v = tmp.target.copy(world).sub(upper.getWorldPosition(tmp.end));
+  const along = Math.hypot(v.x, v.z);
+  if (v.length() <= limb) return 0;
+  // The move s along the ground with |v − s·ĥ| = limb; a point too high or low to reach takes the
+  // whole ground distance.
+  const d = along * along - v.lengthSq() + limb * limb;
+  return d >= 0 ? along - Math.sqrt(d) : along;
+}
+
+// Most a lunge moves the body and leans the torso, in the figure's metres and radians: far enough
+// for a thug's blow swept out past arm's length, not so far the figure seems to leave its place.
+const LUNGE = { shift: 1.2, lean: 0.45, leanFull: 0.5 };
+const ground = new THREE.Vector3();
+const axis = new THREE.Vector3();
+const lean = new THREE.Quaternion();
+const UP = new THREE.Vector3(0, 1, 0);
+
+// A point beyond the limb's reach: the body (drawn only) leans its torso and shifts toward the
+// point by the shortfall so the limb can meet it. The shortfall grows and shrinks with the curve's
+// point, so the lunge eases in and out with the blow.
+export function lunge(figure, limbName, world) {
+  let need = shortfall(figure, limbName, world);
+  if (need <= 0) return;
+  const j = figure.userData.joints;
+  const k = figure.userData.k;
+  const [group, side] = LIMBS[limbName];
+  const upper = j[group][side][group === 'arms' ? 'shoulder' : 'hip'];
+  // The ground direction toward the point, in the hips' frame for the lean.
+  upper.getWorldPosition(ground);
+  ground.subVectors(world, ground).setY(0).normalize();
+  axis.copy(ground).applyQuaternion(j.hips.getWorldQuaternion(tmp.q).invert());
+  axis.crossVectors(UP, axis).normalize();
+  j.torso.quaternion.premultiply(lean.setFromAxisAngle(axis, LUNGE.lean * Math.min(1, need / (LUNGE.leanFull * k))));
+  j.torso.updateMatrixWorld(true);
+  need = shortfall(figure, limbName, world);
+  if (need <= 0) return;
+  // The rest as a shift of the body along the ground, capped, in the frame the body sits in.
+  const from = j.mid.worldToLocal(tmp.target.copy(world));
+  const to = j.mid.worldToLocal(tmp.end.copy(world).addScaledVector(ground, need));
+  const shift = to.sub(from);
+  if (shift.length() > LUNGE.shift * k) shift.setLength(LUNGE.shift * k);
+  j.body.position.add(shift);
+  j.body.updateMatrixWorld(true);
 }
 
 // Where a limb's hand or foot is now, in world space.
