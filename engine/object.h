@@ -77,6 +77,9 @@ public:
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_application_quit() {}
+    // A field changed from outside the game (a scenario's `set` step, the inspector): what the
+    // component built from its fields follows the new value.
+    virtual void on_field_set(std::string_view /*field*/) {}
 
     // Physics callbacks, delivered after each physics step.
     virtual void on_collision_enter(const Collision&) {}

@@ -61,6 +61,7 @@ public:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
+    void on_field_set(std::string_view field) override;
 
     static void reflect(TypeBuilder<Rigidbody>& t);
 
@@ -115,6 +116,7 @@ public:
     void on_enable() override;
     void on_disable() override;
     void on_destroy() override;
+    void on_field_set(std::string_view field) override;
 
     static void reflect(TypeBuilder<Collider>& t);
 

@@ -59,6 +59,9 @@ struct FieldInfo {
     std::function<void*(void*, size_t)> list_element;
     // The range a number field takes, where its type gives one (TypeBuilder::range).
     std::optional<float> min, max;
+    // Why a change from outside would not hold, for a field the game's rules overwrite
+    // (TypeBuilder::fixed); empty for the others.
+    std::string fixed;
 };
 
 enum class ArgKind { None, Int, Float, String, Object };
@@ -212,6 +215,12 @@ public:
     TypeBuilder& range(float lo, float hi) {
         info_.fields.back().min = lo;
         info_.fields.back().max = hi;
+        return *this;
+    }
+
+    // The field just added is shown but not settable from outside, for `reason`.
+    TypeBuilder& fixed(std::string reason) {
+        info_.fields.back().fixed = std::move(reason);
         return *this;
     }
 

@@ -98,7 +98,8 @@ inline constexpr std::array<MeleeFighter::NamedBox, 8> MeleeFighter::hit_boxes{{
 
 template <class T> void MeleeFighter::reflect_hit_boxes(engine::TypeBuilder<T>& t) {
     for (const NamedBox& b : hit_boxes) t.field(b.name, static_cast<engine::Ref<engine::Collider> T::*>(b.box));
-    t.field("hitBoxCollisionActiveTime", static_cast<float T::*>(&MeleeFighter::hitBoxCollisionActiveTime));
+    t.field("hitBoxCollisionActiveTime", static_cast<float T::*>(&MeleeFighter::hitBoxCollisionActiveTime))
+        .fixed("the time left of the blow in progress; each attack sets it from the fighter's attack table");
 }
 
 template <class T> void MeleeFighter::reflect_pending_blow(engine::TypeBuilder<T>& t) {

@@ -36,6 +36,7 @@ std::string out_of_range(const FieldInfo& f, double v) {
 }  // namespace
 
 bool settable(const FieldInfo& f) {
+    if (!f.fixed.empty()) return false;
     switch (f.kind) {
         case FieldKind::Int:
         case FieldKind::Float:
@@ -49,9 +50,11 @@ bool settable(const FieldInfo& f) {
     }
 }
 
+std::string not_settable_reason(const FieldInfo& f) { return f.fixed.empty() ? "content wires it up" : f.fixed; }
+
 std::string set_refusal(const FieldInfo& f, const json& v) {
     const std::string kind = field_kind_text(f);
-    if (!settable(f)) return "'" + f.name + "' (" + kind + ") is not settable: content wires it up";
+    if (!settable(f)) return "'" + f.name + "' (" + kind + ") is not settable: " + not_settable_reason(f);
     auto expected = [&](const std::string& what) { return "expected " + what + " for '" + f.name + "' (" + kind + ")"; };
     switch (f.kind) {
         case FieldKind::Int: {

@@ -389,6 +389,7 @@ void ScenarioStep::apply(Runtime& rt) const {
             Component* c = set_target(rt);
             if (!c) return missing("'" + selector + "' has no " + type + (index ? " at index " + std::to_string(index) : ""));
             write_setting(*Registry::get().find(type)->find_field(field), *c, value);
+            c->on_field_set(field);
             break;
         }
     }

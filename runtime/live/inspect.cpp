@@ -78,6 +78,7 @@ json value_json(const FieldInfo& f, FieldKind kind, const void* at) {
 json field_json(const FieldInfo& f, Component& c) {
     void* at = f.address(c);
     json j = {{"name", f.name}, {"kind", field_kind_text(f)}, {"settable", settable(f)}};
+    if (!f.fixed.empty()) j["why_fixed"] = f.fixed;
     if (f.min) j["min"] = *f.min;
     if (f.max) j["max"] = *f.max;
     if (f.kind == FieldKind::Enum) j["options"] = f.enum_names;

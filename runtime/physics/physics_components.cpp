@@ -58,6 +58,16 @@ void Rigidbody::set_freeze_rotation(glm::bvec3 axes) {
     if (record_) PhysicsSystem::get().world.set_freeze_rotation(body_id(*this), axes);
 }
 
+// The setters push a value to the world; a field written in place goes through them again.
+void Rigidbody::on_field_set(std::string_view field) {
+    if (field == "mass") set_mass(mass_);
+    else if (field == "is_kinematic") set_kinematic(kinematic_);
+    else if (field == "use_gravity") set_use_gravity(gravity_);
+    else if (field == "drag") set_drag(drag_);
+    else if (field == "angular_drag") set_angular_drag(angular_drag_);
+    else if (field.starts_with("freeze_rotation_")) set_freeze_rotation(freeze_rotation());
+}
+
 glm::vec3 Rigidbody::velocity() const { return record_ ? PhysicsSystem::get().world.velocity(body_id(*this)) : glm::vec3(0.0f); }
 glm::vec3 Rigidbody::angular_velocity() const {
     return record_ ? PhysicsSystem::get().world.angular_velocity(body_id(*this)) : glm::vec3(0.0f);
@@ -167,6 +177,12 @@ void Collider::on_destroy() { on_disable(); }
 void Collider::set_trigger(bool on) {
     trigger_ = on;
     if (record_) PhysicsSystem::get().world.set_trigger(collider_id(*this), on);
+}
+
+// The world holds the shape it was given; a changed shape, size, centre or axis is a new one.
+void Collider::on_field_set(std::string_view field) {
+    if (field == "is_trigger") return set_trigger(trigger_);
+    if (auto* s = system_or_null()) s->reshape_collider(*this);
 }
 
 Rigidbody* Collider::attached_rigidbody() const {

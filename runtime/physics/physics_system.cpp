@@ -154,11 +154,13 @@ void PhysicsSystem::remove_collider(Collider& c) {
 }
 
 void PhysicsSystem::rehome_colliders(GameObject& root) {
-    for (Collider* c : root.get_components_in_children<Collider>(true)) {
-        if (!in_world(*c)) continue;
-        remove_collider(*c);
-        add_collider(*c);
-    }
+    for (Collider* c : root.get_components_in_children<Collider>(true)) reshape_collider(*c);
+}
+
+void PhysicsSystem::reshape_collider(Collider& c) {
+    if (!in_world(c)) return;
+    remove_collider(c);
+    add_collider(c);
 }
 
 // Game-side moves reach the world before the step: teleports of dynamic bodies, kinematic

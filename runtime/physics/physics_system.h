@@ -45,6 +45,8 @@ public:
     void remove_collider(Collider& c);
     // Recreates the colliders under `root` so each belongs to its nearest body.
     void rehome_colliders(GameObject& root);
+    // Rebuilds a collider in the world from its fields.
+    void reshape_collider(Collider& c);
     // Mirrors the poses of the colliders at and under `root` into the world at once, for a move
     // that queries made before the next step must see.
     void place_colliders_under(GameObject& root);

@@ -218,6 +218,7 @@ export class Inspector {
         line.dataset.kind = f.kind;
         line.dataset.value = JSON.stringify(f.value);
         line.dataset.settable = String(!!f.settable);
+        if (f.why_fixed) line.title = `not settable: ${f.why_fixed}`;
         line.dataset.note = noteKey({ component: c.type, index: nth, field: f.name });
         const edit = { id: msg.id, path: msg.path, component: c.type, index: nth, field: f.name };
         if (this.editing && editorFor(f)) this.editable(line, f, edit);
