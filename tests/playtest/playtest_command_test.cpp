@@ -33,7 +33,9 @@ TEST(PlaytestCommand, AChildsRunEqualsTheSameRunInProcess) {
         ASSERT_EQ(child.code, 0) << child.out;
         EXPECT_EQ(record_from_json(nlohmann::json::parse(child.out)), here) << child.out;
         EXPECT_NE(here.result, "");
-        if (planned.scene == "City") EXPECT_GT(here.enemy_attacks, 0) << "the gangster's attacks are read from the run's trace";
+        if (planned.scene == "City") {
+            EXPECT_GT(here.enemy_attacks, 0) << "the gangster's attacks are read from the run's trace";
+        }
     }
 }
 
