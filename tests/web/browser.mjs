@@ -23,7 +23,7 @@ export async function puppeteerOrNull() {
   }
 }
 
-function findChromium() {
+export function findChromium() {
   if (process.env.BRAWL_CHROMIUM) return process.env.BRAWL_CHROMIUM;
   for (const dir of (process.env.PATH ?? '').split(':')) {
     for (const name of ['chromium', 'chromium-browser']) {
@@ -64,9 +64,9 @@ export async function stopServer(server) {
   return server.child.exitCode;
 }
 
-export async function launchBrowser(puppeteer, profile) {
+export async function launchBrowser(puppeteer, profile, extra = []) {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`];
+    '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`, ...extra];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: desktop });
 }

@@ -2,72 +2,26 @@
 // Chromium with a page that records what it logs, and a person's eyes and finger on the page's
 // UI (what shows, clicks where a button is drawn, screenshots at a desktop's and a phone's size).
 // Env: BRAWL_BINARY, BRAWL_CHROMIUM, BRAWL_ARTIFACTS (the screenshots' folder).
-import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import * as common from '../browser.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
-export const brawl = process.env.BRAWL_BINARY ?? path.join(repo, 'build/default/app/brawl');
-export const artifacts = process.env.BRAWL_ARTIFACTS ?? path.join(repo, 'build/artifacts');
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-let puppeteer;
-try {
-  ({ default: puppeteer } = await import(path.join(repo, 'web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js')));
-} catch {
+export { brawl, artifacts, sleep, startServer } from '../browser.mjs';
+const { artifacts, sleep } = common;
+const puppeteer = await common.puppeteerOrNull();
+if (!puppeteer) {
   console.log('e2e skipped: puppeteer-core is not installed (scripts/web-deps.sh installs it)');
   process.exit(77);
 }
 
-function findChromium() {
-  if (process.env.BRAWL_CHROMIUM) return process.env.BRAWL_CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = path.join(dir, name);
-      try { accessSync(p, constants.X_OK); return p; } catch { /* next */ }
-    }
-  }
-  throw new Error('no chromium on PATH (or give BRAWL_CHROMIUM)');
-}
-
-// `brawl serve` on a free port with its own empty home; resolves with its address.
-export function startServer(home, extra = []) {
-  const child = spawn(brawl, ['serve', '--fresh', '--port', '0', ...extra],
-    { env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, 'data') }, stdio: ['ignore', 'pipe', 'pipe'] });
-  let log = '';
-  const url = new Promise((resolve, reject) => {
-    const read = (chunk) => {
-      log += chunk;
-      const m = log.match(/http:\/\/\S+\/\?t=[0-9a-f]{32}/);
-      if (m) resolve(m[0]);
-    };
-    child.stdout.on('data', read);
-    child.stderr.on('data', read);
-    child.on('exit', (code) => reject(new Error(`brawl serve ended (${code}) before it served:\n${log}`)));
-    setTimeout(() => reject(new Error(`brawl serve printed no address in 20 s:\n${log}`)), 20000);
-  });
-  return { child, url, log: () => log };
-}
-
 // SIGTERM ends the game cleanly: exit code 0 (a sanitizer's report at exit would fail it).
 export async function stopServer(server) {
-  if (server.child.exitCode === null && server.child.signalCode === null) {
-    const exited = new Promise((r) => server.child.once('exit', r));
-    server.child.kill('SIGTERM');
-    await Promise.race([exited, sleep(10000)]);
-    if (server.child.exitCode === null) server.child.kill('SIGKILL');
-  }
-  if (server.child.exitCode !== 0) problems.push(`brawl serve ended with ${server.child.exitCode ?? server.child.signalCode}:\n${server.log()}`);
+  const code = await common.stopServer(server);
+  if (code !== 0) problems.push(`brawl serve ended with ${code ?? server.child.signalCode}:\n${server.log()}`);
 }
 
-export async function launchBrowser(profile) {
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run', `--user-data-dir=${profile}`,
-    '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: findChromium(), headless: true, args, defaultViewport: { width: 1280, height: 720 } });
-}
+// The sound plays without a gesture: the flows listen to what the page plays.
+export const launchBrowser = (profile) => common.launchBrowser(puppeteer, profile, ['--autoplay-policy=no-user-gesture-required']);
 
 export const problems = [];
 let lastScene = '';
@@ -142,25 +96,8 @@ export async function click(page, tail) {
   else await page.mouse.click(at.x, at.y);
 }
 
-// Not blank: the picture's pixels vary (decoded by the browser from the PNG).
-export async function shootOnce(page, file) {
-  const png = await page.screenshot({ path: file });
-  const variance = await page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = `data:image/png;base64,${b64}`;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width; c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    let sum = 0; let sq = 0; const n = d.length / 4;
-    for (let i = 0; i < d.length; i += 4) { const v = (d[i] + d[i + 1] + d[i + 2]) / 3; sum += v; sq += v * v; }
-    return sq / n - (sum / n) ** 2;
-  }, Buffer.from(png).toString('base64'));
-  assert.ok(variance > 50, `${path.basename(file)} is blank (pixel variance ${variance.toFixed(1)})`);
-  console.log(`screenshot ${file} (pixel variance ${variance.toFixed(0)})`);
-}
+// Not blank: the picture's pixels vary.
+export const shootOnce = common.shoot;
 
 // The page's own buttons (sound, help) lie clear of every control the game shows.
 async function cornerClear(page, where) {
