@@ -152,7 +152,7 @@ TEST(Pool, ForkedRunsThatDieOrHangAreRecordedAndTheOthersGoOn) {
     options.jobs = 4;
     options.run_limit = 3;
     options.play = [&content](const PlannedRun& planned) {
-        if (planned.seed == 1) ::raise(SIGSEGV);
+        if (planned.seed == 1) ::raise(SIGKILL);
         if (planned.seed == 2) ::sleep(30);
         if (planned.seed == 3) throw std::runtime_error("no run");
         testkit::TempDir data;
@@ -162,7 +162,7 @@ TEST(Pool, ForkedRunsThatDieOrHangAreRecordedAndTheOthersGoOn) {
     const PoolResult pool = run_children(runs, options);
     EXPECT_EQ(pool.error, "");
     ASSERT_EQ(pool.records.size(), 4u);
-    const std::pair<const char*, const char*> expected[] = {{"crashed", "signal 11"}, {"hung", "stopped after"}, {"crashed", "exit code 1"}};
+    const std::pair<const char*, const char*> expected[] = {{"crashed", "signal 9"}, {"hung", "stopped after"}, {"crashed", "exit code 1"}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(pool.records[i].result, expected[i].first) << i;
         EXPECT_NE(pool.records[i].detail.find(expected[i].second), std::string::npos) << pool.records[i].detail;
