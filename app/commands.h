@@ -63,7 +63,10 @@ int types(bool as_json);
 
 // The content folder to use and the data folder (made on demand, removed when temporary).
 std::string assets_dir(const CommonOptions& common);
-// The content of a folder, or null after saying on stderr what is wrong with it (exit code 2).
+// The content of a folder, checked as a whole unless the user's check stamps vouch for it as it
+// is (then what a run does not play is left unread); throws ContentError on the first problem.
+std::shared_ptr<engine::Content> read_content(const std::string& assets);
+// The same, or null after saying on stderr what is wrong with it (exit code 2).
 std::shared_ptr<engine::Content> load_content(const std::string& assets);
 // Opens `path` (when not empty) for a trace; false after saying on stderr it cannot be written.
 bool open_trace(std::ofstream& file, const std::string& path);

@@ -24,9 +24,13 @@ std::string assets_dir(const CommonOptions& common) {
     return BRAWL_CONTENT_DIR;
 }
 
+std::shared_ptr<engine::Content> read_content(const std::string& assets) {
+    return engine::Content::load(assets, engine::CheckStamps::default_folder());
+}
+
 std::shared_ptr<engine::Content> load_content(const std::string& assets) {
     try {
-        return engine::Content::load(assets);
+        return read_content(assets);
     } catch (const engine::ContentError& e) {
         std::cerr << "brawl: " << e.what() << "\n";
         return nullptr;
@@ -115,7 +119,7 @@ bool read_scenario(const CommonOptions& common, const RunOptions& options, const
         if (options.fps) scenario.fps = *options.fps;
         scenario.check_length(options.max_frames);
         scenario.nav_cache_dir = engine::NavDiskCache::default_folder();
-        if (!content) content = engine::Content::load(assets_dir(common));
+        if (!content) content = read_content(assets_dir(common));
         check_scene(scenario, *content);
         return true;
     } catch (const engine::ContentError& e) {

@@ -79,9 +79,11 @@ bool Autopilot::handle_dialogs() {
     const bool success = next.has_value();
     if (!result_taken_) {
         result_taken_ = true;
-        std::string result = success ? "success" : "failure";
-        for (auto& t : eyes_.texts())
-            if (!success && (t.find("Time") != std::string::npos || t.find("time") != std::string::npos)) result = "time up";
+        // The level clock says "Time's Up" on the failure panel; a mission statement may well
+        // speak of time ("Its time to Kill the Guard") while the hero falls to blows.
+        const auto texts = eyes_.texts();
+        const bool time_up = !success && std::find(texts.begin(), texts.end(), "Time's Up") != texts.end();
+        const std::string result = success ? "success" : time_up ? "time up" : "failure";
         results_.push_back({level_scene_, current_, result, rt_.game_time() - level_started_});
         if (success || failures_ >= plan_.retries) played_.insert(current_);
         if (!success) ++failures_;

@@ -166,6 +166,14 @@ int one_run(const PlaytestOptions& options) {
     return 0;
 }
 
+// A run played in a fresh data folder of its own, with `edits` set at frame 0.
+std::function<RunRecord(const PlannedRun&)> player(std::shared_ptr<const engine::Content> content, std::vector<engine::ScenarioStep> edits) {
+    return [content = std::move(content), edits = std::move(edits)](const PlannedRun& planned) {
+        DataDir data("");
+        return run_in_process(content, planned, data.path(), nullptr, edits);
+    };
+}
+
 int merge_files(const PlaytestOptions& options) {
     Results results;
     try {
@@ -212,22 +220,33 @@ int run_matrix(const PlaytestOptions& options) {
     results.matrix = m;
     results.shard = parse_shard(options.shard);
     const auto runs = plan(m, results.shard);
+    // Each child is a fork of this process with the content loaded.
     PoolOptions pool;
-    pool.binary = std::filesystem::read_symlink("/proc/self/exe").string();
-    if (!options.assets.empty()) pool.extra = {"--assets", options.assets};
+    pool.play = player(content, {});
     pool.jobs = std::min(options.jobs > 0 ? options.jobs : cores(), max_jobs());
     pool.jobs = std::max(1, std::min(pool.jobs, static_cast<int>(runs.size())));
     pool.run_limit = options.run_limit;
     ProgressBar bar(options.progress);
     pool.progress = [&](size_t done, size_t total) { bar.show(done, total); };
     const auto start = std::chrono::steady_clock::now();
+    // The maps load each level once more, in a child of their own: no run waits for them, and no
+    // game runs in this process, which every run is forked from.
+    const auto read_maps = [&] {
+        std::map<std::string, LevelMap> maps;
+        for (const auto& scene : m.scenes) {
+            DataDir data("");
+            maps[scene] = map_of(content, scene, data.path());
+        }
+        return maps;
+    };
+    ChildWork maps_work([&] { return to_json(read_maps()).dump(); });
     PoolResult played = run_children(runs, pool);
     results.runs = std::move(played.records);
     // With edits the matrix runs again, each child setting them at frame 0.
     std::optional<Results> edited;
     if (!options.sets.empty() && played.error.empty()) {
         PoolOptions with = pool;
-        for (const std::string& s : options.sets) with.extra.insert(with.extra.end(), {"--set", s});
+        with.play = player(content, parse_edits(options.sets));
         PoolResult again = run_children(runs, with);
         edited.emplace();
         edited->matrix = results.matrix;
@@ -236,11 +255,12 @@ int run_matrix(const PlaytestOptions& options) {
         played.error = again.error;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The maps load each level once more, after the runs: no child waits for them, and the
-    // navigation meshes the runs built in parallel come from the disk cache.
-    for (const auto& scene : m.scenes) {
-        DataDir data("");
-        results.maps[scene] = map_of(content, scene, data.path());
+    // Should that child fail, the runs are over and this process reads the maps itself.
+    try {
+        const auto text = maps_work.take();
+        results.maps = text ? maps_from_json(nlohmann::json::parse(*text), m.scenes) : read_maps();
+    } catch (const std::exception&) {
+        results.maps = read_maps();
     }
     if (edited) edited->maps = results.maps;
     bar.clear();

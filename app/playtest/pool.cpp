@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <optional>
 
 namespace brawl::playtest {
@@ -25,36 +27,71 @@ struct Child {
     bool killed = false;
 };
 
-// The child of one run, or nothing with `error` saying why it could not start.
-std::optional<Child> spawn(const PoolOptions& options, const PlannedRun& planned, size_t index, std::string& error) {
+// A child process whose stdout is a pipe to this one (its stderr goes nowhere: the game's own log
+// lines stay out of the playtest's). In the parent: the child's pid and the pipe's read end in
+// `out`, or -1 with `error` saying why. In the child: 0, never returning when `exec` is given.
+pid_t fork_child(int& out, char* const* exec, std::string& error) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         const int why = errno;
         error = std::string("cannot make a pipe: ") + std::strerror(why);
-        return std::nullopt;
+        return -1;
     }
-    const std::vector<std::string> args = child_arguments(options, planned);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    // What is still buffered for this process's streams would be written by the child as well.
+    std::cout.flush();
+    std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int why = errno;
         error = std::string("cannot start a run: ") + std::strerror(why);
         ::close(fds[0]);
         ::close(fds[1]);
-        return std::nullopt;
+        return -1;
     }
     if (pid == 0) {
         ::dup2(fds[1], STDOUT_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) ::dup2(null, STDERR_FILENO);  // the game's own log lines stay out of the playtest's
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        if (exec) {
+            ::execv(exec[0], exec);
+            ::_exit(127);
+        }
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return 0;
     }
     ::close(fds[1]);
+    out = fds[0];
+    return pid;
+}
+
+// Ends a forked child with what `work` writes on its stdout, without running this process's exit
+// handlers: they belong to the parent.
+[[noreturn]] void finish_forked(const std::function<std::string()>& work) {
+    int code = 0;
+    try {
+        std::cout << work() << std::flush;
+    } catch (...) {
+        code = 1;
+    }
+    ::_exit(code);
+}
+
+// The child of one run, or nothing with `error` saying why it could not start.
+std::optional<Child> spawn(const PoolOptions& options, const PlannedRun& planned, size_t index, std::string& error) {
+    std::vector<std::string> args;
+    std::vector<char*> argv;
+    if (!options.play) {
+        args = child_arguments(options, planned);
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+    }
+    int out = -1;
+    const pid_t pid = fork_child(out, options.play ? nullptr : argv.data(), error);
+    if (pid < 0) return std::nullopt;
+    if (pid == 0) finish_forked([&] { return to_json(options.play(planned)).dump() + "\n"; });
     const auto limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.run_limit));
-    return Child{index, pid, fds[0], {}, Clock::now() + limit};
+    return Child{index, pid, out, {}, Clock::now() + limit};
 }
 
 RunRecord finish(Child& c, const PlannedRun& planned, double limit) {
@@ -139,6 +176,32 @@ PoolResult run_children(const std::vector<PlannedRun>& runs, const PoolOptions& 
     for (auto& r : records)
         if (r) out.records.push_back(std::move(*r));
     return out;
+}
+
+ChildWork::ChildWork(const std::function<std::string()>& work) {
+    std::string error;
+    pid_ = fork_child(out_, nullptr, error);
+    if (pid_ == 0) finish_forked(work);
+}
+
+ChildWork::~ChildWork() { take(); }
+
+std::optional<std::string> ChildWork::take() {
+    if (pid_ <= 0) return std::nullopt;
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(out_, buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    ::close(out_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return text;
 }
 
 }  // namespace brawl::playtest

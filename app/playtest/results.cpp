@@ -37,16 +37,21 @@ LevelMap map_of(std::shared_ptr<const engine::Content> content, const std::strin
 }
 
 nlohmann::json to_json(const Results& r) {
-    nlohmann::json runs = nlohmann::json::array(), aggregates = nlohmann::json::array(), maps = nlohmann::json::object();
+    nlohmann::json runs = nlohmann::json::array(), aggregates = nlohmann::json::array();
     for (const RunRecord& run : r.runs) runs.push_back(to_json(run));
     for (const Aggregate& a : aggregate(r.runs)) aggregates.push_back(to_json(a));
-    for (const auto& [scene, boxes] : r.maps) {
+    return {{"format", results_format}, {"matrix", to_json(r.matrix)}, {"shard", {r.shard.index, r.shard.count}},
+            {"runs", runs},             {"aggregates", aggregates},   {"maps", to_json(r.maps)}};
+}
+
+nlohmann::json to_json(const std::map<std::string, LevelMap>& maps) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [scene, boxes] : maps) {
         nlohmann::json list = nlohmann::json::array();
         for (const glm::vec4& b : boxes) list.push_back({b.x, b.y, b.z, b.w});
-        maps[scene] = list;
+        out[scene] = list;
     }
-    return {{"format", results_format}, {"matrix", to_json(r.matrix)}, {"shard", {r.shard.index, r.shard.count}},
-            {"runs", runs},             {"aggregates", aggregates},   {"maps", maps}};
+    return out;
 }
 
 namespace {
@@ -74,6 +79,18 @@ glm::vec4 map_box(const nlohmann::json& b) {
 }
 
 }  // namespace
+
+std::map<std::string, LevelMap> maps_from_json(const nlohmann::json& j, const std::vector<std::string>& scenes) {
+    std::map<std::string, LevelMap> maps;
+    for (const auto& [scene, boxes] : j.items()) {
+        if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
+            throw std::runtime_error("a map of scene '" + scene + "', which is not in its matrix");
+        if (!boxes.is_array() || boxes.size() > max_map_boxes)
+            throw std::runtime_error("the map of " + scene + " is not a list of at most " + std::to_string(max_map_boxes) + " boxes");
+        for (const auto& b : boxes) maps[scene].push_back(map_box(b));
+    }
+    return maps;
+}
 
 Results read_results(const std::string& file) {
     const engine::FileBytes bytes = engine::read_regular_file(file, max_results_file);
@@ -103,14 +120,7 @@ Results read_results(const std::string& file) {
                 throw std::runtime_error("run " + std::to_string(i) + ": " + e.what());
             }
         }
-        for (const auto& [scene, boxes] : j.at("maps").items()) {
-            const auto& scenes = r.matrix.scenes;
-            if (std::find(scenes.begin(), scenes.end(), scene) == scenes.end())
-                throw std::runtime_error("a map of scene '" + scene + "', which is not in its matrix");
-            if (!boxes.is_array() || boxes.size() > max_map_boxes)
-                throw std::runtime_error("the map of " + scene + " is not a list of at most " + std::to_string(max_map_boxes) + " boxes");
-            for (const auto& b : boxes) r.maps[scene].push_back(map_box(b));
-        }
+        r.maps = maps_from_json(j.at("maps"), r.matrix.scenes);
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(file + ": " + e.what());
     } catch (const std::runtime_error& e) {

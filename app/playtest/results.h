@@ -32,6 +32,9 @@ inline constexpr const char* results_format = "brawl-playtest/1";
 LevelMap map_of(std::shared_ptr<const engine::Content> content, const std::string& scene, const std::string& data_dir);
 
 nlohmann::json to_json(const Results& r);  // with the aggregates
+nlohmann::json to_json(const std::map<std::string, LevelMap>& maps);
+// The maps of a results file, of scenes among `scenes`; throws std::runtime_error saying what is wrong.
+std::map<std::string, LevelMap> maps_from_json(const nlohmann::json& j, const std::vector<std::string>& scenes);
 // Reads a results file; throws std::runtime_error with a message that names the file.
 Results read_results(const std::string& file);
 // Merges the shard files of one matrix; every shard must be there once. Throws

@@ -157,7 +157,7 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
                             (param == "hitnumber" && line.contains("value") && line["value"].get<int>() > 0);
         if (!attack || autopilot::hero_or_screen(path)) return;
         ++enemy_attacks_;
-        attack_ = {g, 0};
+        attack_ = {path, g, 0};
     } else if (ev == "fill") {
         const std::string path = line["path"];
         if (!ends_with(path, "Controls/HealthBar/Fill")) return;
@@ -168,11 +168,12 @@ void Recorder::on_line(const engine::Trace::Fields& line) {
             attack_.took += health_ - value;
             worst_attack_ = std::max(worst_attack_, attack_.took);
         }
-        if (value < health_ && g - last_threat_.at <= harm_window) {
-            harm_ = last_threat_;
-            harmed_at_ = g;
-        } else if (value < health_) {
-            harm_ = {};
+        // A blow is put down to the threat heard just before it, or, when that sound came from no
+        // object (a hit played at a point), to the enemy whose attack was under way.
+        if (value < health_) {
+            if (g - last_threat_.at <= harm_window && !last_threat_.path.empty()) harm_ = last_threat_;
+            else if (g - attack_.at <= attack_window) harm_ = {attack_.path, "", attack_.at};
+            else harm_ = {};
             harmed_at_ = g;
         }
         health_ = value;

@@ -77,6 +77,7 @@ private:
     void rescale_to_full_health();
     // The latest melee attack started on the hero, and how much of his bar it has taken.
     struct Attack {
+        std::string path;  // of the attacker
         double at = -1e9;
         double took = 0;
     };

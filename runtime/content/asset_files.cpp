@@ -17,7 +17,7 @@ template <class M> void claim(const M& map, const std::string& name, const Where
 
 void Content::read_assets(const fs::path& p) {
     using reading::expect_keys;
-    const json j = reading::read_json(p);
+    const json j = file_json(p);
     const Where file(p.string());
     if (!j.is_object()) file.fail("expected an object");
     expect_keys(j, {"clips", "textures", "sprites", "materials", "meshes", "avatars"}, file);

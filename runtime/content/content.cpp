@@ -8,21 +8,39 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+Content::Content() = default;
+Content::~Content() = default;
+
 // Settings come first (objects name layers), then assets and animator controllers (fields name
 // them), then templates (scenes place them), then the build list and its scenes.
-std::shared_ptr<Content> Content::load(const std::string& root) {
+std::shared_ptr<Content> Content::load(const std::string& root, const std::string& check_stamps) {
     auto c = std::make_shared<Content>();
     c->root_ = root;
     if (!fs::is_directory(root)) throw ContentError(root, "", "no content folder here");
     const fs::path folder(root);
+    const CheckStamps stamps(check_stamps);
+    c->snapshot_ = stamps.snapshot(folder);
+    const bool all = !c->snapshot_ || !stamps.vouches_for(*c->snapshot_);
     if (fs::exists(folder / "settings.json")) c->read_settings(folder / "settings.json");
     for (auto& p : reading::json_files_in(folder / "assets")) c->read_assets(p);
-    c->read_animators(folder / "animators");
-    ObjectReader objects(*c, folder / "templates", c->templates_);
-    objects.read_templates();
-    c->read_build(folder, objects);
+    c->read_animators(folder / "animators", all);
+    c->objects_ = std::make_unique<ObjectReader>(*c, folder / "templates", c->templates_);
+    if (all) c->objects_->read_templates();
+    c->read_build(folder, all);
+    if (all && c->snapshot_) {
+        stamps.stamp(*c->snapshot_);
+        c->snapshot_.reset();  // everything is read
+    }
     return c;
 }
+
+std::string Content::file_text(const fs::path& p) const {
+    if (snapshot_)
+        if (auto it = snapshot_->bytes.find(p.lexically_normal().string()); it != snapshot_->bytes.end()) return it->second;
+    return reading::read_text(p);
+}
+
+nlohmann::json Content::file_json(const fs::path& p) const { return reading::json_of_text(file_text(p), p); }
 
 int Content::index_of(std::string_view scene) const {
     for (size_t i = 0; i < build_.size(); ++i)
@@ -31,15 +49,11 @@ int Content::index_of(std::string_view scene) const {
 }
 
 const ObjectDesc* Content::find_template(std::string_view name) const {
-    auto it = templates_.find(name);
-    return it == templates_.end() ? nullptr : &it->second;
+    std::lock_guard lock(later_);
+    return objects_->template_named(name);
 }
 
-std::vector<std::string> Content::template_names() const {
-    std::vector<std::string> out;
-    for (auto& [k, v] : templates_) out.push_back(k);
-    return out;
-}
+std::vector<std::string> Content::template_names() const { return objects_->template_names(); }
 
 std::string Content::setting(std::string_view key) const {
     auto it = settings_.find(key);
@@ -56,7 +70,6 @@ std::shared_ptr<Material> Content::material(std::string_view n) const { return l
 std::shared_ptr<Texture> Content::texture(std::string_view n) const { return lookup(textures_, n); }
 std::shared_ptr<Sprite> Content::sprite(std::string_view n) const { return lookup(sprites_, n); }
 std::shared_ptr<Mesh> Content::mesh(std::string_view n) const { return lookup(meshes_, n); }
-std::shared_ptr<AnimatorController> Content::animator(std::string_view n) const { return lookup(animators_, n); }
 std::shared_ptr<Avatar> Content::avatar(std::string_view n) const { return lookup(avatars_, n); }
 
 }  // namespace engine

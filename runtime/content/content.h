@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/animation.h"
 #include "engine/assets.h"
 #include "engine/registry.h"
+#include "runtime/content/checked.h"
 #include "runtime/content/where.h"
 
 namespace engine {
@@ -70,13 +72,18 @@ class ObjectReader;
 
 class Content {
 public:
-    // Reads and checks everything under `root`; throws ContentError on the first problem.
-    static std::shared_ptr<Content> load(const std::string& root);
+    // Reads and checks everything under `root`; throws ContentError on the first problem. With a
+    // folder of check stamps (checked.h) that vouches for the files as they are, the scenes,
+    // templates and animator controllers are read from them when first asked for instead: they
+    // passed every check before, so nothing is left unreported.
+    static std::shared_ptr<Content> load(const std::string& root, const std::string& check_stamps = {});
+    Content();
+    ~Content();
 
     const std::string& root() const { return root_; }
     const std::vector<std::string>& build() const { return build_; }
     int index_of(std::string_view scene) const;
-    const SceneDesc& scene(int index) const { return scenes_.at(static_cast<size_t>(index)); }
+    const SceneDesc& scene(int index) const;
     const ObjectDesc* find_template(std::string_view name) const;
     std::vector<std::string> template_names() const;
     std::string setting(std::string_view key) const;
@@ -93,17 +100,29 @@ public:
     std::shared_ptr<AnimatorController> animator(std::string_view name) const;
     std::shared_ptr<Avatar> avatar(std::string_view name) const;
 
+    // A file of the folder as this load read it (the bytes it was vouched for by, if it was).
+    std::string file_text(const std::filesystem::path& p) const;
+    nlohmann::json file_json(const std::filesystem::path& p) const;
+
 private:
-    // Each reads one kind of file (settings.cpp, asset_files.cpp, animators.cpp, scene_files.cpp).
+    // Each reads one kind of file (settings.cpp, asset_files.cpp, animators.cpp, scene_files.cpp);
+    // with `now` false, only what names the files, the rest when first asked for.
     void read_settings(const std::filesystem::path& file);
     void read_assets(const std::filesystem::path& file);
-    void read_animators(const std::filesystem::path& folder);
-    void read_build(const std::filesystem::path& folder, ObjectReader& objects);  // and its scenes
+    void read_animators(const std::filesystem::path& folder, bool now);
+    void read_build(const std::filesystem::path& folder, bool now);  // and its scenes
+    SceneDesc read_scene(size_t index) const;
 
     std::string root_;
+    std::optional<ContentSnapshot> snapshot_;
+    // What is read when first asked for, one reader at a time.
+    mutable std::recursive_mutex later_;
+    std::unique_ptr<ObjectReader> objects_;
     std::vector<std::string> build_;
-    std::vector<SceneDesc> scenes_;
-    std::map<std::string, ObjectDesc, std::less<>> templates_;
+    std::vector<std::filesystem::path> scene_files_;
+    mutable std::vector<std::optional<SceneDesc>> scenes_;
+    mutable std::map<std::string, ObjectDesc, std::less<>> templates_;
+    mutable std::map<std::string, std::filesystem::path, std::less<>> animator_files_;  // not read yet
     std::map<std::string, std::string, std::less<>> settings_;
     std::array<std::string, 32> layers_{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
     bool has_settings_ = false;
@@ -113,7 +132,7 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
     std::map<std::string, std::shared_ptr<Mesh>, std::less<>> meshes_;
-    std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>> animators_;
+    mutable std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>> animators_;
     std::map<std::string, std::shared_ptr<Avatar>, std::less<>> avatars_;
 };
 

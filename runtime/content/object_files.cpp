@@ -42,6 +42,18 @@ void ObjectReader::read_templates() {
     for (auto& [name, path] : template_files_) template_desc(name);
 }
 
+const ObjectDesc* ObjectReader::template_named(std::string_view name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
+    if (!template_files_.count(name)) return nullptr;
+    return &template_desc(std::string(name));
+}
+
+std::vector<std::string> ObjectReader::template_names() const {
+    std::vector<std::string> out;
+    for (auto& [name, path] : template_files_) out.push_back(name);
+    return out;
+}
+
 std::vector<ObjectDesc> ObjectReader::read_scene_objects(const json& objects, const Where& at) {
     std::vector<ObjectDesc> roots;
     Refs refs;
@@ -58,7 +70,7 @@ const ObjectDesc& ObjectReader::template_desc(const std::string& name) {
     if (file_it == template_files_.end()) throw std::out_of_range(name);
     const Where file(file_it->second.string());
     if (!templates_in_progress_.insert(name).second) file.fail("template '" + name + "' contains itself");
-    const json j = reading::read_json(file_it->second);
+    const json j = content_.file_json(file_it->second);
     Refs refs;
     if (j.is_object() && j.contains("template"))
         file["template"].fail("a template's root cannot itself be a template instance");

@@ -24,6 +24,9 @@ public:
 
     // Every template file, in name order.
     void read_templates();
+    // The template of that name, read now if it was not yet; null when there is none.
+    const ObjectDesc* template_named(std::string_view name);
+    std::vector<std::string> template_names() const;
     // The root objects of a scene, `objects` being its "objects" array.
     std::vector<ObjectDesc> read_scene_objects(const nlohmann::json& objects, const Where& at);
 

@@ -77,8 +77,9 @@ json parse_json_text(const std::string& text) {
     }
 }
 
-json read_json(const fs::path& p) {
-    const std::string text = read_text(p);
+json read_json(const fs::path& p) { return json_of_text(read_text(p), p); }
+
+json json_of_text(const std::string& text, const fs::path& p) {
     try {
         return parse_json_text(text);
     } catch (const JsonTextError& e) {

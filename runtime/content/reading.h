@@ -32,6 +32,8 @@ struct JsonTextError {
 nlohmann::json parse_json_text(const std::string& text);
 // A parse error names the line and column instead of a JSON path.
 nlohmann::json read_json(const std::filesystem::path& p);
+// The same, of the text of file `p` already read.
+nlohmann::json json_of_text(const std::string& text, const std::filesystem::path& p);
 // The .json files of a folder in name order; none when there is no such folder.
 std::vector<std::filesystem::path> json_files_in(const std::filesystem::path& dir);
 

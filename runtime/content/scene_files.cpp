@@ -34,23 +34,24 @@ std::string scene_name_problem(const std::string& name) {
     return "";
 }
 
-SceneDesc read_scene(const std::string& name, const fs::path& p, ObjectReader& objects) {
-    const json j = reading::read_json(p);
+}  // namespace
+
+SceneDesc Content::read_scene(size_t index) const {
+    const fs::path& p = scene_files_[index];
+    const json j = file_json(p);
     const Where file(p.string());
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) file.fail("expected {\"objects\": [...]}");
     reading::expect_keys(j, {"objects"}, file);
     SceneDesc s;
-    s.name = name;
+    s.name = build_[index];
     s.file = p.string();
-    s.roots = objects.read_scene_objects(j["objects"], file["objects"]);
+    s.roots = objects_->read_scene_objects(j["objects"], file["objects"]);
     return s;
 }
 
-}  // namespace
-
-void Content::read_build(const fs::path& folder, ObjectReader& objects) {
+void Content::read_build(const fs::path& folder, bool now) {
     const fs::path p = folder / "build.json";
-    const json j = reading::read_json(p);
+    const json j = file_json(p);
     const Where file(p.string());
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
         file.fail("expected {\"scenes\": [scene names in build order]}");
@@ -64,8 +65,17 @@ void Content::read_build(const fs::path& folder, ObjectReader& objects) {
         const fs::path scene_path = folder / "scenes" / (name + ".json");
         if (!fs::exists(scene_path)) at.fail("no scene file " + scene_path.string());
         build_.push_back(name);
-        scenes_.push_back(read_scene(name, scene_path, objects));
+        scene_files_.push_back(scene_path);
+        scenes_.emplace_back();
+        if (now) scenes_.back() = read_scene(i);
     }
+}
+
+const SceneDesc& Content::scene(int index) const {
+    std::lock_guard lock(later_);
+    auto& s = scenes_.at(static_cast<size_t>(index));
+    if (!s) s = read_scene(static_cast<size_t>(index));
+    return *s;
 }
 
 }  // namespace engine

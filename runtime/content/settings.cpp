@@ -10,7 +10,7 @@ void Content::read_settings(const fs::path& p) {
     const Where at(p.string());
     // A folder of that name would read as an empty text and be reported as bad JSON.
     if (!fs::is_regular_file(p)) at.fail("cannot read the file");
-    const json j = reading::read_json(p);
+    const json j = file_json(p);
     if (!j.is_object()) at.fail("expected an object");
     has_settings_ = true;
     // Names first: the other settings may name layers, wherever they stand in the file.

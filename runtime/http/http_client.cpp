@@ -1,12 +1,12 @@
 #include "runtime/http/http_client.h"
 
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "engine/log.h"
 #include "runtime/device.h"
+#include "runtime/http/curl_library.h"
 #include "runtime/scheduler.h"
 #include "runtime/services.h"
 #include "runtime/trace.h"
@@ -46,28 +46,19 @@ struct HttpClient::Request : HttpRequest {
     }
 };
 
-namespace {
-struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-    ~CurlGlobal() { curl_global_cleanup(); }
-};
-}  // namespace
-
 HttpClient::HttpClient(Clock& clock, TraceTap& traces, Scheduler& scheduler, DeviceProfile& device, bool network_waits)
-    : clock_(clock), traces_(traces), scheduler_(scheduler), device_(device), network_waits_(network_waits) {
-    static CurlGlobal global;
-    multi_ = curl_multi_init();
-}
+    : clock_(clock), traces_(traces), scheduler_(scheduler), device_(device), network_waits_(network_waits) {}
 
 HttpClient::~HttpClient() {
+    if (!multi_) return;
     for (auto& r : requests_) {
         if (r->easy) {
-            curl_multi_remove_handle(multi_, r->easy);
-            curl_easy_cleanup(r->easy);
+            curl_->multi_remove_handle(multi_, r->easy);
+            curl_->easy_cleanup(r->easy);
         }
     }
-    curl_multi_cleanup(multi_);
-    curl_slist_free_all(static_cast<curl_slist*>(connect_to_));
+    curl_->multi_cleanup(multi_);
+    curl_->slist_free_all(static_cast<curl_slist*>(connect_to_));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpLimits& limits) {
@@ -76,58 +67,67 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpL
     r->max_body_bytes = limits.max_body_bytes;
     r->due = clock_.real_time() + device_.http_latency;
     if (Trace* t = traces_.trace("http")) t->emit("http", {{"url", url}});
+    std::string unavailable;
+    if (device_.network && !multi_) {
+        curl_ = CurlLibrary::get(unavailable);
+        if (curl_) multi_ = curl_->multi_init();
+    }
     if (!device_.network) {
         r->transfer_done = true;
         r->transfer_error = "Cannot resolve destination host";
+    } else if (!multi_) {
+        r->transfer_done = true;
+        r->transfer_error = unavailable;
     } else {
-        r->easy = curl_easy_init();
-        curl_easy_setopt(r->easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, Request::on_data);
-        curl_easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
+        r->easy = curl_->easy_init();
+        curl_->easy_setopt(r->easy, CURLOPT_URL, url.c_str());
+        curl_->easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, Request::on_data);
+        curl_->easy_setopt(r->easy, CURLOPT_WRITEDATA, r.get());
         // An announced length over the limit fails before the body is read.
-        curl_easy_setopt(r->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
-        curl_easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->error_buffer);
-        curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(r->easy, CURLOPT_TCP_NODELAY, 1L);  // a small request goes out at once
-        curl_easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(r->easy, CURLOPT_TIMEOUT, timeout_seconds);
-        curl_easy_setopt(r->easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
-        curl_easy_setopt(r->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(r->easy, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
-        curl_easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
+        curl_->easy_setopt(r->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_body_bytes));
+        curl_->easy_setopt(r->easy, CURLOPT_ERRORBUFFER, r->error_buffer);
+        curl_->easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_->easy_setopt(r->easy, CURLOPT_TCP_NODELAY, 1L);  // a small request goes out at once
+        curl_->easy_setopt(r->easy, CURLOPT_MAXREDIRS, 5L);
+        curl_->easy_setopt(r->easy, CURLOPT_TIMEOUT, timeout_seconds);
+        curl_->easy_setopt(r->easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms);
+        curl_->easy_setopt(r->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_->easy_setopt(r->easy, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+        curl_->easy_setopt(r->easy, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(r->easy, CURLOPT_PRIVATE, r.get());
         if (!connect_to_)
-            for (auto& entry : device_.connect_to) connect_to_ = curl_slist_append(static_cast<curl_slist*>(connect_to_), entry.c_str());
-        if (connect_to_) curl_easy_setopt(r->easy, CURLOPT_CONNECT_TO, connect_to_);
-        curl_multi_add_handle(multi_, r->easy);
+            for (auto& entry : device_.connect_to) connect_to_ = curl_->slist_append(static_cast<curl_slist*>(connect_to_), entry.c_str());
+        if (connect_to_) curl_->easy_setopt(r->easy, CURLOPT_CONNECT_TO, connect_to_);
+        curl_->multi_add_handle(multi_, r->easy);
     }
     requests_.push_back(r);
     return r;
 }
 
 void HttpClient::finish_transfers(bool wait) {
+    if (!multi_) return;  // no request went to the network
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_->multi_perform(multi_, &running);
     if (wait && running > 0) {
-        curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
-        curl_multi_perform(multi_, &running);
+        curl_->multi_poll(multi_, nullptr, 0, 100, nullptr);
+        curl_->multi_perform(multi_, &running);
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Request* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+        curl_->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
         r->transfer_done = true;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->transfer_status);
+        curl_->easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r->transfer_status);
         if (msg->data.result == CURLE_FILESIZE_EXCEEDED) r->too_large = true;
         if (r->too_large) {
             r->received.clear();
             r->transfer_error = "response body too large: more than " + std::to_string(r->max_body_bytes) + " bytes";
         } else if (msg->data.result != CURLE_OK)
-            r->transfer_error = r->error_buffer[0] ? r->error_buffer : curl_easy_strerror(msg->data.result);
-        curl_multi_remove_handle(multi_, r->easy);
-        curl_easy_cleanup(r->easy);
+            r->transfer_error = r->error_buffer[0] ? r->error_buffer : curl_->easy_strerror(msg->data.result);
+        curl_->multi_remove_handle(multi_, r->easy);
+        curl_->easy_cleanup(r->easy);
         r->easy = nullptr;
     }
 }

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Clock;
+struct CurlLibrary;
 class Scheduler;
 class TraceTap;
 struct DeviceProfile;
@@ -42,6 +43,7 @@ private:
     Scheduler& scheduler_;
     DeviceProfile& device_;
     bool network_waits_;
+    const CurlLibrary* curl_ = nullptr;  // loaded with the first request to the network
     void* multi_ = nullptr;
     void* connect_to_ = nullptr;  // the device's host mapping, made on first use
     std::vector<std::shared_ptr<Request>> requests_;

@@ -17,6 +17,7 @@
 #include "autopilot/Autopilot.h"
 #include "engine/navigation.h"
 #include "runtime/navigation/backend/nav_world.h"
+#include "runtime/navigation/nav_disk_cache.h"
 #include "runtime/navigation/navigation_system.h"
 #include "runtime/content/content.h"
 #include "runtime/scenario.h"
@@ -41,6 +42,7 @@ public:
         s.scene = scene;
         s.mission = mission;
         s.settings = std::move(settings);
+        s.nav_cache_dir = engine::NavDiskCache::default_folder();  // as `brawl play` does: no voxelising per level
         session_ = std::make_unique<engine::Session>(game_content(), s, data_.string(), nullptr);
         session_->start();
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -140,6 +142,43 @@ TEST(Pool, ARunThatDiesOrHangsIsRecordedAndTheOthersGoOn) {
         }
         EXPECT_EQ(records[1].result, "success") << c.script << records[1].detail;
     }
+}
+
+// Forked from the test process, children play with the function given: a child that dies, hangs
+// or throws is recorded as such, and the record of one that plays equals the run played here.
+TEST(Pool, ForkedRunsThatDieOrHangAreRecordedAndTheOthersGoOn) {
+    const auto content = engine::Content::load(testkit::source_path("content"));
+    PoolOptions options;
+    options.jobs = 4;
+    options.run_limit = 3;
+    options.play = [&content](const PlannedRun& planned) {
+        if (planned.seed == 1) ::raise(SIGKILL);
+        if (planned.seed == 2) ::sleep(30);
+        if (planned.seed == 3) throw std::runtime_error("no run");
+        testkit::TempDir data;
+        return run_in_process(content, planned, data.str());
+    };
+    const std::vector<PlannedRun> runs = {{"Scene", 0, 1, "expert"}, {"Scene", 0, 2, "expert"}, {"Scene", 0, 3, "expert"}, {"City", 0, 4, "human"}};
+    const PoolResult pool = run_children(runs, options);
+    EXPECT_EQ(pool.error, "");
+    ASSERT_EQ(pool.records.size(), 4u);
+    const std::pair<const char*, const char*> expected[] = {{"crashed", "signal 9"}, {"hung", "stopped after"}, {"crashed", "exit code 1"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pool.records[i].result, expected[i].first) << i;
+        EXPECT_NE(pool.records[i].detail.find(expected[i].second), std::string::npos) << pool.records[i].detail;
+    }
+    testkit::TempDir data;
+    EXPECT_EQ(pool.records[3], run_in_process(content, runs[3], data.str()));
+}
+
+TEST(ChildWork, GivesWhatTheChildWroteOrNothingWhenItFailed) {
+    ChildWork fine([] { return std::string("written in the child"); });
+    ChildWork failed([]() -> std::string { throw std::runtime_error("no"); });
+    ChildWork died([]() -> std::string { ::abort(); });
+    EXPECT_EQ(fine.take(), "written in the child");
+    EXPECT_EQ(failed.take(), std::nullopt);
+    EXPECT_EQ(died.take(), std::nullopt);
+    EXPECT_EQ(fine.take(), std::nullopt) << "taken once";
 }
 
 // Out of file descriptors, the pool starts no more runs; those that started play to their end and

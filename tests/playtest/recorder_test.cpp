@@ -52,6 +52,16 @@ TEST(Recorder, BlamesWhatWasHeardJustBeforeTheHeroWasHurt) {
     }
 }
 
+// A hit sound played at a point names no one: the enemy whose attack was under way is blamed.
+TEST(Recorder, BlamesTheAttackerOfABlowWhoseSoundCameFromNoObject) {
+    const Line punch = at(9.5, "anim", {{"path", "Missions/Mission0/Guard"}, {"param", "hitnumber"}, {"value", 3}});
+    const RunRecord during = record({hero_health(1, 1.0), punch, sound(9.9, "", "hero_body_hit_1"), hero_health(9.9, 0.0), failed(12)});
+    EXPECT_EQ(during.cause, "enemy blows");
+    EXPECT_EQ(during.cause_kind, "Guard");
+    const RunRecord long_after = record({hero_health(1, 1.0), punch, sound(14, "", "hero_body_hit_1"), hero_health(14, 0.0), failed(16)});
+    EXPECT_EQ(long_after.cause, "unknown");
+}
+
 TEST(Recorder, ASoundLongBeforeTheHurtIsNotBlamed) {
     const RunRecord r = record({sound(2, "Gangster1", "opp_enemy_punch"), hero_health(10, 0.0), failed(12)});
     EXPECT_EQ(r.cause, "unknown");
