@@ -31,14 +31,18 @@ bool Trace::wants(std::string_view ev, std::string_view about) const {
 }
 
 void Trace::emit(std::string_view ev, Fields fields) {
-    Fields line;
+    Fields line(Fields::value_t::object);
+    line.get_ref<Fields::object_t&>().reserve(4 + fields.size());  // its keys are copied as it grows
     // Stamped with the running game's clocks; a line written outside a game is frame 0.
     const Services* s = services_or_null();
     line["f"] = s ? s->clock.frame_count() : 0;
     line["t"] = trace_number(s ? s->clock.real_time() : 0.0);
     line["g"] = trace_number(s ? s->clock.game_time() : 0.0);
     line["ev"] = ev;
-    for (auto& [k, v] : fields.items()) line[k] = v.is_number_float() ? Fields(trace_number(v.get<double>())) : v;
+    for (auto& [k, v] : fields.items()) {
+        if (v.is_number_float()) v = trace_number(v.get<double>());
+        line[k] = std::move(v);
+    }
     if (listener_) listener_(line);
     if (!out_ && !keep_) return;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

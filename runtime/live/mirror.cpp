@@ -1,7 +1,6 @@
 #include "runtime/live/mirror.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/animation.h"
 #include "engine/render.h"
@@ -34,14 +33,6 @@ template <class... V> json row(const V&... values) {
     a.reserve(sizeof...(values));
     (a.emplace_back(values), ...);
     return j;
-}
-
-// The main texture's entry of one of a material's tables, read in place: the tables hold a
-// property or two, and this runs for every material slot in every frame.
-template <class Map> const typename Map::mapped_type* main_entry(const Map& table) {
-    for (const auto& [property, value] : table)
-        if (property.size() == 8 && std::memcmp(property.data(), "_MainTex", 8) == 0) return &value;
-    return nullptr;
 }
 
 const char* const key_names[] = {"xf", "act", "text", "tcolor", "fill", "icolor", "isprite", "btn", "rect", "ren", "mat", "fx", "anim", "spawn"};
@@ -335,15 +326,14 @@ const Mirror::Reading& Mirror::read(const Material* m) {
     const Texture* tex = nullptr;
     Mat now;
     if (m) {
-        if (const auto* t = main_entry(m->textures)) {
-            tex = t->get();
-            now.img = has_pixels(*t);
+        const MainTexture main = main_texture_of(*m);
+        if (main.texture) {
+            tex = main.texture->get();
+            now.img = has_pixels(*main.texture);
         }
-        if (const auto* o = main_entry(m->texture_offsets)) now.off = *o;
-        if (const auto* s = main_entry(m->texture_scales)) now.tile = *s;
+        now.off = main.offset;
+        now.tile = main.tiling;
         now.color = m->color;
-    } else {
-        now.color = Color{};
     }
     const std::string& name = m ? m->name : none;
     const std::string& tex_name = tex ? tex->name : none;

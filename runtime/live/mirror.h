@@ -46,7 +46,6 @@ private:
         bool img = false;  // whether the slot has pixels of its own, so an address
         Color color;
         glm::vec2 off{0.0f}, tile{1.0f};
-        friend bool operator==(const Mat&, const Mat&) = default;
     };
     // A material as read in this pass, once however many slots show it, and whether it is as it
     // was in the pass before.
