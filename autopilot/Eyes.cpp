@@ -29,18 +29,24 @@ const Eyes::Screen& Eyes::look() const {
     seen_frame_ = rt_.frame_count();
     screen_ = {};
     bool arrow_seen = false;
-    for (engine::Component* c : rt_.live_components()) {
-        if (!shown(c->game_object())) continue;
-        if (auto* b = c->as<engine::Button>()) {
-            if (b->enabled() && b->interactable)
-                screen_.buttons.push_back({b->game_object().path(), label_of(b->game_object(), *b), b});
-        } else if (auto* t = c->as<engine::Text>()) {
-            if (!t->text().empty()) screen_.texts.push_back(t->text());
-        } else if (!arrow_seen && c->type().name == "TargetPod") {
-            arrow_seen = true;
-            screen_.arrow = heading_of(*c);
+    // Every component of the shown objects, parents first: an inactive object hides its subtree,
+    // so the walk leaves it out whole.
+    auto walk = [&](auto& self, const engine::GameObject& o) -> void {
+        if (!o.active_self()) return;
+        for (const auto& owned : o.components()) {
+            engine::Component* c = owned.get();
+            if (auto* b = c->as<engine::Button>()) {
+                if (b->enabled() && b->interactable) screen_.buttons.push_back({o.path(), label_of(o, *b), b});
+            } else if (auto* t = c->as<engine::Text>()) {
+                if (!t->text().empty()) screen_.texts.push_back(t->text());
+            } else if (!arrow_seen && c->type().name == "TargetPod") {
+                arrow_seen = true;
+                screen_.arrow = heading_of(*c);
+            }
         }
-    }
+        for (const engine::Transform* child : o.transform().children()) self(self, child->game_object());
+    };
+    for (const engine::GameObject* root : rt_.roots()) walk(walk, *root);
     return screen_;
 }
 

@@ -1,6 +1,7 @@
 #include "runtime/shown.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/animation.h"
@@ -74,6 +75,22 @@ Parts parts_of(const GameObject& obj) {
         take(p.button, c.get(), k, button_kind);
     }
     return p;
+}
+
+namespace {
+template <class Table> const typename Table::mapped_type* main_entry(const Table& table) {
+    for (const auto& [property, value] : table)
+        if (property.size() == 8 && std::memcmp(property.data(), "_MainTex", 8) == 0) return &value;
+    return nullptr;
+}
+}  // namespace
+
+MainTexture main_texture_of(const Material& m) {
+    MainTexture out;
+    out.texture = main_entry(m.textures);
+    if (const auto* o = main_entry(m.texture_offsets)) out.offset = *o;
+    if (const auto* t = main_entry(m.texture_scales)) out.tiling = *t;
+    return out;
 }
 
 nlohmann::ordered_json shown_material(const Material* m, const nlohmann::ordered_json* img) {

@@ -48,6 +48,14 @@ struct Parts {
 };
 Parts parts_of(const GameObject& obj);
 
+// What a material shows of its tables: the main texture, its offset and its tiling, read in place
+// (the tables hold a property or two, and this runs for every material slot in every frame).
+struct MainTexture {
+    const std::shared_ptr<Texture>* texture = nullptr;  // null when the material has none
+    glm::vec2 offset{0.0f}, tiling{1.0f};
+};
+MainTexture main_texture_of(const Material& m);
+
 // A material slot: name, colour, main texture, its offset and tiling; `img`, when given, goes
 // after the texture (the page's address of the slot's pixels).
 nlohmann::ordered_json shown_material(const Material* m, const nlohmann::ordered_json* img = nullptr);

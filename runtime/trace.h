@@ -34,18 +34,18 @@ public:
     // A listener that reads only these kinds: "anim" for every parameter, "anim:Ruri" for one.
     // Lines of other kinds are not built unless a file or the kept lines read them; when they
     // are, the listener sees them too.
-    void set_listener(std::vector<std::string> reads, std::function<void(const Fields&)> listener) {
-        listener_ = std::move(listener);
-        listener_reads_ = std::move(reads);
-        listener_reads_all_ = false;
-    }
+    void set_listener(const std::vector<std::string>& reads, std::function<void(const Fields&)> listener);
 
 private:
     std::ostream* out_;
     bool keep_ = false;
     std::vector<std::string> lines_;
     std::function<void(const Fields&)> listener_;
-    std::vector<std::string> listener_reads_;
+    // The kinds the listener reads, each with the one name it reads them about, or "" for all.
+    struct Read {
+        std::string ev, about;
+    };
+    std::vector<Read> listener_reads_;
     bool listener_reads_all_ = false;
 };
 

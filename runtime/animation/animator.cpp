@@ -146,7 +146,9 @@ void trace_param(Animator& a, std::string_view name, Trace::Fields value, bool t
     Services* s = services_or_null();
     Trace* trace = s ? s->traces.trace("anim", name) : nullptr;
     if (!trace) return;
-    Trace::Fields f{{"path", a.game_object().path()}, {"param", std::string(name)}};
+    Trace::Fields f(Trace::Fields::value_t::object);
+    f["path"] = a.game_object().path();
+    f["param"] = std::string(name);
     if (trigger) f["trigger"] = true;
     else f["value"] = std::move(value);
     trace->emit("anim", std::move(f));

@@ -116,6 +116,35 @@ TEST(LiveUpdate, AnObjectWhoseComponentWasReplacedComesWhole) {
     EXPECT_FALSE(u.contains("text") || u.contains("fill")) << u.dump();
 }
 
+TEST(LiveUpdate, AMaterialIsComparedForEveryRendererThatShowsIt) {
+    testkit::Game g(live_fixture::files());
+    Mirror page;
+    page.snapshot(g.rt());
+    auto& box = *g.find("Box")->get_component<engine::Renderer>();
+    const std::shared_ptr<engine::Material> glass = box.materials[1];
+    engine::GameObject* pane = g.rt().create_object("Pane", nullptr);
+    pane->add_component<engine::MeshRenderer>().materials = {glass};
+    g.frames(1);
+    ASSERT_EQ(page.update(g.rt())["spawn"].size(), 1u);
+    glass->color = {0, 1, 0, 1};
+    g.frames(1);
+    json u = page.update(g.rt());
+    ASSERT_EQ(u["mat"].size(), 2u) << u.dump();
+    EXPECT_EQ(u["mat"][0][0], live_fixture::id(g, "Box"));
+    EXPECT_EQ(u["mat"][1][0], engine::live::id_of(*pane));
+    // A slot given another material that looks the same shows nothing new, nor what the old one does next.
+    pane->get_component<engine::Renderer>()->materials = {std::make_shared<engine::Material>(*glass)};
+    g.frames(1);
+    EXPECT_FALSE(page.update(g.rt()).contains("mat"));
+    glass->color = {1, 1, 0, 1};
+    g.frames(1);
+    u = page.update(g.rt());
+    ASSERT_EQ(u["mat"].size(), 1u) << u.dump();
+    EXPECT_EQ(u["mat"][0][0], live_fixture::id(g, "Box"));
+    g.frames(1);
+    EXPECT_FALSE(page.update(g.rt()).contains("mat"));
+}
+
 TEST(LiveUpdate, ACameraSwitchSendsTheNewCamera) {
     testkit::Game g(live_fixture::files());
     Mirror page;
@@ -127,6 +156,21 @@ TEST(LiveUpdate, ACameraSwitchSendsTheNewCamera) {
     EXPECT_EQ(u["cam"]["id"], live_fixture::id(g, "Cam2"));
     EXPECT_EQ(u["cam"]["far"], 200);
     EXPECT_EQ(u["act"], json::array({json{live_fixture::id(g, "Cam2"), 1}}));
+    // Back to the first camera, which has not moved meanwhile: the page is told all the same.
+    g.find("Cam2")->set_active(false);
+    g.frames(1);
+    const json back = page.update(g.rt());
+    ASSERT_TRUE(back.contains("cam")) << back.dump();
+    EXPECT_EQ(back["cam"]["id"], live_fixture::id(g, "Cam"));
+    // No camera at all, then the same one again.
+    g.find("Cam")->set_active(false);
+    g.frames(1);
+    EXPECT_EQ(page.update(g.rt())["cam"], nullptr);
+    g.find("Cam")->set_active(true);
+    g.frames(1);
+    EXPECT_EQ(page.update(g.rt())["cam"]["id"], live_fixture::id(g, "Cam"));
+    g.frames(1);
+    EXPECT_FALSE(page.update(g.rt()).contains("cam"));
 }
 
 TEST(LiveUpdate, TimeScaleAndAnimatorStateAreSentWhenTheyChange) {

@@ -1,0 +1,34 @@
+// Which trace lines are built: a listener gets the kinds it declared, a file or kept lines every one.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "runtime/trace.h"
+
+namespace {
+
+struct Wanted {
+    const char* ev;
+    const char* about;
+    bool wanted;
+};
+
+TEST(Trace, AListenerIsBuiltTheKindsItReadsAndNoOthers) {
+    engine::Trace trace;
+    EXPECT_FALSE(trace.wants("scene")) << "nothing reads the trace";
+    trace.set_listener({"scene", "anim:Ruri"}, [](const engine::Trace::Fields&) {});
+    const Wanted cases[] = {
+        {"scene", "", true},       {"anim", "Ruri", true}, {"anim", "Run", false},   {"anim", "", false},
+        {"anim", "Rur", false},    {"text", "", false},    {"state", "Ruri", false}, {"sce", "", false},
+        {"scene", "Main", true},   // a kind read whole is read whatever it is about
+    };
+    for (const Wanted& c : cases) EXPECT_EQ(trace.wants(c.ev, c.about), c.wanted) << c.ev << ":" << c.about;
+    trace.keep_lines(true);
+    EXPECT_TRUE(trace.wants("anim", "Run")) << "kept lines are every line";
+    std::ostringstream file;
+    engine::Trace written(&file);
+    written.set_listener({"scene"}, [](const engine::Trace::Fields&) {});
+    EXPECT_TRUE(written.wants("text")) << "a written trace is every line";
+}
+
+}  // namespace
