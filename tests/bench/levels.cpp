@@ -151,7 +151,7 @@ BENCHMARK(BM_CityBusiest)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // 20 s of game time are measured; `in_crowd` counts the agents the crowd holds.
 void BM_CityCrowdOf500(benchmark::State& state) {
     Figures figures;
-    double in_crowd = 0;
+    double in_crowd = 0, far = 0;
     for (auto _ : state) {
         Level city("City", 2, {{"CrowdCap", "600"}});
         engine::Runtime& rt = city.rt();
@@ -182,11 +182,14 @@ void BM_CityCrowdOf500(benchmark::State& state) {
         }
         rt.measure_costs(false);
         in_crowd = rt.navigation().world().agent_count();
+        far = 0;
+        for (engine::NavMeshAgent* a : rt.navigation().agents()) far += rt.navigation().world().far(rt.navigation().handle_of(*a));
         state.SetIterationTime(rt.costs().seconds);
         figures.add(rt.game_time() - start, rt.costs());
     }
     figures.report(state);
     state.counters["in_crowd"] = in_crowd;
+    state.counters["far"] = far;
 }
 BENCHMARK(BM_CityCrowdOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

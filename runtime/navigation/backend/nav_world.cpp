@@ -46,6 +46,7 @@ NavWorld::NavWorld(NavMesh mesh, const WorldSettings& settings) : mesh_(std::mov
         crowd_.reset();
         return;
     }
+    turn_owed_.assign(static_cast<std::size_t>(std::max(1, settings_.far_turns)), 0.0f);
     // One avoidance set for every agent: adaptive sampling of medium quality.
     dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
@@ -95,26 +96,8 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     // Far from what the player watches, in a large crowd, agents do not sample velocities to
     // avoid each other nor re-plan their corridors; collisions and separation still hold.
-    if (a.coarse) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
+    if (a.far) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
     return p;
-}
-
-void NavWorld::choose_avoidance() {
-    const bool crowded = agent_count() > settings_.cheap_avoidance_after;
-    const float r2 = settings_.full_avoidance_radius * settings_.full_avoidance_radius;
-    agents_.for_each([&](AgentHandle, Agent& a) {
-        bool coarse = false;
-        if (crowded && a.crowd_index >= 0) {
-            const glm::vec3 p = vec(crowd_->getAgent(a.crowd_index)->npos);
-            coarse = std::none_of(focus_.begin(), focus_.end(), [&](const glm::vec3& f) {
-                const float dx = p.x - f.x, dz = p.z - f.z;
-                return dx * dx + dz * dz <= r2;
-            });
-        }
-        if (coarse == a.coarse) return;
-        a.coarse = coarse;
-        push_params(a);
-    });
 }
 
 void NavWorld::push_params(Agent& a) {
@@ -162,6 +145,9 @@ void NavWorld::leave_crowd(Agent& a) {
     a.position = vec(crowd_agent(a)->npos);
     crowd_->removeAgent(a.crowd_index);
     a.crowd_index = -1;
+    a.last_step = 0.0f;
+    if (a.far) --far_count_;
+    a.far = false;
 }
 
 AgentHandle NavWorld::add_agent(std::uint64_t user_id, const glm::vec3& position, const AgentParams& params) {
