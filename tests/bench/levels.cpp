@@ -148,10 +148,11 @@ BENCHMARK(BM_CityBusiest)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // The City (mission 2) with 500 more street enemies, each walking to a random point of the mesh
 // within 60 m of the hero and on to another when it gets there: a crowd far larger than any
 // level's, allowed by the CrowdCap setting (a build without the setting holds 256 of them).
-// 20 s of game time are measured; `in_crowd` counts the agents the crowd holds.
+// 20 s of game time are measured; `in_crowd` counts the agents the crowd holds, `light` and `far`
+// those steering with less detail at the end.
 void BM_CityCrowdOf500(benchmark::State& state) {
     Figures figures;
-    double in_crowd = 0, far = 0;
+    double in_crowd = 0, light = 0, far = 0;
     for (auto _ : state) {
         Level city("City", 2, {{"CrowdCap", "600"}});
         engine::Runtime& rt = city.rt();
@@ -182,13 +183,18 @@ void BM_CityCrowdOf500(benchmark::State& state) {
         }
         rt.measure_costs(false);
         in_crowd = rt.navigation().world().agent_count();
-        far = 0;
-        for (engine::NavMeshAgent* a : rt.navigation().agents()) far += rt.navigation().world().far(rt.navigation().handle_of(*a));
+        light = far = 0;
+        for (engine::NavMeshAgent* a : rt.navigation().agents()) {
+            const auto detail = rt.navigation().world().detail(rt.navigation().handle_of(*a));
+            light += detail == engine::backend::nav::Detail::light;
+            far += detail == engine::backend::nav::Detail::far;
+        }
         state.SetIterationTime(rt.costs().seconds);
         figures.add(rt.game_time() - start, rt.costs());
     }
     figures.report(state);
     state.counters["in_crowd"] = in_crowd;
+    state.counters["light"] = light;
     state.counters["far"] = far;
 }
 BENCHMARK(BM_CityCrowdOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -12,7 +12,8 @@ namespace navtest {
 namespace {
 
 constexpr int kTurns = 4;
-constexpr float kRadius = 10.0f;  // full_avoidance_radius
+constexpr float kFine = 5.0f;     // fine_radius
+constexpr float kRadius = 10.0f;  // near_radius
 
 // A 60 x 60 floor, top at y = 0, centred on the origin.
 Soup yard() {
@@ -25,7 +26,8 @@ WorldSettings settings(int cheap_after) {
     WorldSettings s;
     s.max_agents = 64;
     s.cheap_avoidance_after = cheap_after;
-    s.full_avoidance_radius = kRadius;
+    s.fine_radius = kFine;
+    s.near_radius = kRadius;
     s.far_turns = kTurns;
     return s;
 }
@@ -59,7 +61,7 @@ TEST(LargeCrowd, AtTheCountOrBelowEveryAgentMovesEveryUpdate) {
     for (int i = 0; i < 3 * kTurns; ++i) {
         y.world->update(kStep);
         for (AgentHandle a : y.far_ones) {
-            EXPECT_FALSE(y.world->far(a));
+            EXPECT_EQ(y.world->detail(a), Detail::full);
             EXPECT_EQ(y.world->last_step(a), kStep);
         }
     }
@@ -69,8 +71,8 @@ TEST(LargeCrowd, PastTheCountFarAgentsMoveInTurnsByTheTimeTheirTurnWaited) {
     Yard y(11, 2, 10);
     ASSERT_EQ(y.agents(), 12);
     run_for(*y.world, 2 * kTurns * kStep);  // every turn has come once, so every agent has chosen
-    for (AgentHandle a : y.near_ones) EXPECT_FALSE(y.world->far(a));
-    for (AgentHandle a : y.far_ones) EXPECT_TRUE(y.world->far(a));
+    for (AgentHandle a : y.near_ones) EXPECT_EQ(y.world->detail(a), Detail::full);
+    for (AgentHandle a : y.far_ones) EXPECT_EQ(y.world->detail(a), Detail::far);
 
     std::vector<int> moves(y.far_ones.size(), 0);
     for (int i = 0; i < 4 * kTurns; ++i) {
@@ -99,7 +101,7 @@ TEST(LargeCrowd, FarAgentsStillWalkAtTheirSpeedAndArrive) {
     for (AgentHandle a : y.far_ones) starts.push_back(y.world->position(a));
     run_for(*y.world, 1.0f);
     for (std::size_t k = 0; k < y.far_ones.size(); ++k) {
-        ASSERT_TRUE(y.world->far(y.far_ones[k]));
+        ASSERT_EQ(y.world->detail(y.far_ones[k]), Detail::far);
         // Speed 3.5 after accelerating at 8 for under half a second: a little under 3 m.
         EXPECT_GT(glm::distance(y.world->position(y.far_ones[k]), starts[k]), 2.0f);
     }
@@ -110,20 +112,51 @@ TEST(LargeCrowd, FarAgentsStillWalkAtTheirSpeedAndArrive) {
     }
 }
 
-TEST(LargeCrowd, AFarAgentSentOnFindsItsPathAndAnAgentComingCloseTurnsNear) {
+TEST(LargeCrowd, AnAgentWalkingPastTheFocusTakesEachDetailInTurnWithAMarginOnTheWayOut) {
     Yard y(11, 2, 10);
     run_for(*y.world, 2 * kTurns * kStep);
-    const AgentHandle walker = y.far_ones.front();
-    ASSERT_TRUE(y.world->far(walker));
-    // Through the focus and out the other side.
-    y.world->set_destination(walker, {0, 0, 25});
+    const AgentHandle walker = y.far_ones.front();  // sent off from (-10, 0, -20) straight over the focus
+    ASSERT_EQ(y.world->detail(walker), Detail::far);
+    y.world->set_destination(walker, {10, 0, 20});
     ASSERT_TRUE(run_until(*y.world, 0.5f, [&] { return y.world->has_path(walker); }));
-    ASSERT_TRUE(run_until(*y.world, 10.0f, [&] { return !y.world->far(walker); }));
-    EXPECT_LT(glm::length(y.world->position(walker)), kRadius + 0.5f);
-    ASSERT_TRUE(run_until(*y.world, 10.0f, [&] { return y.world->far(walker); }));
-    // It turns far again only past a margin, so one at the edge does not flip every turn.
-    EXPECT_GT(glm::length(y.world->position(walker)), kRadius + 1.0f);
-    EXPECT_TRUE(run_until(*y.world, 10.0f, [&] { return at_rest(*y.world, walker); }));
+
+    struct Change {
+        Detail detail;
+        float distance;
+    };
+    std::vector<Change> changes;
+    ASSERT_TRUE(run_until(*y.world, 20.0f, [&] {
+        const Detail d = y.world->detail(walker);
+        if (changes.empty() || changes.back().detail != d)
+            changes.push_back({d, glm::length(y.world->position(walker))});
+        return at_rest(*y.world, walker);
+    }));
+    // A turn comes every four updates, a few centimetres of walking.
+    constexpr float kSlack = 0.3f, kMargin = 3.0f;
+    ASSERT_EQ(changes.size(), 5u);
+    const Change want[] = {{Detail::far, 0}, {Detail::light, kRadius}, {Detail::full, kFine},
+                           {Detail::light, kFine + kMargin}, {Detail::far, kRadius + kMargin}};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].detail, want[i].detail) << "change " << i;
+        if (i > 0) {
+            EXPECT_NEAR(changes[i].distance, want[i].distance, kSlack) << "change " << i;
+        }
+    }
+}
+
+TEST(LargeCrowd, OnlyAFarAgentIgnoresATargetThatHardlyMoved) {
+    for (int cheap_after : {12, 11}) {
+        Yard y(cheap_after, 2, 10);
+        run_for(*y.world, 2 * kTurns * kStep);
+        const AgentHandle walker = y.far_ones.front();
+        const bool far = cheap_after < y.agents();
+        ASSERT_EQ(y.world->detail(walker), far ? Detail::far : Detail::full);
+        const glm::vec3 goal = y.world->destination(walker);
+        y.world->set_destination(walker, goal + glm::vec3(0, 0, 0.3f));
+        EXPECT_NEAR(y.world->destination(walker).z, far ? goal.z : goal.z + 0.3f, 1e-4f) << "crowd larger than " << cheap_after;
+        y.world->set_destination(walker, goal + glm::vec3(0, 0, 1.0f));
+        EXPECT_NEAR(y.world->destination(walker).z, goal.z + 1.0f, 1e-4f) << "crowd larger than " << cheap_after;
+    }
 }
 
 // Two files of agents walk through each other's ranks right by the focus, in a crowd past the
@@ -145,7 +178,7 @@ TEST(LargeCrowd, AgentsNearTheFocusDoNotWalkThroughEachOther) {
                 for (std::size_t j = 1; j < files.size(); j += 2)
                     closest = std::min(closest, glm::distance(y.world->position(files[i]), y.world->position(files[j])));
         }
-        for (AgentHandle a : files) EXPECT_FALSE(y.world->far(a));
+        for (AgentHandle a : files) EXPECT_NE(y.world->detail(a), Detail::far);
         // Two radii of 0.5 apart when touching; the crowd's collisions allow a little overlap.
         EXPECT_GT(closest, 0.75f) << "crowd larger than " << cheap_after;
         for (AgentHandle a : files) EXPECT_LT(glm::distance(y.world->position(a), y.world->destination(a)), 1.5f);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "runtime/navigation/backend/detour_vec.h"
 
 #include <DetourCommon.h>
@@ -19,6 +21,8 @@ constexpr int kQueryNodes = 2048;
 constexpr float kCollisionRangeRadii = 12.0f;      // neighbours considered for avoidance
 constexpr float kPathOptimisationRadii = 30.0f;    // how far ahead the path is shortened
 constexpr float kSeparationWeight = 2.0f;
+constexpr unsigned char kLightAvoidance = 1;  // the crowd's avoidance set for Detail::light
+constexpr float kFarTargetSlack = 0.5f;       // see set_destination
 constexpr float kNudge = 1.0f;             // warps up to this far keep the agent's path
 constexpr float kNudgeTolerance = 1e-3f;
 
@@ -54,6 +58,9 @@ NavWorld::NavWorld(NavMesh mesh, const WorldSettings& settings) : mesh_(std::mov
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(0, &avoidance);
+    // Half the samples, for agents of a large crowd some way off what the player watches.
+    avoidance.adaptiveRings = 1;
+    crowd_->setObstacleAvoidanceParams(kLightAvoidance, &avoidance);
 }
 
 NavWorld::~NavWorld() = default;
@@ -96,7 +103,8 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     // Far from what the player watches, in a large crowd, agents do not sample velocities to
     // avoid each other nor re-plan their corridors; collisions and separation still hold.
-    if (a.far) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
+    if (a.detail == Detail::far) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
+    if (a.detail == Detail::light) p.obstacleAvoidanceType = kLightAvoidance;
     return p;
 }
 
@@ -146,8 +154,8 @@ void NavWorld::leave_crowd(Agent& a) {
     crowd_->removeAgent(a.crowd_index);
     a.crowd_index = -1;
     a.last_step = 0.0f;
-    if (a.far) --far_count_;
-    a.far = false;
+    if (a.detail == Detail::far) --far_count_;
+    a.detail = Detail::full;
 }
 
 AgentHandle NavWorld::add_agent(std::uint64_t user_id, const glm::vec3& position, const AgentParams& params) {
@@ -230,7 +238,11 @@ bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
     Agent* a = agents_.find(h);
     if (!a || !finite(target)) return false;
     // Games ask for the same target frame after frame; the static mesh gives the same answer.
-    if (a->motion == Motion::to_destination && target == a->asked_for) return true;
+    // A far agent of a large crowd does not follow a target that has hardly moved.
+    if (a->motion == Motion::to_destination &&
+        (target == a->asked_for ||
+         (a->detail == Detail::far && glm::distance(target, a->asked_for) < kFarTargetSlack)))
+        return true;
     glm::vec3 point;
     std::uint64_t poly = 0;
     // The small box first: the usual destination lies on the mesh, and the big one is slow.

@@ -29,8 +29,9 @@ constexpr int kMaxStraightPath = 256;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// A far agent's hysteresis: it turns far only this much beyond full_avoidance_radius.
-constexpr float kFarMargin = 3.0f;
+// An agent takes a lower detail only this far beyond the radius that bounds its own, so one on
+// the boundary does not change at every turn.
+constexpr float kDetailMargin = 3.0f;
 
 bool waiting_for_path(const dtCrowdAgent& ag) {
     return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -78,17 +79,19 @@ template <class Pick> void NavWorld::step_some(float dt, Pick moves) {
     });
 }
 
-// Near agents move every update. Far ones move in turns, by the time their turn has waited, and
-// neither sees the other (near agents end a margin beyond full_avoidance_radius).
+// Near agents move every update, far ones in turns by the time their turn has waited. Agents
+// moving apart do not see each other, so near agents reach a margin beyond near_radius.
 void NavWorld::step_in_turns(float dt) {
     for (float& owed : turn_owed_) owed += dt;
     const int due = turn_;
     turn_ = (turn_ + 1) % static_cast<int>(turn_owed_.size());
     // A far agent waiting for a path moves with the near ones: the crowd's path queue forgets an
     // answer that no update collects within two of its own.
-    step_some(dt, [](const Agent& a, const dtCrowdAgent& ag) { return !a.far || waiting_for_path(ag); });
+    step_some(dt, [](const Agent& a, const dtCrowdAgent& ag) { return a.detail != Detail::far || waiting_for_path(ag); });
     const float owed = std::exchange(turn_owed_[due], 0.0f);
-    step_some(owed, [&](const Agent& a, const dtCrowdAgent&) { return a.far && a.last_step == 0.0f && turn_of(a) == due; });
+    step_some(owed, [&](const Agent& a, const dtCrowdAgent&) {
+        return a.detail == Detail::far && a.last_step == 0.0f && turn_of(a) == due;
+    });
     agents_.for_each([&](AgentHandle, Agent& a) {
         dtCrowdAgent* ag = crowd_agent(a);
         if (!ag) return;
@@ -100,23 +103,28 @@ void NavWorld::step_in_turns(float dt) {
 }
 
 void NavWorld::classify(Agent& a) {
-    bool far = false;
+    Detail detail = Detail::full;
     if (agent_count() > settings_.cheap_avoidance_after) {
         const float* p = crowd_agent(a)->npos;
-        const float r = settings_.full_avoidance_radius + (a.far ? 0.0f : kFarMargin);
-        far = std::none_of(focus_.begin(), focus_.end(), [&](const glm::vec3& f) {
-            const float dx = p[0] - f.x, dz = p[2] - f.z;
-            return dx * dx + dz * dz <= r * r;
-        });
+        float d2 = std::numeric_limits<float>::infinity();
+        for (const glm::vec3& f : focus_) d2 = std::min(d2, (p[0] - f.x) * (p[0] - f.x) + (p[2] - f.z) * (p[2] - f.z));
+        const auto beyond = [&](float radius, bool already) {
+            const float r = radius + (already ? 0.0f : kDetailMargin);
+            return d2 > r * r;
+        };
+        if (beyond(settings_.near_radius, a.detail == Detail::far))
+            detail = Detail::far;
+        else if (beyond(settings_.fine_radius, a.detail != Detail::full))
+            detail = Detail::light;
     }
-    if (far == a.far) return;
-    a.far = far;
-    far_count_ += far ? 1 : -1;
+    if (detail == a.detail) return;
+    far_count_ += (detail == Detail::far) - (a.detail == Detail::far);
+    a.detail = detail;
     push_params(a);
 }
 
 float NavWorld::last_step(AgentHandle h) const { return agents_.read(h, 0.0f, &Agent::last_step); }
-bool NavWorld::far(AgentHandle h) const { return agents_.read(h, false, &Agent::far); }
+Detail NavWorld::detail(AgentHandle h) const { return agents_.read(h, Detail::full, &Agent::detail); }
 
 // DetourCrowd knows nothing of stopping distances: an agent whose path has become short enough
 // keeps its path but has its speed taken away, and gets it back when the path grows again.
