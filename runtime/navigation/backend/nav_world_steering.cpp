@@ -52,8 +52,8 @@ void NavWorld::halt(dtCrowdAgent& ag) {
 
 void NavWorld::update(float dt) {
     if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
-    agents_.for_each([](AgentHandle, Agent& a) { a.last_step = 0.0f; });
     if (far_count_ > 0 || agent_count() > settings_.cheap_avoidance_after) return step_in_turns(dt);
+    // Agents out of the crowd keep the 0 they got on leaving it.
     crowd_->update(dt, nullptr);
     agents_.for_each([&](AgentHandle, Agent& a) {
         if (a.crowd_index < 0) return;
@@ -82,6 +82,7 @@ template <class Pick> void NavWorld::step_some(float dt, Pick moves) {
 // Near agents move every update, far ones in turns by the time their turn has waited. Agents
 // moving apart do not see each other, so near agents reach a margin beyond near_radius.
 void NavWorld::step_in_turns(float dt) {
+    agents_.for_each([](AgentHandle, Agent& a) { a.last_step = 0.0f; });
     for (float& owed : turn_owed_) owed += dt;
     const int due = turn_;
     turn_ = (turn_ + 1) % static_cast<int>(turn_owed_.size());
