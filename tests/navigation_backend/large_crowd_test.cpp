@@ -95,6 +95,21 @@ TEST(LargeCrowd, PastTheCountFarAgentsMoveInTurnsByTheTimeTheirTurnWaited) {
     for (int m : moves) EXPECT_EQ(m, 4);
 }
 
+TEST(LargeCrowd, WhenTheCrowdShrinksToTheCountEveryAgentReturnsToFullDetailInItsTurn) {
+    Yard y(11, 2, 10);
+    const AgentHandle light = y.world->add_agent(4, {0, 0, 9});  // past fine_radius and its margin
+    ASSERT_EQ(y.agents() + 1, 13);
+    run_for(*y.world, 2 * kTurns * kStep);
+    ASSERT_EQ(y.world->detail(light), Detail::light);
+    ASSERT_EQ(y.world->detail(y.far_ones.front()), Detail::far);
+    // Without the far ones no agent is left waiting for its turn, but the light one still changes.
+    for (AgentHandle a : y.far_ones) y.world->remove_agent(a);
+    run_for(*y.world, kTurns * kStep);
+    EXPECT_EQ(y.world->detail(light), Detail::full);
+    y.world->update(kStep);
+    EXPECT_EQ(y.world->last_step(light), kStep);
+}
+
 TEST(LargeCrowd, FarAgentsStillWalkAtTheirSpeedAndArrive) {
     Yard y(11, 2, 10);
     std::vector<glm::vec3> starts;

@@ -154,7 +154,7 @@ void NavWorld::leave_crowd(Agent& a) {
     crowd_->removeAgent(a.crowd_index);
     a.crowd_index = -1;
     a.last_step = 0.0f;
-    if (a.detail == Detail::far) --far_count_;
+    if (a.detail != Detail::full) --lowered_;
     a.detail = Detail::full;
 }
 

@@ -188,7 +188,7 @@ private:
     NavMesh mesh_;
     WorldSettings settings_;
     std::vector<glm::vec3> focus_;
-    int far_count_ = 0;
+    int lowered_ = 0;  // agents whose detail is not full: they return to it in their turns
     std::vector<float> turn_owed_;  // per turn, the time since its far agents last moved
     int turn_ = 0;                  // whose turn the next update is
     std::unique_ptr<dtNavMeshQuery, Deleters> query_;

@@ -52,7 +52,7 @@ void NavWorld::halt(dtCrowdAgent& ag) {
 
 void NavWorld::update(float dt) {
     if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
-    if (far_count_ > 0 || agent_count() > settings_.cheap_avoidance_after) return step_in_turns(dt);
+    if (lowered_ > 0 || agent_count() > settings_.cheap_avoidance_after) return step_in_turns(dt);
     // Agents out of the crowd keep the 0 they got on leaving it.
     crowd_->update(dt, nullptr);
     agents_.for_each([&](AgentHandle, Agent& a) {
@@ -119,7 +119,7 @@ void NavWorld::classify(Agent& a) {
             detail = Detail::light;
     }
     if (detail == a.detail) return;
-    far_count_ += (detail == Detail::far) - (a.detail == Detail::far);
+    lowered_ += (detail != Detail::full) - (a.detail != Detail::full);
     a.detail = detail;
     push_params(a);
 }
