@@ -102,8 +102,9 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     // separation still keep agents apart.
     if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     // Far from what the player watches, in a large crowd, agents do not sample velocities to
-    // avoid each other nor re-plan their corridors; collisions and separation still hold.
-    if (a.detail == Detail::far) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
+    // avoid each other nor shorten their corridors; collisions and separation still hold.
+    if (a.detail == Detail::far)
+        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OPTIMIZE_VIS);
     if (a.detail == Detail::light) p.obstacleAvoidanceType = kLightAvoidance;
     return p;
 }

@@ -41,7 +41,7 @@ struct WorldSettings {
     // With more agents than this in the crowd, each agent's detail follows its distance from the
     // nearest focus point (set_focus: the hero, the camera): full within `fine_radius`, light
     // (fewer avoidance samples) out to `near_radius`, far beyond. Far agents steer without
-    // avoidance sampling or corridor re-planning and move in turns, each update moving one of
+    // avoidance sampling or corridor optimisation and move in turns, each update moving one of
     // `far_turns` groups of them by the time since that group last moved. No level of the
     // default game has this many.
     int cheap_avoidance_after = 300;
