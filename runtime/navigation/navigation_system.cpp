@@ -95,12 +95,15 @@ void NavigationSystem::advance(float dt) {
         AgentRecord* r = record(*a);
         if (!world_->on_mesh(r->handle)) continue;
         Transform& t = a->transform();
+        const float moved = dt > 0 ? world_->last_step(r->handle) : 0.0f;
+        // A far agent of a large crowd waiting for its turn stays put, unless the game moved it.
+        if (dt > 0 && moved == 0 && t.version() == r->version) continue;
         t.set_position(world_->position(r->handle));
         const glm::vec3 v = world_->velocity(r->handle);
-        if (a->update_rotation && dt > 0 && glm::length(glm::vec2(v.x, v.z)) > 0.05f) {
+        if (a->update_rotation && moved > 0 && glm::length(glm::vec2(v.x, v.z)) > 0.05f) {
             const glm::quat want = glm::quatLookAtLH(glm::normalize(glm::vec3(v.x, 0, v.z)), glm::vec3(0, 1, 0));
             const float angle = glm::degrees(glm::angle(glm::inverse(t.rotation()) * want));
-            const float step = a->angular_speed * dt;
+            const float step = a->angular_speed * moved;
             t.set_rotation(angle <= step ? want : glm::slerp(t.rotation(), want, step / angle));
         }
         r->version = t.version();

@@ -8,6 +8,7 @@
 // thugs, the street props and the movers), the busiest steady state of the game.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -150,10 +151,12 @@ BENCHMARK(BM_CityBusiest)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // The City (mission 2) with 500 more street enemies, each walking to a random point of the mesh
 // within 60 m of the hero and on to another when it gets there: a crowd far larger than any
 // level's, allowed by the CrowdCap setting (a build without the setting holds 256 of them).
-// 20 s of game time are measured; `in_crowd` counts the agents the crowd holds.
+// 20 s of game time are measured; `in_crowd` counts the agents the crowd holds, `light` and `far`
+// those steering with less detail at the end, and `closest_pair_near_hero_m` is the least distance
+// between two of them within 10 m of the hero, which their radii of 0.4 keep near 0.8.
 void BM_CityCrowdOf500(benchmark::State& state) {
     Figures figures;
-    double in_crowd = 0;
+    double in_crowd = 0, light = 0, far = 0, closest = 1e9;
     for (auto _ : state) {
         Level city("City", 2, {{"CrowdCap", "600"}});
         engine::Runtime& rt = city.rt();
@@ -181,14 +184,30 @@ void BM_CityCrowdOf500(benchmark::State& state) {
             for (auto& w : walkers)
                 if (engine::NavMeshAgent* a = w.get(); a && a->remaining_distance() < 1.0f) a->set_destination(somewhere());
             rt.frame();
+            std::vector<glm::vec3> close_by;
+            for (auto& w : walkers)
+                if (engine::NavMeshAgent* a = w.get(); a && glm::distance(a->transform().position(), centre) < 10.0f)
+                    close_by.push_back(a->transform().position());
+            for (std::size_t i = 0; i < close_by.size(); ++i)
+                for (std::size_t j = i + 1; j < close_by.size(); ++j)
+                    closest = std::min(closest, static_cast<double>(glm::distance(close_by[i], close_by[j])));
         }
         rt.measure_costs(false);
         in_crowd = rt.navigation().world().agent_count();
+        light = far = 0;
+        for (engine::NavMeshAgent* a : rt.navigation().agents()) {
+            const auto detail = rt.navigation().world().detail(rt.navigation().handle_of(*a));
+            light += detail == engine::backend::nav::Detail::light;
+            far += detail == engine::backend::nav::Detail::far;
+        }
         state.SetIterationTime(rt.costs().seconds);
         figures.add(rt.game_time() - start, rt.costs());
     }
     figures.report(state);
     state.counters["in_crowd"] = in_crowd;
+    state.counters["light"] = light;
+    state.counters["far"] = far;
+    state.counters["closest_pair_near_hero_m"] = closest;
 }
 BENCHMARK(BM_CityCrowdOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -80,3 +80,50 @@ TEST(Agents, TheCrowdHoldsTheCrowdCapAndSaysWhenItIsFull) {
         EXPECT_EQ(warnings_with(g, "CrowdCap"), *k.warning ? 1 : 0) << k.cap;
     }
 }
+
+namespace {
+// A yard with the hero in its middle, a walker near him and one far off, and `standing` more
+// agents standing in ranks at its far end.
+std::string crowd_yard(int standing) {
+    std::string s = R"({"objects": [
+  {"name": "Floor", "static": true, "position": [0, -0.5, 0], "components": [{"type": "Collider", "size": [100, 1, 100]}]},
+  {"name": "Hero", "tag": "Player"},
+  {"name": "Near", "position": [-5, 0, 3], "components": [{"type": "NavMeshAgent"}]},
+  {"name": "Far", "position": [-40, 0, -40], "components": [{"type": "NavMeshAgent"}]})";
+    for (int i = 0; i < standing; ++i)
+        s += R"(, {"name": "S)" + std::to_string(i) + R"(", "position": [)" + std::to_string(20 + 1.5 * (i % 15)) + ", 0, " +
+             std::to_string(-30 + 1.5 * (i / 15)) + R"(], "components": [{"type": "NavMeshAgent"}]})";
+    return s + "]}";
+}
+}  // namespace
+
+// Past 300 agents, one far from what CrowdFocus names moves its object only in its turn, every
+// fourth frame, by the turn's time; one near the hero, and every agent of a crowd of 300, moves
+// every frame.
+TEST(Agents, InACrowdPast300AFarAgentsObjectMovesEveryFourthFrame) {
+    for (int standing : {298, 299}) {
+        testkit::Game g({{"scenes/Main.json", crowd_yard(standing)}},
+                        R"({"settings": {"CrowdCap": "400", "CrowdFocus": "Player"}})");
+        const bool large = standing + 2 > 300;
+        for (const char* name : {"Near", "Far"}) {
+            const glm::vec3 from = g.find(name)->transform().position();
+            g.find(name)->get_component<engine::NavMeshAgent>()->set_destination(from + glm::vec3(8, 0, 0));
+        }
+        g.frames(60);  // up to speed
+        int far_moves = 0, near_moves = 0;
+        for (int i = 0; i < 24; ++i) {
+            const glm::vec3 near = g.find("Near")->transform().position(), far = g.find("Far")->transform().position();
+            g.frames(1);
+            near_moves += g.find("Near")->transform().position() != near;
+            const float step = glm::distance(g.find("Far")->transform().position(), far);
+            if (step == 0.0f) continue;
+            ++far_moves;
+            // Walking at 3.5 units a second, a turn every fourth frame moves it four frames' worth.
+            if (large) {
+                EXPECT_NEAR(step, 4 * 3.5f / 60, 0.01f) << "frame " << i;
+            }
+        }
+        EXPECT_EQ(near_moves, 24) << standing + 2 << " agents";
+        EXPECT_EQ(far_moves, large ? 6 : 24) << standing + 2 << " agents";
+    }
+}

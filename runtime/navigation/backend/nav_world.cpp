@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "runtime/navigation/backend/detour_vec.h"
 
 #include <DetourCommon.h>
@@ -19,6 +21,8 @@ constexpr int kQueryNodes = 2048;
 constexpr float kCollisionRangeRadii = 12.0f;      // neighbours considered for avoidance
 constexpr float kPathOptimisationRadii = 30.0f;    // how far ahead the path is shortened
 constexpr float kSeparationWeight = 2.0f;
+constexpr unsigned char kLightAvoidance = 1;  // the crowd's avoidance set for Detail::light
+constexpr float kFarTargetSlack = 0.5f;       // see set_destination
 constexpr float kNudge = 1.0f;             // warps up to this far keep the agent's path
 constexpr float kNudgeTolerance = 1e-3f;
 
@@ -46,6 +50,7 @@ NavWorld::NavWorld(NavMesh mesh, const WorldSettings& settings) : mesh_(std::mov
         crowd_.reset();
         return;
     }
+    turn_owed_.assign(static_cast<std::size_t>(std::max(1, settings_.far_turns)), 0.0f);
     // One avoidance set for every agent: adaptive sampling of medium quality.
     dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(0);
     avoidance.velBias = 0.5f;
@@ -53,6 +58,9 @@ NavWorld::NavWorld(NavMesh mesh, const WorldSettings& settings) : mesh_(std::mov
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(0, &avoidance);
+    // Half the samples, for agents of a large crowd some way off what the player watches.
+    avoidance.adaptiveRings = 1;
+    crowd_->setObstacleAvoidanceParams(kLightAvoidance, &avoidance);
 }
 
 NavWorld::~NavWorld() = default;
@@ -94,27 +102,11 @@ dtCrowdAgentParams NavWorld::crowd_params(const Agent& a) {
     // separation still keep agents apart.
     if (!a.approaching) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     // Far from what the player watches, in a large crowd, agents do not sample velocities to
-    // avoid each other nor re-plan their corridors; collisions and separation still hold.
-    if (a.coarse) p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO);
+    // avoid each other nor shorten their corridors; collisions and separation still hold.
+    if (a.detail == Detail::far)
+        p.updateFlags &= ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OPTIMIZE_VIS);
+    if (a.detail == Detail::light) p.obstacleAvoidanceType = kLightAvoidance;
     return p;
-}
-
-void NavWorld::choose_avoidance() {
-    const bool crowded = agent_count() > settings_.cheap_avoidance_after;
-    const float r2 = settings_.full_avoidance_radius * settings_.full_avoidance_radius;
-    agents_.for_each([&](AgentHandle, Agent& a) {
-        bool coarse = false;
-        if (crowded && a.crowd_index >= 0) {
-            const glm::vec3 p = vec(crowd_->getAgent(a.crowd_index)->npos);
-            coarse = std::none_of(focus_.begin(), focus_.end(), [&](const glm::vec3& f) {
-                const float dx = p.x - f.x, dz = p.z - f.z;
-                return dx * dx + dz * dz <= r2;
-            });
-        }
-        if (coarse == a.coarse) return;
-        a.coarse = coarse;
-        push_params(a);
-    });
 }
 
 void NavWorld::push_params(Agent& a) {
@@ -162,6 +154,9 @@ void NavWorld::leave_crowd(Agent& a) {
     a.position = vec(crowd_agent(a)->npos);
     crowd_->removeAgent(a.crowd_index);
     a.crowd_index = -1;
+    a.last_step = 0.0f;
+    if (a.detail != Detail::full) --lowered_;
+    a.detail = Detail::full;
 }
 
 AgentHandle NavWorld::add_agent(std::uint64_t user_id, const glm::vec3& position, const AgentParams& params) {
@@ -244,7 +239,11 @@ bool NavWorld::set_destination(AgentHandle h, const glm::vec3& target) {
     Agent* a = agents_.find(h);
     if (!a || !finite(target)) return false;
     // Games ask for the same target frame after frame; the static mesh gives the same answer.
-    if (a->motion == Motion::to_destination && target == a->asked_for) return true;
+    // A far agent of a large crowd does not follow a target that has hardly moved.
+    if (a->motion == Motion::to_destination &&
+        (target == a->asked_for ||
+         (a->detail == Detail::far && glm::distance(target, a->asked_for) < kFarTargetSlack)))
+        return true;
     glm::vec3 point;
     std::uint64_t poly = 0;
     // The small box first: the usual destination lies on the mesh, and the big one is slow.

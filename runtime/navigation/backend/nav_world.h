@@ -33,13 +33,21 @@ struct AgentParams {
     bool operator==(const AgentParams&) const = default;
 };
 
+// How carefully an agent steers; see WorldSettings::cheap_avoidance_after.
+enum class Detail : std::uint8_t { full, light, far };
+
 struct WorldSettings {
     int max_agents = 256;
-    // With more agents than this in the crowd, those farther than `full_avoidance_radius` from
-    // every focus point (set_focus: the hero, the camera) steer without avoidance sampling or
-    // corridor re-planning. No level of the default game has this many.
+    // With more agents than this in the crowd, each agent's detail follows its distance from the
+    // nearest focus point (set_focus: the hero, the camera): full within `fine_radius`, light
+    // (fewer avoidance samples) out to `near_radius`, far beyond. Far agents steer without
+    // avoidance sampling or corridor optimisation and move in turns, each update moving one of
+    // `far_turns` groups of them by the time since that group last moved. No level of the
+    // default game has this many.
     int cheap_avoidance_after = 300;
-    float full_avoidance_radius = 25.0f;
+    float fine_radius = 12.0f;
+    float near_radius = 25.0f;
+    int far_turns = 4;
     float max_agent_radius = 1.0f;  // the largest agent radius expected; sizes the neighbour search
     // Half size of the box searched for the mesh around an added or warped agent; an agent
     // farther from the mesh stays where it is, off the mesh, until warped.
@@ -88,7 +96,8 @@ public:
 
     // Sends the agent to the nearest point of the mesh to `target`; false when the mesh has no
     // point within destination_extents. A destination changed a little each frame slides the
-    // current path's end instead of planning a new path.
+    // current path's end instead of planning a new path; a far agent (Detail::far) keeps its
+    // destination while the target stays within half a metre of the one it was found for.
     bool set_destination(AgentHandle agent, const glm::vec3& target);
     // Where the agent is heading (on the mesh); its position when it has no destination.
     glm::vec3 destination(AgentHandle agent) const;
@@ -113,11 +122,17 @@ public:
     // empty while it has no path.
     std::vector<glm::vec3> path_corners(AgentHandle agent) const;
 
-    // Advances every agent by dt seconds (no step for a dt that is not positive and finite).
+    // Advances every agent by dt seconds (no step for a dt that is not positive and finite);
+    // in a crowd past cheap_avoidance_after, far agents only in their turn.
     void update(float dt);
     // Where full-quality avoidance matters (the hero, the camera), for crowds past
     // cheap_avoidance_after.
     void set_focus(std::vector<glm::vec3> points) { focus_ = std::move(points); }
+    // Seconds the last update moved the agent by: its dt, or the time since a far agent's last
+    // turn; 0 when it did not move it.
+    float last_step(AgentHandle agent) const;
+    // Always full in a crowd up to cheap_avoidance_after agents.
+    Detail detail(AgentHandle agent) const;
 
     // Nearest point of the mesh within max_distance of p.
     bool sample_position(const glm::vec3& p, float max_distance, glm::vec3& out) const;
@@ -140,7 +155,8 @@ private:
         glm::vec3 move_velocity{};
         float slid = 0.0f;  // how far the path's end has slid since the path was planned
         int crowd_index = -1;  // -1: out of the crowd (disabled, off the mesh or no mesh)
-        bool coarse = false;   // steers without avoidance sampling (choose_avoidance)
+        Detail detail = Detail::full;
+        float last_step = 0.0f;
     };
     struct Deleters {
         void operator()(dtNavMeshQuery* q) const;
@@ -155,8 +171,12 @@ private:
     static dtCrowdAgentParams crowd_params(const Agent& a);
     static void halt(dtCrowdAgent& ag);
     void push_params(Agent& a);
-    // Which agents avoid coarsely, from the crowd's size and the focus points.
-    void choose_avoidance();
+    // One crowd update of the agents `moves` picks, by dt; the others stay as they are.
+    template <class Pick> void step_some(float dt, Pick moves);
+    void step_in_turns(float dt);
+    // The agent's detail from the crowd's size and the focus points.
+    void classify(Agent& a);
+    int turn_of(const Agent& a) const { return a.crowd_index % static_cast<int>(turn_owed_.size()); }
     void request_motion(Agent& a);
     void retarget(Agent& a);
     void settle(Agent& a);
@@ -168,6 +188,9 @@ private:
     NavMesh mesh_;
     WorldSettings settings_;
     std::vector<glm::vec3> focus_;
+    int lowered_ = 0;  // agents whose detail is not full: they return to it in their turns
+    std::vector<float> turn_owed_;  // per turn, the time since its far agents last moved
+    int turn_ = 0;                  // whose turn the next update is
     std::unique_ptr<dtNavMeshQuery, Deleters> query_;
     std::unique_ptr<dtCrowd, Deleters> crowd_;
     SlotPool<Agent, AgentHandle> agents_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine::backend::nav {
 namespace {
@@ -28,17 +29,20 @@ constexpr int kMaxStraightPath = 256;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// A path found, or being planned anew while the old one is still walked.
-bool follows_path(const dtCrowdAgent& ag) {
-    switch (ag.targetState) {
-        case DT_CROWDAGENT_TARGET_VALID: return true;
-        case DT_CROWDAGENT_TARGET_REQUESTING:
-        case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
-        case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH: return ag.targetReplan && ag.corridor.getPathCount() > 0;
-        default: return false;
-    }
+// An agent takes a lower detail only this far beyond the radius that bounds its own, so one on
+// the boundary does not change at every turn.
+constexpr float kDetailMargin = 3.0f;
+
+bool waiting_for_path(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING || ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// A path found, or being planned anew while the old one is still walked.
+bool follows_path(const dtCrowdAgent& ag) {
+    return ag.targetState == DT_CROWDAGENT_TARGET_VALID ||
+           (waiting_for_path(ag) && ag.targetReplan && ag.corridor.getPathCount() > 0);
+}
 
 }  // namespace
 
@@ -48,12 +52,80 @@ void NavWorld::halt(dtCrowdAgent& ag) {
 
 void NavWorld::update(float dt) {
     if (!crowd_ || !std::isfinite(dt) || dt <= 0.0f) return;
-    choose_avoidance();
+    if (lowered_ > 0 || agent_count() > settings_.cheap_avoidance_after) return step_in_turns(dt);
+    // Agents out of the crowd keep the 0 they got on leaving it.
     crowd_->update(dt, nullptr);
     agents_.for_each([&](AgentHandle, Agent& a) {
-        if (a.crowd_index >= 0) settle(a);
+        if (a.crowd_index < 0) return;
+        a.last_step = dt;
+        settle(a);
     });
 }
+
+// The crowd moves only the agents it holds as active: the others are hidden from it for one
+// update and shown again before anything else can add an agent to a free slot.
+template <class Pick> void NavWorld::step_some(float dt, Pick moves) {
+    int moving = 0;
+    agents_.for_each([&](AgentHandle, Agent& a) {
+        if (dtCrowdAgent* ag = crowd_agent(a)) moving += (ag->active = moves(a, *ag));
+    });
+    if (moving == 0) return;
+    crowd_->update(dt, nullptr);
+    agents_.for_each([&](AgentHandle, Agent& a) {
+        const dtCrowdAgent* ag = crowd_agent(a);
+        if (!ag || !ag->active) return;
+        a.last_step = dt;
+        settle(a);
+    });
+}
+
+// Near agents move every update, far ones in turns by the time their turn has waited. Agents
+// moving apart do not see each other, so near agents reach a margin beyond near_radius.
+void NavWorld::step_in_turns(float dt) {
+    agents_.for_each([](AgentHandle, Agent& a) { a.last_step = 0.0f; });
+    for (float& owed : turn_owed_) owed += dt;
+    const int due = turn_;
+    turn_ = (turn_ + 1) % static_cast<int>(turn_owed_.size());
+    // A far agent waiting for a path moves with the near ones: the crowd's path queue forgets an
+    // answer that no update collects within two of its own.
+    step_some(dt, [](const Agent& a, const dtCrowdAgent& ag) { return a.detail != Detail::far || waiting_for_path(ag); });
+    const float owed = std::exchange(turn_owed_[due], 0.0f);
+    step_some(owed, [&](const Agent& a, const dtCrowdAgent&) {
+        return a.detail == Detail::far && a.last_step == 0.0f && turn_of(a) == due;
+    });
+    agents_.for_each([&](AgentHandle, Agent& a) {
+        dtCrowdAgent* ag = crowd_agent(a);
+        if (!ag) return;
+        ag->active = true;
+        // This turn's agents have just moved, near and far alike: they change sides without
+        // losing or gaining time.
+        if (turn_of(a) == due) classify(a);
+    });
+}
+
+void NavWorld::classify(Agent& a) {
+    Detail detail = Detail::full;
+    if (agent_count() > settings_.cheap_avoidance_after) {
+        const float* p = crowd_agent(a)->npos;
+        float d2 = std::numeric_limits<float>::infinity();
+        for (const glm::vec3& f : focus_) d2 = std::min(d2, (p[0] - f.x) * (p[0] - f.x) + (p[2] - f.z) * (p[2] - f.z));
+        const auto beyond = [&](float radius, bool already) {
+            const float r = radius + (already ? 0.0f : kDetailMargin);
+            return d2 > r * r;
+        };
+        if (beyond(settings_.near_radius, a.detail == Detail::far))
+            detail = Detail::far;
+        else if (beyond(settings_.fine_radius, a.detail != Detail::full))
+            detail = Detail::light;
+    }
+    if (detail == a.detail) return;
+    lowered_ += (detail != Detail::full) - (a.detail != Detail::full);
+    a.detail = detail;
+    push_params(a);
+}
+
+float NavWorld::last_step(AgentHandle h) const { return agents_.read(h, 0.0f, &Agent::last_step); }
+Detail NavWorld::detail(AgentHandle h) const { return agents_.read(h, Detail::full, &Agent::detail); }
 
 // DetourCrowd knows nothing of stopping distances: an agent whose path has become short enough
 // keeps its path but has its speed taken away, and gets it back when the path grows again.
