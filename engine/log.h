@@ -1,5 +1,6 @@
 #pragma once
 // The debug log: plain lines, traced.
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -16,5 +17,13 @@ void error(std::string_view text);
 void warn_once(std::string_view text);
 // The same for a component's complaint about itself, logged as "Type on path: text".
 void warn_once(const Component& reporter, std::string_view text);
+// The same for a complaint repeated every frame: `make` builds the text only while `warned`, the
+// caller's own flag, is clear, so a long-standing fault costs nothing after its first frame.
+template <class MakeText>
+void warn_once(bool& warned, MakeText&& make) {
+    if (warned) return;
+    warned = true;
+    warn_once(std::string_view(std::string(make())));
+}
 
 }  // namespace engine::log

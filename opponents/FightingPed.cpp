@@ -30,7 +30,7 @@ void FightingPed::decide() {
         return;
     }
     if (!Target || !navAgent || !animator) {
-        engine::log::warn_once("street enemy " + game_object().path() + " needs a Target, a navAgent and an Animator");
+        engine::log::warn_once(warned_, [&] { return "street enemy " + game_object().path() + " needs a Target, a navAgent and an Animator"; });
         return;
     }
     hand_over_patrol();

@@ -73,6 +73,7 @@ public:
     }
 
 private:
+    bool warned_ = false;  // told the log what it lacks
     void decide();
     void hand_over_patrol();
     void chase();

@@ -19,8 +19,10 @@ void NavMeshMovementPoints::start() {
 void NavMeshMovementPoints::update() {
     if (!canMove) return;
     if (!agent || !agentDestination || targertArray.empty()) {
-        engine::log::warn_once("patrol walker on " + game_object().path() +
-                               " needs a NavMeshAgent, a child named ReferenceMovingPoint and MovingPoints with points");
+        engine::log::warn_once(warned_, [&] {
+            return "patrol walker on " + game_object().path() +
+                   " needs a NavMeshAgent, a child named ReferenceMovingPoint and MovingPoints with points";
+        });
         return;
     }
     if (anim) anim->set_float("speed", 0.5f);

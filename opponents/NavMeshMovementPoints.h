@@ -41,6 +41,7 @@ public:
     }
 
 private:
+    bool warned_ = false;  // told the log what it lacks
     // Scene bindings pass a bool as an int (0 or 1).
     void setcanmove_arg(int setmove) { setcanmove(setmove != 0); }
 };

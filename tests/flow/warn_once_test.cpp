@@ -10,12 +10,15 @@
 
 namespace {
 
-// Start1 complains in awake, the level clock on every frame; neither has its references set.
+// Start1 complains in awake; the level clock, a street enemy and a patrol walker on every frame;
+// none has its references set.
 const char* unset_references = R"({"objects": [
   {"name": "EnvA", "components": [{"type": "Start1"}]},
   {"name": "EnvB", "components": [{"type": "Start1"}]},
   {"name": "ClockA", "components": [{"type": "TimeController"}]},
-  {"name": "ClockB", "components": [{"type": "TimeController"}]}
+  {"name": "ClockB", "components": [{"type": "TimeController"}]},
+  {"name": "Thug", "components": [{"type": "FightingPed"}]},
+  {"name": "Walker", "components": [{"type": "NavMeshMovementPoints", "canMove": true}]}
 ]})";
 
 struct Told {
@@ -39,7 +42,10 @@ TEST(WarnOnce, EachObjectAndEachObjectlessComplaintIsToldOnceAcrossFramesAndRelo
     g.frames(5);
     ASSERT_EQ(g.events("scene").size(), 2u);
     for (const char* text : {"Start1 on EnvA: no Envirement template set", "Start1 on EnvB: no Envirement template set",
-                             "TimeController: timeTM is not set in the scene"}) {
+                             "TimeController: timeTM is not set in the scene",
+                             "street enemy Thug needs a Target, a navAgent and an Animator",
+                             "patrol walker on Walker needs a NavMeshAgent, a child named ReferenceMovingPoint and MovingPoints "
+                             "with points"}) {
         const Told t = told(g, text);
         EXPECT_EQ(t.log_lines, 1) << text;
         EXPECT_EQ(t.trace_events, 1) << text;
