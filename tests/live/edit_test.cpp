@@ -112,7 +112,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     int64_t diverge = -1;
     {
         engine::live::Replay replay(content, engine::Scenario::parse(file, "city.json"), file, scratch.str());
-        replay.mark_forks_with(autopilot::timeline_markers);
+        replay.mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
         base = replay.trace_lines();
         live_fixture::Pages wire;
         engine::live::LiveInput input;
@@ -180,6 +180,33 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     again.run();
     again.finish();
     EXPECT_EQ(first_different_frame(base, again.trace().lines()), diverge);
+}
+
+// Up to the fork's frame the fork builds only its markers' lines; from there on its trace is the
+// whole run's. An edit that changes nothing leaves no difference and the replay's markers,
+// wherever the fork is made.
+TEST(LiveFork, AForkThatChangesNothingDiffersNowhereAndHasTheReplaysMarkers) {
+    const json file = json::parse(R"({"scene": "City", "mission": 0, "seed": 5, "until": 6, "steps": [
+        {"at": 0.2, "joystick": [0.6, 1]}, {"at": 1.0, "button": "Sprint", "hold": 0.8}, {"at": 2.5, "button": "Kick"},
+        {"at": 3.0, "joystick": [-0.7, 0.4]}, {"at": 4.0, "button": "Fly"}]})");
+    testkit::TempDir scratch;
+    const auto content = engine::Content::load(testkit::source_path("content"));
+    engine::live::Replay replay(content, engine::Scenario::parse(file, "city.json"), file, scratch.str());
+    replay.mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
+    const json markers = engine::live::RunLog(replay.trace_lines(), autopilot::timeline_markers()).summary()["markers"];
+    ASSERT_FALSE(markers.empty());
+    // The hero comes a few frames after the scene's first one.
+    int64_t first = 0;
+    for (; !replay.runtime().find_with_tag("Player"); ++first) replay.forward();
+    const std::string hero = replay.runtime().find_with_tag("Player")->path();
+    for (const int64_t frame : {first, first + 1, int64_t{170}, replay.end_frame() - 1, replay.end_frame()}) {
+        engine::ScenarioStep same;
+        ASSERT_EQ(engine::ScenarioStep::set(0, hero, "HeroController", 0, "turnSpeed", 10, same), "");
+        const engine::live::ForkRun& fork = replay.fork(frame, {same});
+        EXPECT_EQ(fork.diverge(), std::nullopt) << "forked at " << frame;
+        EXPECT_EQ(json(fork.markers()), markers) << "forked at " << frame;
+        for (const engine::live::ForkRun::Track& t : fork.tracks()) EXPECT_GE(t.born, frame) << "no ghost before the fork";
+    }
 }
 
 }  // namespace
