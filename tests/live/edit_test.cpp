@@ -41,10 +41,10 @@ TEST(LiveEdit, APlayedGameTakesTheControllingPagesEditsAtTheNextFrameAndSaysWhyI
     };
     for (const auto& [message, why] : refused) {
         hub.received(1, message.dump(), 0);
-        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", why}})) << message.dump();
+        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "set"}, {"id", message["id"]}, {"msg", why}})) << message.dump();
     }
     hub.received(2, set_message(cam, "Camera", "field_of_view", 70).dump(), 0);
-    EXPECT_EQ(net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: its inputs are refused"}}));
+    EXPECT_EQ(net.sent[2].back(), json({{"t", "error"}, {"of", "set"}, {"id", cam}, {"msg", "this page watches: its inputs are refused"}}));
 
     hub.received(1, set_message(box, "Collider", "radius", 0.75, 1).dump(), 0);
     auto* capsule = game.find("Box")->get_components<engine::Collider>()[1];
@@ -87,7 +87,7 @@ TEST(LiveEdit, UnderTheAutopilotAnyPageEditsAndAReplayChangesOnlyByAFork) {
     EXPECT_EQ(game.find("Cam")->get_component<engine::Camera>()->field_of_view, 70.0f);
     EXPECT_TRUE(net.named(1, "error").empty());
     hub.received(1, R"({"t":"fork","f":1,"edits":[{"id":1,"component":"Camera","field":"far_clip","value":5}]})", 0);
-    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", "a fork is of a replay (brawl serve --replay)"}}));
+    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "fork"}, {"msg", "a fork is of a replay (brawl serve --replay)"}}));
 }
 
 const char* city_run = R"({"scene": "City", "mission": 0, "seed": 5, "until": 4, "steps": [
@@ -128,7 +128,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
         const json edit = {{"id", hero}, {"component", "HeroController"}, {"field", "turnSpeed"}, {"value", 2000}};
 
         hub.received(1, set_message(hero, "HeroController", "turnSpeed", 2000).dump(), 0);
-        EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"msg", "a replay changes by a fork: fork here"}}));
+        EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"of", "set"}, {"id", hero}, {"msg", "a replay changes by a fork: fork here"}}));
         hub.received(2, json({{"t", "fork"}, {"f", 60}, {"edits", {edit}}}).dump(), 0);
         const json told = wire.sent[1].back();
         ASSERT_EQ(told["t"], "fork") << told.dump();
@@ -172,7 +172,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     EXPECT_EQ(wire.sent[1].back()["t"], "snapshot");
     EXPECT_FALSE(wire.sent[1].back().contains("ghost"));
     hub.received(1, json({{"t", "fork"}, {"f", 241}, {"edits", {edit}}}).dump(), 0);
-    EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"msg", "the fork's frame is past the replay's last frame, 240"}}));
+    EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"of", "fork"}, {"msg", "the fork's frame is past the replay's last frame, 240"}}));
     }
     // The recording of a forked replay is the fork's scenario: run, it differs where the fork did.
     engine::Session again(content, engine::Scenario::parse(rec, "fork.json"), data.str(), nullptr, true);
