@@ -157,7 +157,7 @@ int set_up(Serving& s, const CommonOptions& common) {
     s.promo = serve_promotion(assets_dir(common), s.content->setting("PromoHost"), s.scenario);
     if (replaying) {
         s.replay.emplace(s.content, s.scenario, s.file, s.data->path());
-        s.replay->mark_forks_with(autopilot::timeline_markers);
+        s.replay->mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
         const std::vector<std::string> lines = s.replay->take_trace_lines();
         for (const std::string& line : lines) s.trace_file << line << '\n';
         s.run_log.emplace(lines, autopilot::timeline_markers());

@@ -35,7 +35,7 @@ public:
 private:
     friend class Runtime;  // traces a text changed while hidden once it is shown
     std::string text_;
-    bool changed_while_hidden_ = false;  // only kept while the run is traced
+    bool changed_while_hidden_ = false;
 };
 
 class Image : public Component {

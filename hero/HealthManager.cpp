@@ -25,6 +25,10 @@ void HealthManager::start() {
     show_health();
 }
 
+void HealthManager::on_field_set(std::string_view field) {
+    if (field == "HP" || field == "hp") show_health();
+}
+
 void HealthManager::show_health() {
     if (!HealthBar) return;
     if (HP <= 0) {

@@ -24,6 +24,8 @@ public:
     bool Took = false;  // contact lockout
 
     void start() override;
+    // A set of either count shows on the bar at once; it raises no hit points.
+    void on_field_set(std::string_view field) override;
     void on_collision_enter(const engine::Collision& col) override;
     // A contact by an object tagged `EnemyTag` outside the contact lockout, or a fatal blow;
     // other kinds pass it by.
@@ -47,6 +49,7 @@ public:
         t.field("HealthBar", &HealthManager::HealthBar)
             .field("EnemyTag", &HealthManager::EnemyTag)
             .field("HP", &HealthManager::HP)
+            .range(1, 100000)
             .field("hp", &HealthManager::hp)
             .field("clips", &HealthManager::clips)
             .field("gunhitclips", &HealthManager::gunhitclips)

@@ -19,6 +19,10 @@ constexpr size_t hit_volume_count = 10;
 constexpr float blow_seconds = 0.7f;
 }  // namespace
 
+void HeroController::on_field_set(std::string_view field) {
+    if (field == "touch") Touch_controlls = touch;
+}
+
 void HeroController::awake() {
     ThirdPersonController::awake();
     Touch_controlls = touch;

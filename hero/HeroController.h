@@ -23,6 +23,8 @@ public:
     engine::ObjectRef explosionobj;
 
     void awake() override;
+    // The controls follow a set of `touch`, as they follow it at waking.
+    void on_field_set(std::string_view field) override;
     void late_update() override;
 
     void onpunchbtn();

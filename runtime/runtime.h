@@ -195,7 +195,7 @@ private:
     void flush_starts();
     void activate_tree(GameObject& obj);
     void deactivate_tree(GameObject& obj);
-    void trace_texts_changed_while_hidden(GameObject& obj, Trace& trace);
+    void trace_texts_changed_while_hidden(GameObject& obj, Trace* trace);
     void enable_component(Component& c);
     void disable_component(Component& c);
     void wake_component(Component& c);

@@ -59,7 +59,7 @@ void Runtime::disable_component(Component& c) {
 void Runtime::activate_tree(GameObject& obj) {
     if (obj.was_active_ || !obj.active_self_) return;
     obj.was_active_ = true;
-    if (Trace* t = trace("text")) trace_texts_changed_while_hidden(obj, *t);
+    trace_texts_changed_while_hidden(obj, trace("text"));
     // Components added while waking (add_component from awake) are handled by add_component.
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
@@ -72,12 +72,12 @@ void Runtime::activate_tree(GameObject& obj) {
 }
 
 // What the screen shows, the trace shows: a text set while hidden is traced as it appears.
-void Runtime::trace_texts_changed_while_hidden(GameObject& obj, Trace& trace) {
+void Runtime::trace_texts_changed_while_hidden(GameObject& obj, Trace* trace) {
     for (auto& c : obj.components_) {
         auto* text = c->as<Text>();
         if (!text || !text->changed_while_hidden_) continue;
         text->changed_while_hidden_ = false;
-        trace.emit("text", {{"path", obj.path()}, {"value", text->text_}});
+        if (trace) trace->emit("text", {{"path", obj.path()}, {"value", text->text_}});
     }
 }
 

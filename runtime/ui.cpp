@@ -21,11 +21,11 @@ BRAWL_COMPONENT(UiRect)
 void Text::set_text(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
+    // Kept untraced too: a trace that starts later (a replay's fork) writes what a whole one would.
+    changed_while_hidden_ = !game_object().active_in_hierarchy();
     Services* s = services_or_null();
     Trace* trace = s ? s->traces.trace("text") : nullptr;
-    if (!trace) return;
-    changed_while_hidden_ = !game_object().active_in_hierarchy();
-    if (!changed_while_hidden_) trace->emit("text", {{"path", game_object().path()}, {"value", text_}});
+    if (trace && !changed_while_hidden_) trace->emit("text", {{"path", game_object().path()}, {"value", text_}});
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {

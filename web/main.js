@@ -19,7 +19,7 @@ import { linkFor } from './ui/links.js';
 import { viewSize } from './ui/view_size.js';
 import { FreeCamera } from './scene/free_camera.js';
 import { Ghosts } from './scene/ghosts.js';
-import { PendingEdits, describeEdit } from './ui/field_edit.js';
+import { PendingEdits, describeEdit, replyTo } from './ui/field_edit.js';
 import { ForkPanel } from './ui/fork_panel.js';
 import { SaveDialog } from './ui/save_dialog.js';
 
@@ -67,7 +67,8 @@ const debugMenu = new DebugMenu($('debug-menu'), {
 
 // Tuning: an edit changes the game at once (live play, the autopilot's run) or waits for a
 // replay's fork; "save to content" asks for the diff first. The server answers one request at a
-// time, and its `error` names no request: the one waiting takes it.
+// time; its `error` names the request it refuses, so another message's refusal is not taken for
+// the waiting one's.
 const ghosts = new Ghosts(view);
 const edits = new PendingEdits();
 const forkPanel = new ForkPanel(inspector.extra, {
@@ -102,11 +103,10 @@ function edit(e) {
 
 function answered(ch) {
   const request = waiting;
-  if (!request) return;
-  const answer = ch.answer;
-  const refused = answer ? null : ch.refused;
-  if (!answer && refused === null) return;
-  if (answer && answer.t !== (request.kind === 'clear' ? 'fork' : request.kind)) return;
+  const reply = replyTo(request, ch);
+  if (!reply) return;
+  const answer = reply.answer ?? null;
+  const refused = reply.refused ?? null;
   waiting = null;
   if (request.kind === 'set') inspector.note(request.edit, refused ?? `set at frame ${answer.f}`, refused ? 'refused' : 'ok');
   else if (request.kind === 'fork' || request.kind === 'clear') {

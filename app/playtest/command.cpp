@@ -133,7 +133,13 @@ void print_comparison(const Results& as_is, const Results& edited, const std::ve
 // Writes --json and --report; 1 when either cannot be written.
 int write_outputs(const Results& results, const PlaytestOptions& options, const Results* edited = nullptr) {
     if (!options.json.empty()) {
-        const std::string text = to_json(results).dump(1) + "\n";
+        // The runs with the edits beside the runs as they are, which stay where readers find them.
+        nlohmann::json all = to_json(results);
+        if (edited) {
+            all["edited"] = to_json(*edited);
+            all["edited"]["sets"] = options.sets;
+        }
+        const std::string text = all.dump(1) + "\n";
         std::string error;
         if (!engine::write_file_atomic(options.json, std::vector<uint8_t>(text.begin(), text.end()), &error)) {
             std::cerr << "brawl: --json: cannot write " << options.json << ": " << error << "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // `--set PATH.Component.field=VALUE`: a change of a field at frame 0 of every run, as a scenario's
-// set step, to compare the matrix with and without it.
+// set step, to compare the matrix with and without it. `PATH.Component[1].field=VALUE` changes the
+// object's second component of that type.
 #include <string>
 #include <vector>
 

@@ -40,15 +40,93 @@ bool moved(const ForkRun::Pose& a, const ForkRun::Pose& b) {
     return false;
 }
 
+// The poses of the seen objects, frame by frame.
+struct Tracker {
+    std::vector<ForkRun::Track> all;
+    // Id -> track, of the objects alive at the last frame and at this one.
+    std::unordered_map<uint64_t, size_t> live, now;
+    // Where each live track's object stood in the tree: its parent and its root, by id.
+    std::vector<std::pair<uint64_t, uint64_t>> place;
+
+    void see(Runtime& rt, int64_t f) {
+        now.clear();
+        for (GameObject* obj : objects_parents_first(rt.roots())) {
+            if (!seen(*obj)) continue;
+            const uint64_t id = id_of(*obj);
+            const std::pair<uint64_t, uint64_t> here{obj->parent() ? id_of(*obj->parent()) : 0, id_of(obj->root())};
+            auto it = live.find(id);
+            // A page knows a ghost by its path: one that moves in the tree is a new ghost.
+            if (it != live.end() && place[it->second] != here && all[it->second].object["path"] != obj->path()) {
+                all[it->second].gone = f;
+                live.erase(it);
+                it = live.end();
+            }
+            if (it == live.end()) {
+                all.push_back({id, object_json(*obj), f, std::numeric_limits<int64_t>::max(), {{f, pose_of(*obj)}}});
+                place.push_back(here);
+                now[id] = all.size() - 1;
+                continue;
+            }
+            place[it->second] = here;
+            ForkRun::Track& t = all[it->second];
+            if (const ForkRun::Pose p = pose_of(*obj); moved(p, t.poses.back().second)) t.poses.push_back({f, p});
+            now[id] = it->second;
+        }
+        for (auto& [id, index] : live)
+            if (!now.count(id)) all[index].gone = f;
+        std::swap(live, now);
+    }
+};
+
+// A frame's digest takes its lines in order.
+uint64_t with_line(uint64_t digest, const std::string& line) { return digest * 1099511628211ull ^ std::hash<std::string>()(line); }
+
+// The fork's trace against the replay's, read as it is written, from the frame after `from`:
+// the earlier lines are the same in both runs.
+class Divergence {
+public:
+    Divergence(const FrameDigests& base, int64_t from) : base_(base), from_(from) {
+        while (next_ < base_.size() && base_[next_].first <= from_) ++next_;
+    }
+    // Reads the lines written since the last call; at the run's end, with `ended`.
+    void read(const std::vector<std::string>& lines, bool ended) {
+        for (; read_ < lines.size() && !found(); ++read_) {
+            const int64_t f = line_frame(lines[read_]);
+            if (f <= from_) continue;
+            // A frame's lines are all there once a later frame writes.
+            if (open_ && open_->first != f) compare(*std::exchange(open_, std::nullopt));
+            if (!open_) open_.emplace(f, 0);
+            open_->second = with_line(open_->second, lines[read_]);
+        }
+        if (!ended || found()) return;
+        if (open_) compare(*open_);
+        if (!found() && next_ < base_.size()) at_ = base_[next_].first;
+    }
+    bool found() const { return at_.has_value(); }
+    std::optional<int64_t> frame() const { return at_; }
+
+private:
+    void compare(const std::pair<int64_t, uint64_t>& frame) {
+        if (next_ == base_.size()) at_ = frame.first;
+        else if (base_[next_] != frame) at_ = std::min(base_[next_].first, frame.first);
+        else ++next_;
+    }
+
+    const FrameDigests& base_;
+    int64_t from_;
+    size_t next_ = 0, read_ = 0;
+    std::optional<std::pair<int64_t, uint64_t>> open_;  // the frame being written
+    std::optional<int64_t> at_;
+};
+
 }  // namespace
 
 FrameDigests frame_digests(const std::vector<std::string>& lines) {
     FrameDigests out;
-    const std::hash<std::string> hash;
     for (const std::string& line : lines) {
         const int64_t f = line_frame(line);
         if (out.empty() || out.back().first != f) out.push_back({f, 0});
-        out.back().second = out.back().second * 1099511628211ull ^ hash(line);
+        out.back().second = with_line(out.back().second, line);
     }
     return out;
 }
@@ -66,59 +144,38 @@ size_t ForkRun::Track::at(int64_t frame) const {
     return after == poses.begin() ? 0 : static_cast<size_t>(after - poses.begin() - 1);
 }
 
-ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenario, const std::string& folder,
-                 const FrameDigests& base, const MarkerReader& markers) {
-    std::vector<std::string> lines;
+ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenario, const std::string& folder, int64_t from,
+                 const FrameDigests& base, const Markers& markers) {
+    Divergence diverge(base, from);
     {
-        Session run(std::move(content), scenario, folder, nullptr, true);
+        // The whole trace is kept from the frame before the first one compared, so that what the
+        // trace follows from frame to frame (the camera, the materials) has caught up by then.
+        Session run(std::move(content), scenario, folder, nullptr, from == 0);
+        if (markers.read)
+            run.trace().set_listener(markers.kinds, [&](const Trace::Fields& line) {
+                if (auto m = markers.read(line)) markers_.push_back(json::array({line["f"].get<int64_t>(), m->kind, m->label}));
+            });
         run.start();
         Runtime& rt = run.runtime();
-        // Id -> track, of the objects alive at the last frame and at this one.
-        std::unordered_map<uint64_t, size_t> live, now;
-        // Where each live track's object stood in the tree: its parent and its root, by id.
-        std::vector<std::pair<uint64_t, uint64_t>> place;
         const int64_t frames = static_cast<int64_t>(std::llround(scenario.until * scenario.fps));
-        std::vector<Track> all;
+        Tracker ghosts;
         for (;;) {
             const int64_t f = rt.frame_count();
-            now.clear();
-            for (GameObject* obj : objects_parents_first(rt.roots())) {
-                if (!seen(*obj)) continue;
-                const uint64_t id = id_of(*obj);
-                const std::pair<uint64_t, uint64_t> here{obj->parent() ? id_of(*obj->parent()) : 0, id_of(obj->root())};
-                auto it = live.find(id);
-                // A page knows a ghost by its path: one that moves in the tree is a new ghost.
-                if (it != live.end() && place[it->second] != here && all[it->second].object["path"] != obj->path()) {
-                    all[it->second].gone = f;
-                    live.erase(it);
-                    it = live.end();
-                }
-                if (it == live.end()) {
-                    all.push_back({id, object_json(*obj), f, std::numeric_limits<int64_t>::max(), {{f, pose_of(*obj)}}});
-                    place.push_back(here);
-                    now[id] = all.size() - 1;
-                    continue;
-                }
-                place[it->second] = here;
-                Track& t = all[it->second];
-                if (const Pose p = pose_of(*obj); moved(p, t.poses.back().second)) t.poses.push_back({f, p});
-                now[id] = it->second;
-            }
-            for (auto& [id, index] : live)
-                if (!now.count(id)) all[index].gone = f;
-            std::swap(live, now);
+            if (f >= from) ghosts.see(rt, f);
+            if (f + 1 == from) run.trace().keep_lines(true);
+            diverge.read(run.trace().lines(), false);
+            if (diverge.found()) run.trace().keep_lines(false);
             if (f >= frames || rt.quit_requested()) break;
             rt.frame();
         }
         run.finish();
-        lines = run.trace().lines();
-        for (Track& t : all)
-            if (t.poses.size() > 1 || t.born > 0 || t.gone < frames) tracks_.push_back(std::move(t));
+        diverge.read(run.trace().lines(), true);
+        for (Track& t : ghosts.all)
+            if (t.poses.size() > 1 || t.born > from || t.gone < frames) tracks_.push_back(std::move(t));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
-    diverge_ = first_difference(base, frame_digests(lines));
-    if (markers) markers_ = RunLog(lines, markers).summary()["markers"];
+    diverge_ = diverge.frame();
 }
 
 void GhostView::add_to(json& message, const ForkRun& fork, int64_t frame) {

@@ -1,8 +1,10 @@
 #pragma once
 // A what-if fork of a replayed run: the same file with edits, simulated once to its end. What it
 // keeps: where its trace first differs from the replay's, its timeline's markers, and, frame by
-// frame, the poses of its objects that move and are seen (an animator or a renderer), which the
-// pages draw as ghosts over the replay.
+// frame from the fork's frame on, the poses of its objects that move and are seen (an animator or
+// a renderer), which the pages draw as ghosts over the replay. Up to the fork's frame the two runs
+// are one: only the lines its markers read are built there, and the rest of the trace only until
+// it first differs.
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -38,15 +40,21 @@ public:
         size_t at(int64_t frame) const;
     };
 
+    // How its timeline is marked: the reader and the trace kinds it reads (Trace::set_listener).
+    struct Markers {
+        MarkerReader read;
+        std::vector<std::string> kinds;
+    };
+
     // Runs `scenario` to its end in a data folder of its own (removed after), against the
-    // replay's trace `base`. No other runtime may exist meanwhile: the game's process-wide state
-    // is one run's.
-    ForkRun(std::shared_ptr<const Content> content, const Scenario& scenario, const std::string& folder,
-            const FrameDigests& base, const MarkerReader& markers);
+    // replay's trace `base`; its edits apply after frame `from`, the last frame the two runs share.
+    // No other runtime may exist meanwhile: the game's process-wide state is one run's.
+    ForkRun(std::shared_ptr<const Content> content, const Scenario& scenario, const std::string& folder, int64_t from,
+            const FrameDigests& base, const Markers& markers);
 
     std::optional<int64_t> diverge() const { return diverge_; }
     const json& markers() const { return markers_; }
-    // Only those that moved, or came after the first frame.
+    // Only those that moved, or came or went after the fork's frame.
     const std::vector<Track>& tracks() const { return tracks_; }
 
 private:

@@ -81,8 +81,11 @@ void Hub::closed(int connection) {
     }
 }
 
-void Hub::refuse(int connection, Page& page, const std::string& why) {
-    answer(connection, page, {{"t", "error"}, {"msg", why}});
+void Hub::refuse(int connection, Page& page, const std::string& why, const json& request) {
+    json error = {{"t", "error"}};
+    for (auto& [key, value] : request.items()) error[key] = value;
+    error["msg"] = why;
+    answer(connection, page, error);
     if (++page.refusals >= max_refusals_in_a_row && !page.closing) {
         const std::string reason = std::to_string(max_refusals_in_a_row) + " refusals in a row";
         answer(connection, page, {{"t", "error"}, {"msg", reason}});
@@ -104,10 +107,10 @@ void Hub::received(int connection, std::string_view text, double now) {
         return close_page(connection, page, reason);
     }
     Parsed parsed = parse_message(text);
-    if (!parsed.message) return refuse(connection, page, parsed.error);
+    if (!parsed.message) return refuse(connection, page, parsed.error, parsed.request);
     const Route* r = route(parsed.message->kind, mode());
     std::string why = r->handle ? (this->*r->handle)(connection, page, *parsed.message, now) : r->refusal;
-    if (!why.empty()) return refuse(connection, page, why);
+    if (!why.empty()) return refuse(connection, page, why, parsed.request);
     page.refusals = 0;
 }
 

@@ -130,7 +130,8 @@ private:
     // longest-connected page of a replay.
     std::string save(int connection, Page& page, const Message& m, double now);
 
-    void refuse(int connection, Page& page, const std::string& why);
+    // An `error` naming the refused request (Parsed::request).
+    void refuse(int connection, Page& page, const std::string& why, const json& request);
     void send(int connection, const json& message);
     // An answer to what a page sent, unless too many wait on its socket.
     void answer(int connection, Page& page, const json& message);

@@ -86,7 +86,8 @@ void LiveInput::apply(Runtime& rt, int connection, const Message& m) {
             ScenarioStep step;
             if (!obj || !ScenarioStep::set(0, obj->path(), m.edit.component, m.edit.index, m.edit.field, m.edit.value, step).empty() ||
                 !step.set_target(rt)) {
-                answers_.push_back({connection, {{"t", "error"}, {"msg", "id " + std::to_string(m.edit.id) + " is gone"}}});
+                answers_.push_back(
+                    {connection, {{"t", "error"}, {"of", "set"}, {"id", m.edit.id}, {"msg", "id " + std::to_string(m.edit.id) + " is gone"}}});
                 return;
             }
             step.apply(rt);

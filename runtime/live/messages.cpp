@@ -131,15 +131,8 @@ std::string tap_point(const json& j, Message& m) {
     return {};
 }
 
-}  // namespace
-
-Parsed parse_message(std::string_view text) {
-    if (text.size() > max_message_bytes)
-        return refuse("message of " + std::to_string(text.size()) + " bytes, over the limit of " +
-                      std::to_string(max_message_bytes));
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return refuse("not JSON");
-    if (!j.is_object()) return refuse("expected a JSON object");
+// The message of an object that parsed.
+Parsed read_message(const json& j) {
     const json* tv = field(j, "t", &json::is_string);
     if (!tv) return refuse("missing the message name 't'");
     const std::string t = tv->get<std::string>();
@@ -230,6 +223,26 @@ Parsed parse_message(std::string_view text) {
         return refuse("unknown message '" + t + "'");
     }
     return {m, {}};
+}
+
+}  // namespace
+
+Parsed parse_message(std::string_view text) {
+    if (text.size() > max_message_bytes)
+        return refuse("message of " + std::to_string(text.size()) + " bytes, over the limit of " +
+                      std::to_string(max_message_bytes));
+    const json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return refuse("not JSON");
+    if (!j.is_object()) return refuse("expected a JSON object");
+    Parsed parsed = read_message(j);
+    // What names the request, for an answer that refuses it: its name, and its number or object.
+    const json* t = field(j, "t", &json::is_string);
+    if (!t) return parsed;
+    parsed.request["of"] = t->get<std::string>();
+    for (const char* key : {"n", "id"})
+        if (const json* v = field(j, key, &json::is_number_integer))
+            parsed.request[key] = v->is_number_unsigned() ? nlohmann::ordered_json(v->get<uint64_t>()) : nlohmann::ordered_json(v->get<int64_t>());
+    return parsed;
 }
 
 }  // namespace engine::live

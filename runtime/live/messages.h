@@ -64,6 +64,9 @@ inline constexpr double watch_speeds[] = {0, 0.25, 0.5, 1, 2, 4, 8, 16};
 struct Parsed {
     std::optional<Message> message;
     std::string error;  // why it was refused, when there is no message
+    // What an `error` refusing the message names it by: "of" its `t`, and its `n` and `id` where
+    // it has them (an object when it has none of them).
+    nlohmann::ordered_json request = nlohmann::ordered_json::object();
 };
 
 // Checks the text alone: size, JSON, `t`, fields and their types, key and button names.

@@ -82,13 +82,15 @@ const ForkRun& Replay::fork(int64_t frame, std::vector<ScenarioStep> edits) {
     fork_.reset();
     view_.reset();  // one runtime at a time
     Scenario forked = scenario_;
+    frame = std::clamp<int64_t>(frame, 0, end_);
     for (ScenarioStep& e : edits) {
-        e.at = static_cast<double>(std::clamp<int64_t>(frame, 0, end_) + 1) / scenario_.fps;
+        e.at = static_cast<double>(frame + 1) / scenario_.fps;
         forked.steps.push_back(e);
     }
     std::stable_sort(forked.steps.begin(), forked.steps.end(), [](auto& a, auto& b) { return a.at < b.at; });
     fork_edits_ = std::move(edits);
-    fork_.emplace(content_, forked, next_folder(), digests_, fork_markers_ ? fork_markers_() : MarkerReader());
+    const ForkRun::Markers markers{fork_markers_ ? fork_markers_() : MarkerReader(), fork_marker_kinds_};
+    fork_.emplace(content_, forked, next_folder(), frame, digests_, markers);
     restart();
     seek(shown);
     return *fork_;

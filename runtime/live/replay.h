@@ -58,8 +58,12 @@ public:
     // the whole file and the fork's edits.
     nlohmann::json recording(const LiveInput& live, int64_t end_frame) const;
 
-    // How a fork's timeline is marked: a new reader for each run (a reader keeps what it saw).
-    void mark_forks_with(std::function<MarkerReader()> markers) { fork_markers_ = std::move(markers); }
+    // How a fork's timeline is marked: a new reader for each run (a reader keeps what it saw), and
+    // the trace kinds it reads.
+    void mark_forks_with(std::function<MarkerReader()> markers, std::vector<std::string> kinds) {
+        fork_markers_ = std::move(markers);
+        fork_marker_kinds_ = std::move(kinds);
+    }
     // A second run of the file with `edits` (set steps) applied in the input stage of the frame
     // after `frame`; it replaces the one before. The view is simulated afresh to the frame it
     // showed, as after a seek.
@@ -84,6 +88,7 @@ private:
     std::optional<int64_t> pending_;
     FrameDigests digests_;  // of the run's trace, for a fork to be compared with
     std::function<MarkerReader()> fork_markers_;
+    std::vector<std::string> fork_marker_kinds_;
     std::optional<ForkRun> fork_;
     std::vector<ScenarioStep> fork_edits_;
 };

@@ -149,11 +149,15 @@ void Rigidbody::wake_up() {
 }
 
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
+    // A body takes a mass above 0 and drags of 0 or more; past these the setters keep the old value.
     t.field("mass", &Rigidbody::mass_)
+        .range(0.001f, 10000)
         .field("is_kinematic", &Rigidbody::kinematic_)
         .field("use_gravity", &Rigidbody::gravity_)
         .field("drag", &Rigidbody::drag_)
+        .range(0, 1000)
         .field("angular_drag", &Rigidbody::angular_drag_)
+        .range(0, 1000)
         .field("freeze_rotation_x", &Rigidbody::freeze_x_)
         .field("freeze_rotation_y", &Rigidbody::freeze_y_)
         .field("freeze_rotation_z", &Rigidbody::freeze_z_);
@@ -207,6 +211,7 @@ void Collider::reflect(TypeBuilder<Collider>& t) {
         .field("radius", &Collider::radius)
         .field("height", &Collider::height)
         .field("direction", &Collider::direction)
+        .range(0, 2)  // the capsule's axis: x, y or z
         .field("mesh", &Collider::mesh)
         .field("is_trigger", &Collider::trigger_);
 }

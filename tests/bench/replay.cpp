@@ -1,9 +1,11 @@
 // What `brawl serve --replay` costs on a five-minute City run (mission 2, the hero
 // walking, sprinting, kicking and flying about for 300 s at 60 fps): opening it (the whole run
 // simulated once with its trace kept), a seek from the first frame to the last (the view runs
-// on), a seek back from the last to the middle (a fresh simulation to there, untraced), and a
-// what-if fork made at the middle while the last frame is shown (the fork's whole run, traced
-// for its divergence and markers, its ghosts kept, then the view simulated afresh to the end).
+// on), a seek back from the last to the middle (a fresh simulation to there, untraced), a what-if
+// fork made at the middle while the last frame is shown (the fork's whole run, traced from the
+// middle until it differs, its markers read throughout, its ghosts kept from the middle, then the
+// view simulated afresh to the end), and the same fork with an edit that changes nothing (traced
+// from the middle to the end: `diverge` is -1).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -94,14 +96,15 @@ void BM_SeekBackToTheMiddle(benchmark::State& state) {
 }
 BENCHMARK(BM_SeekBackToTheMiddle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ForkAtTheMiddleShowingTheLastFrame(benchmark::State& state) {
+// The hero turning at `turn(i)` for the i-th fork.
+void fork_at_the_middle(benchmark::State& state, double (*turn)(int)) {
     CityReplay city;
-    city.replay().mark_forks_with(autopilot::timeline_markers);
+    city.replay().mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
     city.seek(city.replay().end_frame());
-    int turn = 200;
+    int forks = 0;
     for (auto _ : state) {
         engine::ScenarioStep edit;
-        engine::ScenarioStep::set(0, "Player", "HeroController", 0, "turnSpeed", turn += 100, edit);
+        engine::ScenarioStep::set(0, "Player", "HeroController", 0, "turnSpeed", turn(forks++), edit);
         const auto t0 = Clock::now();
         const engine::live::ForkRun& fork = city.replay().fork(city.replay().end_frame() / 2, {edit});
         city.replay().settle();
@@ -110,6 +113,14 @@ void BM_ForkAtTheMiddleShowingTheLastFrame(benchmark::State& state) {
         state.counters["ghosts"] = static_cast<double>(fork.tracks().size());
     }
 }
+void BM_ForkAtTheMiddleShowingTheLastFrame(benchmark::State& state) {
+    fork_at_the_middle(state, [](int i) { return 300.0 + 100.0 * i; });
+}
 BENCHMARK(BM_ForkAtTheMiddleShowingTheLastFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ForkThatChangesNothing(benchmark::State& state) {
+    fork_at_the_middle(state, [](int) { return 10.0; });  // the hero's own turn speed
+}
+BENCHMARK(BM_ForkThatChangesNothing)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

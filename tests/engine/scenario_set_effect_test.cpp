@@ -73,4 +73,34 @@ TEST(ScenarioSetEffect, AFieldTheRulesOverwriteIsRefusedWithTheReason) {
     }
 }
 
+// A body's mass above 0, its drags of 0 or more and a capsule's axis 0, 1 or 2: past them a set is
+// refused with the field's range before it reaches the body or the shape.
+TEST(ScenarioSetEffect, AValuePastAPhysicsFieldsRangeIsRefusedWithTheRange) {
+    struct Case {
+        const char* component;
+        const char* field;
+        json value;
+        const char* range;  // empty: taken
+    };
+    const Case cases[] = {
+        {"Rigidbody", "mass", 0, "0.001..10000"},     {"Rigidbody", "mass", -2, "0.001..10000"},
+        {"Rigidbody", "mass", 2.5, ""},                 {"Rigidbody", "drag", -1, "0..1000"},
+        {"Rigidbody", "angular_drag", -0.1, "0..1000"}, {"Rigidbody", "drag", 0, ""},
+        {"Collider", "direction", 3, "0..2"},           {"Collider", "direction", -1, "0..2"},
+        {"Collider", "direction", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const json steps = {set_at(1, "Crate", c.component, c.field, c.value)};
+        std::string why;
+        try {
+            engine::Scenario::parse(json({{"steps", steps}}), "s.json");
+        } catch (const engine::ContentError& e) {
+            why = e.what();
+        }
+        const std::string said = std::string("'") + c.field + "' takes " + c.range;
+        if (*c.range) EXPECT_NE(why.find(said), std::string::npos) << c.field << " " << c.value << ": " << why;
+        else EXPECT_EQ(why, "") << c.field << " " << c.value;
+    }
+}
+
 }  // namespace

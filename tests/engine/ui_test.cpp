@@ -50,23 +50,35 @@ TEST(Ui, TextChangesAreTraced) {
     EXPECT_EQ(texts[0]["value"], "b");
 }
 
-// The trace shows what the screen shows: a text set behind a hidden panel appears when the panel does.
+// The trace shows what the screen shows: a text set behind a hidden panel appears when the panel
+// does. A trace that starts only after the text was set (a replay's fork does so) writes the same;
+// one that starts after the panel was shown once writes nothing more.
 TEST(Ui, ATextSetWhileHiddenIsTracedOnceWhenShownWithItsLatestValue) {
-    testkit::Game g({{"scenes/Main.json", R"({"objects": [{"name": "Panel", "active": false, "children": [
-        {"name": "Reward", "components": [{"type": "Text", "text": "0"}]},
-        {"name": "Title", "components": [{"type": "Text", "text": "Done"}]}]}]})"}});
-    auto* reward = g.find("Panel/Reward")->get_component<engine::Text>();
-    reward->set_text("50");
-    reward->set_text("120");
-    EXPECT_TRUE(g.events("text").empty());
-    engine::GameObject* panel = g.find("Panel");
-    panel->set_active(true);
-    panel->set_active(false);
-    panel->set_active(true);
-    const auto texts = g.events("text");
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]["path"], "Panel/Reward");
-    EXPECT_EQ(texts[0]["value"], "120");
+    enum class Traced { FromTheStart, AfterTheSet, AfterTheFirstShow };
+    for (const Traced traced : {Traced::FromTheStart, Traced::AfterTheSet, Traced::AfterTheFirstShow}) {
+        testkit::Game g({{"scenes/Main.json", R"({"objects": [{"name": "Panel", "active": false, "children": [
+            {"name": "Reward", "components": [{"type": "Text", "text": "0"}]},
+            {"name": "Title", "components": [{"type": "Text", "text": "Done"}]}]}]})"}});
+        g.session().trace().keep_lines(traced == Traced::FromTheStart);
+        auto* reward = g.find("Panel/Reward")->get_component<engine::Text>();
+        reward->set_text("50");
+        reward->set_text("120");
+        EXPECT_TRUE(g.events("text").empty());
+        engine::GameObject* panel = g.find("Panel");
+        if (traced == Traced::AfterTheSet) g.session().trace().keep_lines(true);
+        panel->set_active(true);
+        panel->set_active(false);
+        if (traced == Traced::AfterTheFirstShow) g.session().trace().keep_lines(true);
+        panel->set_active(true);
+        const auto texts = g.events("text");
+        if (traced == Traced::AfterTheFirstShow) {
+            EXPECT_TRUE(texts.empty()) << "it was shown before";
+            continue;
+        }
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0]["path"], "Panel/Reward");
+        EXPECT_EQ(texts[0]["value"], "120");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "hero/HeroController.h"
 #include "kits/GroundMovement.h"
+#include "runtime/scenario_step.h"
 
 namespace {
 
@@ -130,6 +131,17 @@ TEST(HeroController, WithoutTouchControlsTheArrowKeysDrive) {
     EXPECT_EQ(h.controller().v, 1.0f);
     EXPECT_GT(h.position().z, 1.0f);
     EXPECT_TRUE(h.g.find("Hero")->get_component<GroundMovement>()->run);
+}
+
+// The controls follow a set of `touch` as they follow it when the hero wakes.
+TEST(HeroController, ASetOfTouchSwitchesTheControls) {
+    Hero h(R"("touch": false)");
+    for (const bool touch : {true, false}) {
+        engine::ScenarioStep step;
+        ASSERT_EQ(engine::ScenarioStep::set(0, "Hero", "HeroController", 0, "touch", touch, step), "");
+        step.apply(h.g.rt());
+        EXPECT_EQ(HeroController::Touch_controlls, touch);
+    }
 }
 
 TEST(HeroController, SprintButtonsSetTheRequest) {

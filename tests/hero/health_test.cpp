@@ -12,6 +12,7 @@
 #include "missions/Objective.h"
 #include "missions/ObjectiveHandler.h"
 #include "opponents/FightingPed.h"
+#include "runtime/scenario_step.h"
 
 namespace {
 
@@ -327,6 +328,30 @@ TEST(PositionChecker, ItLogsWhetherTheTwoFaceEachOther) {
         w.g.frames(1);
         for (auto& line : c.lines) EXPECT_TRUE(w.g.logged(line)) << line;
         EXPECT_NEAR(PositionChecker::getfacing(w.g.find("Hero")->transform(), w.g.find("Target")->transform()), c.target_z, 1e-4f);
+    }
+}
+
+// A page's or a scenario's set of the hit points shows on the bar at once; HP is at least 1.
+TEST(HealthManager, ASetOfTheHitPointsShowsOnTheBar) {
+    Ward w;
+    engine::Image& bar = *w.g.find("Canvas/HeroBar/Fill")->get_component<engine::Image>();
+    struct Case {
+        const char* field;
+        int value;
+        float fill;  // -1: refused
+    };
+    for (const Case& c : {Case{"HP", 6, 0.5f}, Case{"hp", 2, 1 / 3.0f}, Case{"HP", 0, -1}, Case{"hp", 6, 1}}) {
+        const float before = bar.fill_amount();
+        engine::ScenarioStep step;
+        const std::string why = engine::ScenarioStep::set(0, "Hero", "HealthManager", 0, c.field, c.value, step);
+        if (c.fill < 0) {
+            EXPECT_NE(why.find("takes 1..100000"), std::string::npos) << c.field << " " << c.value << ": " << why;
+            EXPECT_EQ(bar.fill_amount(), before);
+            continue;
+        }
+        ASSERT_EQ(why, "") << c.field;
+        step.apply(w.g.rt());
+        EXPECT_FLOAT_EQ(bar.fill_amount(), c.fill) << c.field << " " << c.value;
     }
 }
 

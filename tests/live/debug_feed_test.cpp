@@ -144,7 +144,7 @@ TEST(DebugFeed, ABadDebugMessageIsRefusedAndChangesNothing) {
              {R"({"t":"debug","fields":["NavMeshAgent.sped"]})", "debug: component type 'NavMeshAgent' has no field 'sped'"},
          }) {
         hub.received(1, c.message, 0);
-        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", c.error}})) << c.message;
+        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "debug"}, {"msg", c.error}})) << c.message;
     }
     g.frames(1);
     hub.after_frame();

@@ -41,10 +41,10 @@ TEST(LiveEdit, APlayedGameTakesTheControllingPagesEditsAtTheNextFrameAndSaysWhyI
     };
     for (const auto& [message, why] : refused) {
         hub.received(1, message.dump(), 0);
-        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", why}})) << message.dump();
+        EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "set"}, {"id", message["id"]}, {"msg", why}})) << message.dump();
     }
     hub.received(2, set_message(cam, "Camera", "field_of_view", 70).dump(), 0);
-    EXPECT_EQ(net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: its inputs are refused"}}));
+    EXPECT_EQ(net.sent[2].back(), json({{"t", "error"}, {"of", "set"}, {"id", cam}, {"msg", "this page watches: its inputs are refused"}}));
 
     hub.received(1, set_message(box, "Collider", "radius", 0.75, 1).dump(), 0);
     auto* capsule = game.find("Box")->get_components<engine::Collider>()[1];
@@ -87,7 +87,7 @@ TEST(LiveEdit, UnderTheAutopilotAnyPageEditsAndAReplayChangesOnlyByAFork) {
     EXPECT_EQ(game.find("Cam")->get_component<engine::Camera>()->field_of_view, 70.0f);
     EXPECT_TRUE(net.named(1, "error").empty());
     hub.received(1, R"({"t":"fork","f":1,"edits":[{"id":1,"component":"Camera","field":"far_clip","value":5}]})", 0);
-    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", "a fork is of a replay (brawl serve --replay)"}}));
+    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "fork"}, {"msg", "a fork is of a replay (brawl serve --replay)"}}));
 }
 
 const char* city_run = R"({"scene": "City", "mission": 0, "seed": 5, "until": 4, "steps": [
@@ -112,7 +112,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     int64_t diverge = -1;
     {
         engine::live::Replay replay(content, engine::Scenario::parse(file, "city.json"), file, scratch.str());
-        replay.mark_forks_with(autopilot::timeline_markers);
+        replay.mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
         base = replay.trace_lines();
         live_fixture::Pages wire;
         engine::live::LiveInput input;
@@ -128,7 +128,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
         const json edit = {{"id", hero}, {"component", "HeroController"}, {"field", "turnSpeed"}, {"value", 2000}};
 
         hub.received(1, set_message(hero, "HeroController", "turnSpeed", 2000).dump(), 0);
-        EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"msg", "a replay changes by a fork: fork here"}}));
+        EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"of", "set"}, {"id", hero}, {"msg", "a replay changes by a fork: fork here"}}));
         hub.received(2, json({{"t", "fork"}, {"f", 60}, {"edits", {edit}}}).dump(), 0);
         const json told = wire.sent[1].back();
         ASSERT_EQ(told["t"], "fork") << told.dump();
@@ -172,7 +172,7 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     EXPECT_EQ(wire.sent[1].back()["t"], "snapshot");
     EXPECT_FALSE(wire.sent[1].back().contains("ghost"));
     hub.received(1, json({{"t", "fork"}, {"f", 241}, {"edits", {edit}}}).dump(), 0);
-    EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"msg", "the fork's frame is past the replay's last frame, 240"}}));
+    EXPECT_EQ(wire.sent[1].back(), json({{"t", "error"}, {"of", "fork"}, {"msg", "the fork's frame is past the replay's last frame, 240"}}));
     }
     // The recording of a forked replay is the fork's scenario: run, it differs where the fork did.
     engine::Session again(content, engine::Scenario::parse(rec, "fork.json"), data.str(), nullptr, true);
@@ -180,6 +180,33 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
     again.run();
     again.finish();
     EXPECT_EQ(first_different_frame(base, again.trace().lines()), diverge);
+}
+
+// Up to the fork's frame the fork builds only its markers' lines; from there on its trace is the
+// whole run's. An edit that changes nothing leaves no difference and the replay's markers,
+// wherever the fork is made.
+TEST(LiveFork, AForkThatChangesNothingDiffersNowhereAndHasTheReplaysMarkers) {
+    const json file = json::parse(R"({"scene": "City", "mission": 0, "seed": 5, "until": 6, "steps": [
+        {"at": 0.2, "joystick": [0.6, 1]}, {"at": 1.0, "button": "Sprint", "hold": 0.8}, {"at": 2.5, "button": "Kick"},
+        {"at": 3.0, "joystick": [-0.7, 0.4]}, {"at": 4.0, "button": "Fly"}]})");
+    testkit::TempDir scratch;
+    const auto content = engine::Content::load(testkit::source_path("content"));
+    engine::live::Replay replay(content, engine::Scenario::parse(file, "city.json"), file, scratch.str());
+    replay.mark_forks_with(autopilot::timeline_markers, autopilot::Moments::reads());
+    const json markers = engine::live::RunLog(replay.trace_lines(), autopilot::timeline_markers()).summary()["markers"];
+    ASSERT_FALSE(markers.empty());
+    // The hero comes a few frames after the scene's first one.
+    int64_t first = 0;
+    for (; !replay.runtime().find_with_tag("Player"); ++first) replay.forward();
+    const std::string hero = replay.runtime().find_with_tag("Player")->path();
+    for (const int64_t frame : {first, first + 1, int64_t{170}, replay.end_frame() - 1, replay.end_frame()}) {
+        engine::ScenarioStep same;
+        ASSERT_EQ(engine::ScenarioStep::set(0, hero, "HeroController", 0, "turnSpeed", 10, same), "");
+        const engine::live::ForkRun& fork = replay.fork(frame, {same});
+        EXPECT_EQ(fork.diverge(), std::nullopt) << "forked at " << frame;
+        EXPECT_EQ(json(fork.markers()), markers) << "forked at " << frame;
+        for (const engine::live::ForkRun::Track& t : fork.tracks()) EXPECT_GE(t.born, frame) << "no ghost before the fork";
+    }
 }
 
 }  // namespace

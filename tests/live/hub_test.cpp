@@ -36,7 +36,7 @@ TEST(LiveHub, TheFirstPageControlsAndTheLongestWatcherTakesOver) {
     EXPECT_EQ(s.net.sent[2][0]["role"], "watch");
     EXPECT_EQ(s.net.sent[2][1]["t"], "snapshot");
     s.hub.received(2, R"({"t":"stick","x":1,"y":0})", 0);
-    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: its inputs are refused"}}));
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"of", "stick"}, {"msg", "this page watches: its inputs are refused"}}));
     // A ping is no input: a watching page is answered at once.
     s.hub.received(2, R"({"t":"ping","n":1})", 0);
     EXPECT_EQ(s.net.sent[2].back(), json({{"t", "pong"}, {"n", 1}, {"f", 0}}));
@@ -110,6 +110,42 @@ TEST(LiveHub, AFloodOrARunOfRefusalsClosesThePage) {
     s.hub.received(2, "nope", 30);
     EXPECT_TRUE(s.net.closed[2]);
     EXPECT_NE(s.net.sent[2].back()["msg"].get<std::string>().find("refusals in a row"), std::string::npos);
+}
+
+// An `error` says which request it refuses: its `t`, and its `n` or `id` where it has one; a
+// text that is no message with a name is refused naming none.
+TEST(LiveHub, ARefusalNamesTheRequestItRefuses) {
+    Served s;
+    s.hub.opened(1);
+    s.hub.opened(2);
+    const uint64_t box = live_fixture::id(s.game, "Box");
+    const std::string set = R"({"t":"set","id":)" + std::to_string(box) + R"(,"component":"Collider","field":"radius","value":)";
+    struct Case {
+        int page;
+        std::string message;
+        json names;  // beside "t" and "msg"
+    };
+    for (const Case& c : std::vector<Case>{
+             {1, "nope", json::object()},
+             {1, R"([1,2])", json::object()},
+             {1, R"({"t":7,"n":2})", json::object()},
+             {1, R"({"t":"jump","n":4})", {{"of", "jump"}, {"n", 4}}},
+             {1, R"({"t":"ping","n":"one"})", {{"of", "ping"}}},
+             {1, R"({"t":"tap","id":123456})", {{"of", "tap"}, {"id", 123456}}},
+             {1, R"({"t":"inspect","id":"Box"})", {{"of", "inspect"}}},
+             {1, set + R"("wide"})", {{"of", "set"}, {"id", box}}},
+             {2, set + "0.5}", {{"of", "set"}, {"id", box}}},
+             {1, R"({"t":"fork","f":3,"edits":[]})", {{"of", "fork"}}},
+             {1, R"({"t":"seek","f":3})", {{"of", "seek"}}},
+         }) {
+        s.hub.received(c.page, c.message, 0);
+        json error = s.net.sent[c.page].back();
+        ASSERT_EQ(error["t"], "error") << c.message;
+        EXPECT_TRUE(error["msg"].is_string()) << c.message;
+        error.erase("t");
+        error.erase("msg");
+        EXPECT_EQ(error, c.names) << c.message;
+    }
 }
 
 TEST(LiveHub, ARefusalRunEndsWithAnAcceptedMessage) {
@@ -193,7 +229,10 @@ TEST(LiveHub, ThePlayingPageSavesAFieldToContentAfterSeeingTheDiff) {
     const std::string shown = s.game.content_dir.path().filename().string() + "/scenes/Main.json";
 
     s.hub.received(2, save + "}", 0);
-    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"}, {"msg", "this page watches: only the page that plays saves to content"}}));
+    EXPECT_EQ(s.net.sent[2].back(), json({{"t", "error"},
+                                          {"of", "save"},
+                                          {"id", live_fixture::id(s.game, "Box")},
+                                          {"msg", "this page watches: only the page that plays saves to content"}}));
     s.hub.received(1, save + "}", 0);
     const json asked = s.net.sent[1].back();
     EXPECT_EQ(asked["file"], shown);

@@ -93,7 +93,7 @@ TEST(RunLog, APageAsksForTheLogOfTheRunShownAndIsRefusedWithoutOne) {
     engine::live::Hub hub(game.rt(), net, input);
     hub.opened(1);
     hub.received(1, R"({"t":"log","kinds":["state"]})", 0);
-    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"msg", "the log lists a recorded run: brawl serve --replay FILE"}}));
+    EXPECT_EQ(net.sent[1].back(), json({{"t", "error"}, {"of", "log"}, {"msg", "the log lists a recorded run: brawl serve --replay FILE"}}));
 
     engine::live::RunLog log(run, autopilot::timeline_markers());
     hub.show_run_log(&log);

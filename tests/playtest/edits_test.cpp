@@ -19,6 +19,7 @@ TEST(PlaytestEdits, ATextIsAPathAComponentAFieldAndAValue) {
         const char* type;
         const char* field;
         nlohmann::json value;
+        int index = 0;
     };
     const Good good[] = {
         {"Level/Player.HealthManager.HP=3", "Level/Player", "HealthManager", "HP", 3},
@@ -26,6 +27,8 @@ TEST(PlaytestEdits, ATextIsAPathAComponentAFieldAndAValue) {
         {"a.b.HeroController.sprint=true", "a.b", "HeroController", "sprint", true},
         {"Box.Collider.shape=capsule", "Box", "Collider", "shape", "capsule"},
         {"Box.Collider.center=[0, 1, 0]", "Box", "Collider", "center", {0, 1, 0}},
+        {"Box.Collider[1].radius=0.5", "Box", "Collider", "radius", 0.5, 1},
+        {"a.b.Collider[0].is_trigger=true", "a.b", "Collider", "is_trigger", true},
     };
     for (const Good& g : good) {
         const engine::ScenarioStep step = parse_edit(g.text);
@@ -35,6 +38,7 @@ TEST(PlaytestEdits, ATextIsAPathAComponentAFieldAndAValue) {
         EXPECT_EQ(step.type, g.type) << g.text;
         EXPECT_EQ(step.field, g.field) << g.text;
         EXPECT_EQ(step.value, g.value) << g.text;
+        EXPECT_EQ(step.index, g.index) << g.text;
     }
     const std::pair<const char*, std::string> bad[] = {
         {"Box.Collider.radius", "expected PATH.Component.field=VALUE, not 'Box.Collider.radius'"},
@@ -43,6 +47,10 @@ TEST(PlaytestEdits, ATextIsAPathAComponentAFieldAndAValue) {
         {".Collider.radius=1", "expected PATH.Component.field=VALUE, not '.Collider.radius=1'"},
         {"Box..radius=1", "expected PATH.Component.field=VALUE, not 'Box..radius=1'"},
         {"Box.Nope.radius=1", "Box.Nope.radius=1: unknown component type 'Nope'"},
+        {"Box.Collider[].radius=1", "expected PATH.Component.field=VALUE, not 'Box.Collider[].radius=1'"},
+        {"Box.Collider[x].radius=1", "expected PATH.Component.field=VALUE, not 'Box.Collider[x].radius=1'"},
+        {"Box.Collider[-1].radius=1", "expected PATH.Component.field=VALUE, not 'Box.Collider[-1].radius=1'"},
+        {"Box.[1].radius=1", "expected PATH.Component.field=VALUE, not 'Box.[1].radius=1'"},
         {"Box.Collider.radius=wide", "Box.Collider.radius=wide: expected a number that fits a float for 'radius' (float)"},
         {"Box.Collider.mesh=Cube", "Box.Collider.mesh=Cube: 'mesh' (mesh) is not settable: content wires it up"},
     };
@@ -75,8 +83,15 @@ TEST(PlaytestEdits, TheMatrixRunsAsItIsAndWithTheEditsAndTheReportShowsBoth) {
         << "a hero who turns faster wins at another time";
 
     const auto r = testkit::run_command(brawl + " playtest --scene City --mission 0 --seeds 1..2 --profile human --jobs 2 --set " + edit +
-                                        " --report " + dir.str());
+                                        " --report " + dir.str() + " --json " + dir.str() + "/runs.json");
     ASSERT_EQ(r.code, 0) << r.out;
+    // The file keeps the runs as they are where they always were, and the edited ones beside them.
+    const nlohmann::json written = nlohmann::json::parse(text_of(dir.str() + "/runs.json"));
+    EXPECT_EQ(written.at("runs").size(), 2u);
+    EXPECT_EQ(written.at("edited").at("runs").size(), 2u);
+    EXPECT_EQ(written.at("edited").at("sets"), nlohmann::json({edit}));
+    EXPECT_NE(written["runs"], written["edited"]["runs"]) << "the edit changes the runs";
+    EXPECT_EQ(record_from_json(written["edited"]["runs"][0]).planned.seed, 1u) << "an edited run reads as a run";
     EXPECT_NE(r.out.find("with --set " + edit + ":\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("won with edits"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4 runs on 2 processes"), std::string::npos) << r.out;

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { editorFor, readEdit, PendingEdits, describeEdit } from '../../web/ui/field_edit.js';
+import { editorFor, readEdit, PendingEdits, describeEdit, replyTo } from '../../web/ui/field_edit.js';
 import { createModel, applyMessage } from '../../web/net/protocol.js';
 import { diffLines } from '../../web/ui/save_dialog.js';
 
@@ -80,4 +80,32 @@ test('the fork and its ghosts are kept from the answers and updates, and go with
 test('a save diff is shown line by line, each as what it does', () => {
   const diff = '--- content/scenes/City.json\n+++ content/scenes/City.json\n@@ -12,3 +12,3 @@\n   "type": "FighterEnemy",\n-  "reach": 1.5,\n+  "reach": 1.8,\n';
   assert.deepEqual(diffLines(diff).map((l) => l.kind), ['file', 'file', 'hunk', 'same', 'del', 'add']);
+});
+
+test('a reply is taken by the request it answers or refuses, not by another one waiting', () => {
+  const edit = { id: 5, component: 'FighterEnemy', index: 0, field: 'reach', value: 1.8 };
+  const set = { kind: 'set', edit }, save = { kind: 'save', edit }, fork = { kind: 'fork' }, clear = { kind: 'clear' };
+  const refusal = (of, id, msg = 'no') => ({ t: 'error', msg, ...(of ? { of } : {}), ...(id ? { id } : {}) });
+  const cases = [
+    [set, refusal('set', 5, 'unknown id 5'), { refused: 'unknown id 5' }],
+    [set, refusal('set', 6), null],
+    [set, refusal('inspect', 5), null],
+    [set, refusal(null, null, 'not JSON'), null],
+    [set, { t: 'set', ok: true, f: 3 }, { answer: { t: 'set', ok: true, f: 3 } }],
+    [set, { t: 'save', ok: true, file: 'x', diff: '' }, null],
+    [save, refusal('save', 5, 'an object the code made'), { refused: 'an object the code made' }],
+    [save, refusal('set', 5), null],
+    [fork, refusal('fork', null, 'a fork is of a replay'), { refused: 'a fork is of a replay' }],
+    [fork, refusal('set', 5), null],
+    [fork, refusal('seek'), null],
+    [fork, { t: 'fork', ok: true, f: 1, diverge: null, markers: [] }, { answer: { t: 'fork', ok: true, f: 1, diverge: null, markers: [] } }],
+    [clear, { t: 'fork', ok: true, clear: true }, { answer: { t: 'fork', ok: true, clear: true } }],
+    [clear, refusal('fork'), { refused: 'no' }],
+    [null, refusal('set', 5), null],
+    [set, { t: 'u', f: 4 }, null],
+  ];
+  for (const [request, msg, want] of cases) {
+    const ch = applyMessage(createModel(), msg);
+    assert.deepEqual(replyTo(request, ch), want, `${request?.kind} <- ${JSON.stringify(msg)}`);
+  }
 });

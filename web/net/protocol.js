@@ -206,7 +206,9 @@ export function applyMessage(model, msg) {
       break;
     case 'error':
       ch.errors.push(`server refused a message: ${msg.msg}`);
-      ch.refused = String(msg.msg ?? '');
+      // {msg, of, id}: the reason, and the `t` and `id` of the message refused (null: not given).
+      ch.refused = { msg: String(msg.msg ?? ''), of: typeof msg.of === 'string' ? msg.of : null,
+                     id: Number.isInteger(msg.id) ? msg.id : null };
       break;
     case 'fork':
       if (msg.clear) {

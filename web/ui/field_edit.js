@@ -90,3 +90,16 @@ export class PendingEdits {
     }
   }
 }
+
+// What a message (applyMessage's changes) says to the request waiting for it, as {answer} or
+// {refused: reason}; null when it is not that request's. A request is {kind: 'set' | 'save',
+// edit} or {kind: 'fork' | 'clear'}; an error names the message it refuses by its `t` and id.
+export function replyTo(request, ch) {
+  if (!request) return null;
+  const t = request.kind === 'clear' ? 'fork' : request.kind;
+  if (ch.answer) return ch.answer.t === t ? { answer: ch.answer } : null;
+  const r = ch.refused;
+  if (!r || r.of !== t) return null;
+  if (request.edit && r.id !== null && r.id !== request.edit.id) return null;
+  return { refused: r.msg };
+}
