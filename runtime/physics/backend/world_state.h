@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/physics/backend/broadphase.h"
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/physics/backend/shape_geometry.h"
 #include "runtime/physics/backend/trigger_overlap.h"
@@ -109,7 +110,7 @@ struct WorldState {
     PairFilter filter{*this};
     btDefaultCollisionConfiguration config{pool_sizes()};
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
