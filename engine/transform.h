@@ -105,7 +105,7 @@ private:
     struct WorldPose {
         glm::mat4 matrix{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        uint64_t version = 0;  // the latest version of this transform and its ancestors
+        uint64_t version = 0;  // the latest version of this transform and its ancestors; valid with the rotation
     };
     mutable WorldPose world_;
     mutable glm::mat4 inverse_{1.0f};

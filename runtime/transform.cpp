@@ -84,7 +84,13 @@ const Transform::WorldPose& Transform::world() const {
 // The same product as the full pose's, so either way gives the same bits.
 const glm::quat& Transform::world_rotation() const {
     if (rotation_valid_) return world_.rotation;
-    world_.rotation = parent_ ? parent_->world_rotation() * local_rotation_ : local_rotation_;
+    if (parent_) {
+        world_.rotation = parent_->world_rotation() * local_rotation_;
+        world_.version = std::max(version_, parent_->world_.version);
+    } else {
+        world_.rotation = local_rotation_;
+        world_.version = version_;
+    }
     rotation_valid_ = true;
     return world_.rotation;
 }
@@ -102,7 +108,7 @@ const glm::mat4& Transform::world_to_local() const {
 uint64_t Transform::version() const {
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t->world_valid_) return std::max(v, t->world_.version);
+        if (t->rotation_valid_) return std::max(v, t->world_.version);
         v = std::max(v, t->version_);
     }
     return v;
