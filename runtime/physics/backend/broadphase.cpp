@@ -1,12 +1,7 @@
 #include "runtime/physics/backend/broadphase.h"
 
-#include <cstring>
-
 namespace engine::backend::physics {
 namespace {
-
-// The same box, bit for bit: x, y and z (the fourth lane of a btVector3 is padding).
-bool same_box(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
 // The stage lists as Bullet links them: a new entry goes to the head.
 void unlink(btDbvtProxy* p, btDbvtProxy*& list) {
@@ -29,7 +24,7 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabb_min,
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     // A proxy in the fixed tree moves back to the dynamic one whatever its box; a changed box
     // may move leaves and find pairs. Bullet does both.
-    if (proxy->stage == STAGECOUNT || !same_box(aabb_min, proxy->m_aabbMin) || !same_box(aabb_max, proxy->m_aabbMax))
+    if (proxy->stage == STAGECOUNT || !same_corner(aabb_min, proxy->m_aabbMin) || !same_corner(aabb_max, proxy->m_aabbMax))
         return btDbvtBroadphase::setAabb(absproxy, aabb_min, aabb_max, dispatcher);
     // The leaf's volume holds the box it was last given, so Bullet's call would find it moving
     // within its leaf and leave the tree alone.

@@ -2,7 +2,14 @@
 // Bullet's dynamic-tree broadphase, spared the work of filing again a box that did not change.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <cstring>
+
 namespace engine::backend::physics {
+
+// The same box corner, bit for bit: x, y and z (the fourth lane of a btVector3 is padding).
+inline bool same_corner(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
 
 // Every active object's box is handed to the broadphase once per step (and again when a query
 // follows a step), most of them unchanged. For a proxy in the dynamic tree an unchanged box

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/physics/backend/broadphase.h"
+
 namespace engine::backend::physics {
 namespace {
 
@@ -9,8 +11,6 @@ template <class T>
 bool same_bits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-
-bool same_box(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0; }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool DynamicsWorld::unchanged(const Bounds& b, const btCollisionObject& o) const
     if (swept && !same_bits(b.interpolated, o.getInterpolationWorldTransform())) return false;
     // A shape or proxy made where a freed one was would match above; a new proxy is given its
     // box without Bullet's contact margin, so it never matches here.
-    return same_box(b.min, proxy->m_aabbMin) && same_box(b.max, proxy->m_aabbMax);
+    return same_corner(b.min, proxy->m_aabbMin) && same_corner(b.max, proxy->m_aabbMax);
 }
 
 void DynamicsWorld::remember(Bounds& b, const btCollisionObject& o) const {
