@@ -106,6 +106,9 @@ TEST(Broadphase, AStepOfMovedStillAndSleepingBoxesEndsAsBulletsOwnWould) {
     }
     EXPECT_GT(bullet.getOverlappingPairCache()->getNumOverlappingPairs(), 0);
     EXPECT_GT(most_fixed, 0);  // the sleepers did reach the fixed tree
+    for (int k = 0; k < 2; ++k)
+        for (btBroadphaseProxy* p : proxies[k])
+            if (p) both[k]->destroyProxy(p, nullptr);  // a broadphase does not free its proxies
 }
 
 }  // namespace
