@@ -98,16 +98,23 @@ private:
     uint64_t placed_ = 0;
     void mark_placed();
 
-    // The world pose, worked out when first asked for after a change here or above. A valid
-    // pose implies a valid parent pose, so invalidating stops at the first invalid transform.
+    // The world pose, worked out when first asked for after a change here or above; the
+    // rotation alone, which needs no matrices, and the matrix's inverse, each when first asked
+    // for. A valid part implies the same part valid in the parent, so invalidating stops at the
+    // first transform with nothing valid.
     struct WorldPose {
         glm::mat4 matrix{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        uint64_t version = 0;  // the latest version of this transform and its ancestors
+        uint64_t version = 0;  // the latest version of this transform and its ancestors; valid with the rotation
     };
     mutable WorldPose world_;
+    mutable glm::mat4 inverse_{1.0f};
     mutable bool world_valid_ = false;
+    mutable bool rotation_valid_ = false;
+    mutable bool inverse_valid_ = false;
     const WorldPose& world() const;
+    const glm::quat& world_rotation() const;
+    const glm::mat4& world_to_local() const;
     void touch();
     void invalidate();
 };

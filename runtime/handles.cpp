@@ -6,10 +6,10 @@
 namespace engine {
 namespace {
 
-SlotPool<Object*, Handle>& table() {
-    static SlotPool<Object*, Handle> t;
-    return t;
-}
+// Built before any object can be made, and without a check on every lookup.
+constinit SlotPool<Object*, Handle> objects;
+
+SlotPool<Object*, Handle>& table() { return objects; }
 
 std::uint64_t objects_made = 0;
 

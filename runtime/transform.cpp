@@ -62,8 +62,8 @@ void Transform::touch() {
 }
 
 void Transform::invalidate() {
-    if (!world_valid_) return;
-    world_valid_ = false;
+    if (!rotation_valid_) return;  // the matrix and its inverse are never valid without it
+    world_valid_ = rotation_valid_ = inverse_valid_ = false;
     for (Transform* child : children_) child->invalidate();
 }
 
@@ -77,8 +77,29 @@ const Transform::WorldPose& Transform::world() const {
     } else {
         world_ = {local, local_rotation_, version_};
     }
-    world_valid_ = true;
+    world_valid_ = rotation_valid_ = true;
     return world_;
+}
+
+// The same product as the full pose's, so either way gives the same bits.
+const glm::quat& Transform::world_rotation() const {
+    if (rotation_valid_) return world_.rotation;
+    if (parent_) {
+        world_.rotation = parent_->world_rotation() * local_rotation_;
+        world_.version = std::max(version_, parent_->world_.version);
+    } else {
+        world_.rotation = local_rotation_;
+        world_.version = version_;
+    }
+    rotation_valid_ = true;
+    return world_.rotation;
+}
+
+const glm::mat4& Transform::world_to_local() const {
+    if (inverse_valid_) return inverse_;
+    inverse_ = glm::inverse(world().matrix);
+    inverse_valid_ = true;
+    return inverse_;
 }
 
 // Walks up to the first worked-out pose rather than working one out: the physics asks every
@@ -87,7 +108,7 @@ const Transform::WorldPose& Transform::world() const {
 uint64_t Transform::version() const {
     uint64_t v = 0;
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t->world_valid_) return std::max(v, t->world_.version);
+        if (t->rotation_valid_) return std::max(v, t->world_.version);
         v = std::max(v, t->version_);
     }
     return v;
@@ -112,7 +133,7 @@ glm::vec3 Transform::position() const {
     return parent_ ? parent_->transform_point(local_position_) : local_position_;
 }
 
-glm::quat Transform::rotation() const { return world().rotation; }
+glm::quat Transform::rotation() const { return world_rotation(); }
 
 glm::vec3 Transform::lossy_scale() const {
     return parent_ ? parent_->lossy_scale() * local_scale_ : local_scale_;
@@ -181,7 +202,7 @@ void Transform::look_at(const Transform& target, const glm::vec3& world_up) { lo
 glm::vec3 Transform::transform_point(const glm::vec3& p) const { return glm::vec3(local_to_world() * glm::vec4(p, 1.0f)); }
 glm::vec3 Transform::transform_direction(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::inverse_transform_point(const glm::vec3& p) const {
-    return glm::vec3(glm::inverse(local_to_world()) * glm::vec4(p, 1.0f));
+    return glm::vec3(world_to_local() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::inverse_transform_direction(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
 

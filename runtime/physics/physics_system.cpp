@@ -225,9 +225,10 @@ void PhysicsSystem::mirror_out() {
         rec->version = rb->transform().version();
     }
     // Colliders below a moved body moved with it; that is not a game move. Nothing but the step
-    // ran since mirror_in, so the others are as it left them.
+    // ran since mirror_in, so the others are as it left them. A body takes its colliders' records
+    // with it when it leaves the world, so a record that names a body names a live one.
     for (Collider* c : colliders_)
-        if (ColliderRecord& rec = record_unchecked(*c); rec.body) rec.version = c->transform().version();
+        if (ColliderRecord& rec = record_unchecked(*c); rec.body.handle()) rec.version = c->transform().version();
 }
 
 void PhysicsSystem::layer_changed(GameObject& obj) {

@@ -63,6 +63,7 @@ class Figures {
 public:
     void add(double simulated, const engine::FrameCosts& c) {
         simulated_ += simulated;
+        frames_ += static_cast<double>(c.frames);
         wall_ += c.seconds;
         input_ += c.input_seconds;
         for (const auto& [name, seconds] : c.systems) systems_[name] += seconds;
@@ -70,6 +71,10 @@ public:
     void report(benchmark::State& state) const {
         const double game = wall_ - input_;  // the frame without the player's thinking
         state.counters["game_s_per_wall_s"] = simulated_ / game;
+        // What was measured, so two builds are compared on the same game: their missions may
+        // play out differently.
+        state.counters["game_s"] = simulated_ / static_cast<double>(state.iterations());
+        state.counters["frames"] = frames_ / static_cast<double>(state.iterations());
         double logic = game;
         for (const auto& [name, seconds] : systems_) {
             state.counters[name + "_pct"] = 100.0 * seconds / game;
@@ -80,7 +85,7 @@ public:
     }
 
 private:
-    double simulated_ = 0, wall_ = 0, input_ = 0;
+    double simulated_ = 0, frames_ = 0, wall_ = 0, input_ = 0;
     std::map<std::string, double> systems_;
 };
 

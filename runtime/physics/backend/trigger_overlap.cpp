@@ -14,6 +14,9 @@
 namespace engine::backend::physics {
 namespace {
 
+// A gap wide enough that rounding in the search along a capsule cannot close it.
+constexpr float clearly_apart = 1.0e-3f;
+
 // Spheres first, boxes last: each pair is worked out from the simpler shape's side.
 int rank(ShapeType t) { return t == ShapeType::Sphere ? 0 : t == ShapeType::Capsule ? 1 : 2; }
 
@@ -40,8 +43,9 @@ float segment_distance(const Geometry& g, const glm::vec3& p0, const glm::vec3& 
     return std::min({f1, f2, at(0.0f), at(1.0f)});
 }
 
-// Separating axes of two boxes (Ericson, Real-Time Collision Detection 4.4.1): the widest gap
-// along any of the fifteen axes, each measured in metres.
+// Separating axes of two boxes (Ericson, Real-Time Collision Detection 4.4.1), each measured in
+// metres: the first gap found along one of the fifteen axes, or while the boxes meet, the widest
+// of them (at most 0).
 float box_box(const glm::vec3& a, const glm::vec3& b, const btMatrix3x3& r, const btVector3& t) {
     float rot[3][3], abs_rot[3][3];
     for (int i = 0; i < 3; ++i)
@@ -50,11 +54,13 @@ float box_box(const glm::vec3& a, const glm::vec3& b, const btMatrix3x3& r, cons
     for (int i = 0; i < 3; ++i) {
         float rb = b[0] * abs_rot[i][0] + b[1] * abs_rot[i][1] + b[2] * abs_rot[i][2];
         gap = std::max(gap, std::abs(t[i]) - a[i] - rb);
+        if (gap > 0.0f) return gap;
     }
     for (int j = 0; j < 3; ++j) {
         float ra = a[0] * abs_rot[0][j] + a[1] * abs_rot[1][j] + a[2] * abs_rot[2][j];
         float along = t[0] * rot[0][j] + t[1] * rot[1][j] + t[2] * rot[2][j];
         gap = std::max(gap, std::abs(along) - ra - b[j]);
+        if (gap > 0.0f) return gap;
     }
     for (int i = 0; i < 3; ++i) {
         int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -66,6 +72,7 @@ float box_box(const glm::vec3& a, const glm::vec3& b, const btMatrix3x3& r, cons
             float rb = b[j1] * abs_rot[i][j2] + b[j2] * abs_rot[i][j1];
             float along = std::abs(t[i2] * rot[i1][j] - t[i1] * rot[i2][j]);
             gap = std::max(gap, (along - ra - rb) / std::sqrt(sine2));
+            if (gap > 0.0f) return gap;
         }
     }
     return gap;
@@ -119,6 +126,13 @@ float separation(const Geometry& a, const btTransform& pose_a, const Geometry& b
         case ShapeType::Sphere:
             return distance_to(b, to_glm(a_in_b.getOrigin())) - a.radius;
         case ShapeType::Capsule: {
+            // The box round the capsule, clearly apart from a box, spares the search along it.
+            if (b.type == ShapeType::Box) {
+                glm::vec3 around(a.radius);
+                around[a.axis] += a.half_length;
+                const float clear = box_box(b.half_extents, around, a_in_b.getBasis(), a_in_b.getOrigin());
+                if (clear > clearly_apart) return clear;
+            }
             btVector3 half(0, 0, 0);
             half[a.axis] = a.half_length;
             glm::vec3 p0 = to_glm(a_in_b(-half)), p1 = to_glm(a_in_b(half));

@@ -10,8 +10,8 @@
 
 namespace engine::backend::physics {
 
-// For boxes, spheres and capsules: at most 0 while the two share a point; the larger, the
-// further apart.
+// For boxes, spheres and capsules: at most 0 while the two share a point, the lower the deeper
+// they overlap; above 0 once they are found apart (the first gap found, not the widest).
 float separation(const Geometry& a, const btTransform& pose_a, const Geometry& b, const btTransform& pose_b);
 
 class Dispatcher : public btCollisionDispatcher {

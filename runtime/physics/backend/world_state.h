@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/physics/backend/broadphase.h"
+#include "runtime/physics/backend/dynamics_world.h"
 #include "runtime/physics/backend/physics_world.h"
 #include "runtime/physics/backend/shape_geometry.h"
 #include "runtime/physics/backend/trigger_overlap.h"
@@ -109,9 +111,9 @@ struct WorldState {
     PairFilter filter{*this};
     btDefaultCollisionConfiguration config{pool_sizes()};
     Dispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     uint32_t body_slot(BodyId id) const { return bodies.slot_of(id); }
     uint32_t collider_slot(ColliderId id) const { return colliders.slot_of(id); }
