@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/animation.h"
@@ -88,18 +89,21 @@ public:
     Divergence(const FrameDigests& base, int64_t from) : base_(base), from_(from) {
         while (next_ < base_.size() && base_[next_].first <= from_) ++next_;
     }
-    // Reads the lines written since the last call; at the run's end, with `ended`.
-    void read(const std::vector<std::string>& lines, bool ended) {
+    // Reads the lines written since the last call, of which those of frames up to `done` are all
+    // there: a frame is compared as soon as it is whole.
+    void read(const std::vector<std::string>& lines, int64_t done) {
         for (; read_ < lines.size() && !found(); ++read_) {
             const int64_t f = line_frame(lines[read_]);
             if (f <= from_) continue;
-            // A frame's lines are all there once a later frame writes.
             if (open_ && open_->first != f) compare(*std::exchange(open_, std::nullopt));
             if (!open_) open_.emplace(f, 0);
             open_->second = with_line(open_->second, lines[read_]);
         }
-        if (!ended || found()) return;
-        if (open_) compare(*open_);
+        if (open_ && open_->first <= done && !found()) compare(*std::exchange(open_, std::nullopt));
+    }
+    // The rest, once the run has ended: a frame the replay has past the fork's end differs too.
+    void end(const std::vector<std::string>& lines) {
+        read(lines, std::numeric_limits<int64_t>::max());
         if (!found() && next_ < base_.size()) at_ = base_[next_].first;
     }
     bool found() const { return at_.has_value(); }
@@ -158,20 +162,27 @@ ForkRun::ForkRun(std::shared_ptr<const Content> content, const Scenario& scenari
         run.start();
         Runtime& rt = run.runtime();
         const int64_t frames = static_cast<int64_t>(std::llround(scenario.until * scenario.fps));
+        // Until the runs part, the fork's objects stand where the replay's do: no ghosts.
         Tracker ghosts;
+        std::optional<int64_t> ghosts_from;
         for (;;) {
             const int64_t f = rt.frame_count();
-            if (f >= from) ghosts.see(rt, f);
             if (f + 1 == from) run.trace().keep_lines(true);
-            diverge.read(run.trace().lines(), false);
-            if (diverge.found()) run.trace().keep_lines(false);
-            if (f >= frames || rt.quit_requested()) break;
+            const bool last = f >= frames || rt.quit_requested();
+            // The lines of frame f are all written, but at the run's end, which adds its own.
+            diverge.read(run.trace().lines(), last ? f - 1 : f);
+            if (diverge.found()) {
+                run.trace().keep_lines(false);
+                if (!ghosts_from) ghosts_from = f;
+            }
+            if (ghosts_from) ghosts.see(rt, f);
+            if (last) break;
             rt.frame();
         }
         run.finish();
-        diverge.read(run.trace().lines(), true);
+        diverge.end(run.trace().lines());
         for (Track& t : ghosts.all)
-            if (t.poses.size() > 1 || t.born > from || t.gone < frames) tracks_.push_back(std::move(t));
+            if (t.poses.size() > 1 || t.born > *ghosts_from || t.gone < frames) tracks_.push_back(std::move(t));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -1,10 +1,10 @@
 #pragma once
 // A what-if fork of a replayed run: the same file with edits, simulated once to its end. What it
 // keeps: where its trace first differs from the replay's, its timeline's markers, and, frame by
-// frame from the fork's frame on, the poses of its objects that move and are seen (an animator or
-// a renderer), which the pages draw as ghosts over the replay. Up to the fork's frame the two runs
-// are one: only the lines its markers read are built there, and the rest of the trace only until
-// it first differs.
+// frame from where the runs part on, the poses of its objects that move and are seen (an animator
+// or a renderer), which the pages draw as ghosts over the replay. Up to the fork's frame the two
+// runs are one: only the lines its markers read are built there, and the rest of the trace only
+// until it first differs.
 #include <array>
 #include <cstdint>
 #include <limits>

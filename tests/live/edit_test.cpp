@@ -183,8 +183,8 @@ TEST(LiveFork, AForkOfAReplayIsTheFileWithItsEditsSimulatedAndShownAsGhosts) {
 }
 
 // Up to the fork's frame the fork builds only its markers' lines; from there on its trace is the
-// whole run's. An edit that changes nothing leaves no difference and the replay's markers,
-// wherever the fork is made.
+// whole run's. An edit that changes nothing leaves no difference, no ghosts and the replay's
+// markers, wherever the fork is made.
 TEST(LiveFork, AForkThatChangesNothingDiffersNowhereAndHasTheReplaysMarkers) {
     const json file = json::parse(R"({"scene": "City", "mission": 0, "seed": 5, "until": 6, "steps": [
         {"at": 0.2, "joystick": [0.6, 1]}, {"at": 1.0, "button": "Sprint", "hold": 0.8}, {"at": 2.5, "button": "Kick"},
@@ -205,7 +205,7 @@ TEST(LiveFork, AForkThatChangesNothingDiffersNowhereAndHasTheReplaysMarkers) {
         const engine::live::ForkRun& fork = replay.fork(frame, {same});
         EXPECT_EQ(fork.diverge(), std::nullopt) << "forked at " << frame;
         EXPECT_EQ(json(fork.markers()), markers) << "forked at " << frame;
-        for (const engine::live::ForkRun::Track& t : fork.tracks()) EXPECT_GE(t.born, frame) << "no ghost before the fork";
+        EXPECT_TRUE(fork.tracks().empty()) << "runs that never part have no ghosts; forked at " << frame;
     }
 }
 
