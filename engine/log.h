@@ -23,7 +23,8 @@ template <class MakeText>
 void warn_once(bool& warned, MakeText&& make) {
     if (warned) return;
     warned = true;
-    warn_once(std::string_view(std::string(make())));
+    const std::string text = make();
+    warn_once(std::string_view(text));
 }
 
 }  // namespace engine::log
